@@ -1,0 +1,160 @@
+#include "common/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+namespace tool {
+
+CFile::~CFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+namespace {
+std::optional<CFile> OpenWith(const std::string& path, int flags, auto make) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    return make(fd);
+}
+}  // namespace
+
+std::optional<CFile> CFile::OpenRead(const std::string& path) {
+    // A folder opens for reading here but holds no file data: it is not a file to read.
+    auto file = OpenWith(path, O_RDONLY, [](int fd) { return CFile(fd); });
+    struct stat st {};
+    if (file && (::fstat(file->m_fd, &st) != 0 || S_ISDIR(st.st_mode))) return std::nullopt;
+    return file;
+}
+
+std::optional<CFile> CFile::OpenUpdate(const std::string& path) {
+    return OpenWith(path, O_RDWR, [](int fd) { return CFile(fd); });
+}
+
+std::optional<CFile> CFile::Create(const std::string& path) {
+    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, [](int fd) { return CFile(fd); });
+}
+
+std::optional<std::uint64_t> CFile::Length() {
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(end);
+}
+
+std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + put, bytes.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        put += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CFile::Seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool CFile::SeekFromEnd(std::uint64_t back) {
+    if (back > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::lseek(m_fd, -static_cast<off_t>(back), SEEK_END) >= 0;
+}
+
+bool CFile::Sync() { return ::fsync(m_fd) == 0; }
+
+bool CFile::Close() {
+    if (m_fd < 0) return false;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+    auto file = CFile::OpenRead(path);
+    if (!file) return std::nullopt;
+    const auto length = file->Length();
+    if (!length || *length > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(*length));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // memory short: the caller reports it like an unreadable file
+    }
+    if (file->Read(bytes) != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
+CReplaceFile::~CReplaceFile() {
+    if (!m_temp.empty()) {
+        m_file.Close();
+        ::unlink(m_temp.c_str());
+    }
+}
+
+bool CReplaceFile::Open(const std::string& target) {
+    m_target = target;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        auto inPlace = CFile::Create(target);
+        if (!inPlace) return false;
+        m_file = std::move(*inPlace);
+        return true;
+    }
+    const std::filesystem::path path(target);
+    if (path.filename().empty()) return false;
+    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    m_temp = pattern;
+    auto file = CFile::OpenUpdate(m_temp);
+    if (!file) return false;
+    m_file = std::move(*file);
+    return true;
+}
+
+bool CReplaceFile::Commit() {
+    if (m_temp.empty()) return m_file.Close();
+    // A new file gets the mode a plain create would give it; a replaced one keeps its own.
+    mode_t mode = 0;
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(m_file.Fd(), mode) != 0 || !m_file.Sync() || !m_file.Close()) return false;
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    m_temp.clear();
+    return true;
+}
+
+}  // namespace tool

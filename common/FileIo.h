@@ -1,0 +1,70 @@
+#pragma once
+// Files as the checks and operations use them: opened, used and closed within one call,
+// 64-bit lengths, and every failed write reported, including one that shows only at close.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+class CFile {
+public:
+    CFile() = default;
+    ~CFile();
+    CFile(CFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    CFile& operator=(CFile&& other) noexcept;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    static std::optional<CFile> OpenRead(const std::string& path);
+    // Reading and writing an existing file: no creation, no truncation.
+    static std::optional<CFile> OpenUpdate(const std::string& path);
+    // Creates the file for writing, or truncates an existing one.
+    static std::optional<CFile> Create(const std::string& path);
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The length: seek to the end, take the position, seek back to the start.
+    std::optional<std::uint64_t> Length();
+    // Reads up to buffer.size() bytes; returns how many arrived.
+    std::size_t Read(std::span<std::uint8_t> buffer);
+    bool WriteAll(std::span<const std::uint8_t> bytes);
+    bool Seek(std::uint64_t offset);
+    bool SeekFromEnd(std::uint64_t back);
+    bool Sync();
+    // Closes the file; false when the close reported an error (a full disk shows here too).
+    bool Close();
+    int Fd() const { return m_fd; }
+
+private:
+    explicit CFile(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// The whole file, or nothing when it cannot be opened or read in full.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+
+// Writes a whole file so that a failure loses nothing: the bytes go to a new file in the
+// same folder, which replaces the target (keeping its permission bits) only once it is
+// complete and on disk. A target that exists and is not a regular file (a device, a pipe)
+// is written in place instead.
+class CReplaceFile {
+public:
+    CReplaceFile() = default;
+    ~CReplaceFile();  // removes the new file if Commit was not reached
+    CReplaceFile(const CReplaceFile&) = delete;
+    CReplaceFile& operator=(const CReplaceFile&) = delete;
+
+    bool Open(const std::string& target);
+    CFile& File() { return m_file; }
+    // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
+    bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_temp;  // empty when writing in place
+    CFile m_file;
+};
+
+}  // namespace tool

@@ -1,0 +1,126 @@
+#include "zel/ZelFormat.h"
+
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+
+#include <random>
+#include <vector>
+
+namespace zel {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::MakeBank;
+
+Bytes Encode(const Bytes& row) {
+    Bytes out(row.size() + kSpanHeaderSize);
+    out.resize(EncodeRow(row, out));
+    return out;
+}
+
+TEST(EncodeRow, RecordsForTheRowShapes) {
+    struct Case { Bytes row; Bytes record; };
+    const Case cases[] = {
+        {{0, 0, 0}, {0xFF, 0xFF}},                                   // all background
+        {{}, {0xFF, 0xFF}},                                          // width 0
+        {{0, 0, 5, 0, 7, 0}, {2, 0, 3, 0, 5, 0, 7}},                 // zero inside the span stays
+        {{1, 2, 3, 4}, {0, 0, 4, 0, 1, 2, 3, 4}},                    // no zeros at all
+        {{0, 9}, {1, 0, 1, 0, 9}},
+        {{9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 9}},     // long trail past a word
+    };
+    for (const auto& c : cases) EXPECT_EQ(Encode(c.row), c.record);
+}
+
+TEST(Bank, SmallestExampleIsByteExact) {
+    const Bytes bank = MakeBank(2, 1, {{0, 9}});
+    EXPECT_EQ(bank, (Bytes{21, 0, 0, 0, 2, 0, 1, 0, 1, 0, 0, 0, 16, 0, 0, 0, 1, 0, 1, 0, 9}));
+    const auto header = ReadHeader(bank);
+    ASSERT_TRUE(header);
+    Bytes out(2, 0xAA);
+    EXPECT_TRUE(DecodeImage(bank, *header, 0, out));
+    EXPECT_EQ(out, (Bytes{0, 9}));
+}
+
+TEST(Bank, RoundTripOfRandomImagesOfManySizes) {
+    std::mt19937 rng(7);
+    for (std::uint16_t width : std::initializer_list<std::uint16_t>{0, 1, 2, 7, 8, 9, 64, 300}) {
+        for (std::uint16_t height : std::initializer_list<std::uint16_t>{0, 1, 3}) {
+            std::vector<Bytes> images;
+            for (int shape = 0; shape < 5; ++shape) {
+                Bytes img(std::size_t{width} * height, 0);
+                for (std::size_t i = 0; i < img.size(); ++i) {
+                    const auto x = i % (width ? width : 1);
+                    switch (shape) {
+                        case 0: break;                                            // all background
+                        case 1: img[i] = static_cast<std::uint8_t>(1 + rng() % 255); break;  // dense
+                        case 2: img[i] = (x > 0 && x + 1 < width) ? 0 : 3; break;  // zero only inside
+                        case 3: img[i] = (x >= width / 3 && x < 2 * width / 3) ? 5 : 0; break;  // sprite
+                        default: img[i] = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0);
+                    }
+                }
+                images.push_back(img);
+            }
+            const Bytes bank = MakeBank(width, height, images);
+            const auto header = ReadHeader(bank);
+            ASSERT_TRUE(header);
+            for (std::uint32_t k = 0; k < images.size(); ++k) {
+                Bytes out(images[k].size(), 0xEE);
+                ASSERT_TRUE(DecodeImage(bank, *header, k, out)) << width << "x" << height << " #" << k;
+                EXPECT_EQ(out, images[k]) << width << "x" << height << " #" << k;
+            }
+        }
+    }
+}
+
+// Each defect makes image 1 unreadable while image 0 stays good.
+TEST(DecodeImage, MalformedImagesAreRefusedWithoutReadingOutside) {
+    const Bytes good = MakeBank(4, 2, {{0, 1, 2, 0, 0, 0, 0, 3}, {4, 4, 4, 4, 0, 5, 0, 0}});
+    const std::size_t image1 = good[16];  // table entry of image 1 (small bank: low byte only)
+    struct Case { const char* name; Bytes file; std::uint32_t count; };
+    std::vector<Case> cases;
+    {
+        Bytes f = good; f[16] = 0xF0; f[17] = 0xFF; cases.push_back({"table entry past the end", f, 2});
+    }
+    {
+        Bytes f = good; f[image1] = 2; f[image1 + 1] = 0; f[image1 + 2] = 3;  // x 2 + length 3 > 4
+        cases.push_back({"span past width", f, 2});
+    }
+    {
+        Bytes f = good; f[image1 + 2] = 0; f[image1 + 3] = 0; cases.push_back({"span of length 0", f, 2});
+    }
+    {
+        Bytes f = good; f.resize(f.size() - 2); cases.push_back({"row records cut short", f, 2});
+    }
+    {
+        Bytes f(good.begin(), good.begin() + 16); cases.push_back({"imageCount larger than the table", f, 2});
+    }
+    for (const auto& c : cases) {
+        ZelHeader h{static_cast<std::uint32_t>(c.file.size()), 4, 2, c.count};
+        Bytes out(8, 0xAA);
+        EXPECT_FALSE(DecodeImage(c.file, h, 1, out)) << c.name;
+        if (c.file.size() > 20) {
+            EXPECT_TRUE(DecodeImage(c.file, h, 0, out)) << c.name;
+            EXPECT_EQ(out, (Bytes{0, 1, 2, 0, 0, 0, 0, 3})) << c.name;
+        }
+    }
+    Bytes out(8);
+    EXPECT_FALSE(DecodeImage(good, {0, 4, 2, 2}, 2, out)) << "index not below imageCount";
+    Bytes wrongSize(7);
+    EXPECT_FALSE(DecodeImage(good, {0, 4, 2, 2}, 0, wrongSize)) << "buffer of the wrong size";
+}
+
+TEST(ReadHeader, NeedsTwelveBytes) {
+    const Bytes eleven(11, 0);
+    EXPECT_FALSE(ReadHeader(eleven));
+    const Bytes h{0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0xFF, 0xFF, 0xFF, 0xFF};
+    const auto header = ReadHeader(h);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->fileSize, 0x12345678u);
+    EXPECT_EQ(header->width, 0x0102);
+    EXPECT_EQ(header->height, 0x0304);
+    EXPECT_EQ(header->imageCount, 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,43 @@
+#include <array>
+
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "zel/ZelFormat.h"
+#include "zelsplit/SplitDlg.h"
+
+namespace zelsplit {
+
+using namespace tool;
+
+bool CSplitDlg::CheckBankHeader() {
+    m_nMax = 0;
+    bool headerOk = false;
+    if (m_strZelName.empty()) {
+        m_strZelInfo = "File name is empty";
+    } else if (auto file = CFile::OpenRead(m_strZelName); !file) {
+        m_strZelInfo = "File not found";
+    } else {
+        std::array<std::uint8_t, zel::kHeaderSize> bytes{};
+        const auto header = file->Read(bytes) == bytes.size() ? zel::ReadHeader(bytes) : std::nullopt;
+        if (!header) {
+            m_strZelInfo = "Invalid file length";
+        } else {
+            const auto length = file->Length();
+            // The largest index moves before the length is compared, so an inconsistent
+            // header moves it too; imageCount 0 gives 4294967295.
+            m_nMax = header->imageCount - 1u;
+            if (!length || *length != header->fileSize) {
+                m_strZelInfo = "Invalid file format";
+            } else {
+                m_strZelInfo = Num(header->imageCount) + " images (" + Num(header->width) + " x " +
+                               Num(header->height) + ")";
+                headerOk = true;
+            }
+        }
+    }
+    SetUpDownRange(m_nMax);
+    const bool rangeOk = CheckRange();
+    return headerOk && rangeOk;
+}
+
+}  // namespace zelsplit

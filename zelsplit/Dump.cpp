@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "zel/ZelFormat.h"
+#include "zelsplit/SplitDlg.h"
+
+namespace zelsplit {
+
+using namespace tool;
+
+namespace {
+
+// Writes one raw file with a single write. It counts only when the write and the close
+// both succeed: a full disk may show only at close.
+bool WriteRawFile(const std::string& name, std::span<const std::uint8_t> image) {
+    auto file = CFile::Create(name);
+    if (!file) return false;
+    const bool written = file->WriteAll(image);
+    const bool closed = file->Close();
+    return written && closed;
+}
+
+}  // namespace
+
+bool CSplitDlg::DumpImages() {
+    std::uint64_t done = 0;
+    std::uint64_t total = 1;
+    // The bank as it is now: it may have changed since the check.
+    const auto bank = ReadWholeFile(m_strZelName);
+    const auto header = bank ? zel::ReadHeader(*bank) : std::nullopt;
+    const std::size_t imageBytes = header ? std::size_t{header->width} * header->height : 0;
+    // Not value-initialised: a 65535 x 65535 image stays untouched memory until decoded.
+    const std::unique_ptr<std::uint8_t[]> buffer(header ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
+    if (header && header->fileSize == bank->size() && buffer) {
+        const std::span<std::uint8_t> image(buffer.get(), imageBytes);
+        const OrderedRange range = OrderRange(m_nFrom, m_nTo);
+        total = range.total;
+        // Only images that are in the bank are written: the walk ends at its last image.
+        if (header->imageCount > 0 && range.lo < header->imageCount) {
+            const std::uint32_t last = std::min(range.hi, header->imageCount - 1u);
+            for (std::uint64_t j = range.lo; j <= last; ++j) {
+                const auto index = static_cast<std::uint32_t>(j);
+                if (!zel::DecodeImage(*bank, *header, index, image)) continue;
+                if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
+            }
+        }
+    }
+    ShowResult(Num(done) + " raw files from " + Num(total) + " dumped.");
+    return done == total;
+}
+
+}  // namespace zelsplit

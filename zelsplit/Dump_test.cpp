@@ -1,0 +1,116 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "zelsplit/SplitDlg.h"
+
+namespace zelsplit {
+namespace {
+
+using namespace testing_support;
+
+struct Dump : ::testing::Test {
+    TempDir dir;
+    Session<CSplitDlg> s;
+    const std::vector<Bytes> images{{0, 1, 2, 0, 0, 0, 0, 3}, {4, 4, 4, 4, 0, 5, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 7}};
+
+    // Checks the bank as the dialog does, then dumps; returns the result message.
+    std::string Run(const std::string& base, std::uint32_t from, std::uint32_t to, bool expected) {
+        s.dlg.m_strZelName = "b.zel";
+        s.dlg.m_strRawName = base;
+        s.dlg.m_nFrom = from;
+        s.dlg.m_nTo = to;
+        s.dlg.CheckBankHeader();
+        EXPECT_EQ(s.dlg.DumpImages(), expected);
+        return s.wnd.Boxes().empty() ? "" : s.wnd.Boxes().back().spec.text;
+    }
+};
+
+TEST_F(Dump, ReversedRangeWritesEveryImageAsItsOwnNumber) {
+    WriteFile("b.zel", MakeBank(4, 2, images));
+    EXPECT_EQ(Run("ab", 2, 0, true), "3 raw files from 3 dumped.");
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(ReadFile("ab" + std::to_string(j) + ".raw"), images[j]);
+    const auto& box = s.wnd.Boxes().back().spec;
+    EXPECT_EQ(box.caption, "zelsplit");
+    EXPECT_EQ(box.icon, platform::BoxIcon::None);
+}
+
+TEST_F(Dump, ZeroWidthOrHeightWritesEmptyFiles) {
+    WriteFile("b.zel", MakeBank(0, 3, {{}, {}}));
+    EXPECT_EQ(Run("w", 0, 1, true), "2 raw files from 2 dumped.");
+    EXPECT_EQ(ReadFile("w1.raw"), Bytes{});
+    WriteFile("b.zel", MakeBank(5, 0, {{}}));
+    EXPECT_EQ(Run("h", 0, 0, true), "1 raw files from 1 dumped.");
+    EXPECT_TRUE(Exists("h0.raw"));
+}
+
+TEST_F(Dump, FileThatCannotBeCreatedIsNotCounted) {
+    if (::geteuid() == 0) {
+        // root writes through read-only permissions: a folder of that name cannot be created over.
+        std::filesystem::create_directory("ab1.raw");
+    } else {
+        WriteFile("ab1.raw", {});
+        ::chmod("ab1.raw", 0444);
+    }
+    WriteFile("b.zel", MakeBank(4, 2, images));
+    EXPECT_EQ(Run("ab", 0, 2, false), "2 raw files from 3 dumped.");
+    EXPECT_EQ(ReadFile("ab0.raw"), images[0]);
+    EXPECT_EQ(ReadFile("ab2.raw"), images[2]);
+}
+
+TEST_F(Dump, MalformedImagesAreSkippedAndTheGoodOnesWritten) {
+    Bytes bank = MakeBank(4, 2, images);
+    bank[16] = 0xF0;  // image 1's table entry points past the end
+    bank[17] = 0xFF;
+    WriteFile("b.zel", bank);
+    EXPECT_EQ(Run("m", 0, 2, false), "2 raw files from 3 dumped.");
+    EXPECT_TRUE(Exists("m0.raw"));
+    EXPECT_FALSE(Exists("m1.raw"));
+    EXPECT_EQ(ReadFile("m2.raw"), images[2]);
+}
+
+TEST_F(Dump, ImageCountLargerThanTheTable) {
+    // Header says 3 images, but the file is cut after image 0's records and two table entries.
+    Bytes bank = MakeBank(4, 2, {images[0]});
+    bank[8] = 3;
+    bank.insert(bank.begin() + 16, {0, 0, 0, 0, 0xFF, 0, 0, 0});
+    bank[12] = 24;
+    bank[0] = static_cast<std::uint8_t>(bank.size());
+    WriteFile("b.zel", bank);
+    EXPECT_EQ(Run("c", 0, 2, false), "1 raw files from 3 dumped.");
+    EXPECT_EQ(ReadFile("c0.raw"), images[0]);
+    EXPECT_FALSE(Exists("c1.raw"));
+    EXPECT_FALSE(Exists("c2.raw"));
+}
+
+TEST_F(Dump, IndicesPastTheBankAreNotWrittenNorCounted) {
+    WriteFile("b.zel", MakeBank(4, 2, {}));
+    // imageCount 0: the bounds are not lowered; the whole 32-bit range has 4294967296 members.
+    EXPECT_EQ(Run("e", 0, 4294967295u, false), "0 raw files from 4294967296 dumped.");
+    EXPECT_FALSE(Exists("e0.raw"));
+}
+
+TEST_F(Dump, BankChangedAfterTheCheckWritesNothing) {
+    WriteFile("b.zel", MakeBank(4, 2, images));
+    s.dlg.m_strZelName = "b.zel";
+    s.dlg.m_nTo = 2;
+    ASSERT_TRUE(s.dlg.CheckBankHeader());
+    struct Case { const char* what; Bytes file; };
+    Bytes longer = MakeBank(4, 2, images);
+    longer.push_back(0);
+    const Case cases[] = {{"shrunk below 12 bytes", Bytes(5, 0)}, {"length no longer matches", longer}};
+    for (const auto& c : cases) {
+        WriteFile("b.zel", c.file);
+        EXPECT_FALSE(s.dlg.DumpImages()) << c.what;
+        EXPECT_EQ(s.wnd.Boxes().back().spec.text, "0 raw files from 1 dumped.") << c.what;
+        EXPECT_FALSE(Exists("0.raw")) << c.what;
+    }
+    std::filesystem::remove("b.zel");
+    EXPECT_FALSE(s.dlg.DumpImages());
+    EXPECT_EQ(s.wnd.Boxes().back().spec.text, "0 raw files from 1 dumped.");
+}
+
+}  // namespace
+}  // namespace zelsplit

@@ -1,0 +1,51 @@
+#pragma once
+// zelsplit's main dialog: a ZEL file name (typed or browsed), what the bank holds, a base
+// name and a range of image indices; Do dumps those images as numbered raw files.
+#include <string>
+
+#include "common/ToolDlg.h"
+
+namespace zelsplit {
+
+enum : int {
+    IDC_ZELNAME = 1000,
+    IDC_BROWSE = 1001,
+    IDC_ZELINFO = 1002,
+    IDC_RAWNAME = 1003,
+    IDC_FROM = 1004,
+    IDC_SPINFROM = 1005,
+    IDC_TO = 1006,
+    IDC_SPINTO = 1007,
+    IDC_RANGE = 1008,
+};
+
+const tool::ToolResources& Resources();
+
+class CSplitDlg : public tool::CToolDlg {
+public:
+    CSplitDlg();
+
+    std::string m_strZelName;
+    std::string m_strZelInfo;
+    std::string m_strRawName;
+
+    // Reads the bank's header, reports it on the content line, sets the largest index and
+    // the up-down ranges, then checks the range.
+    bool CheckBankHeader();
+    // Decodes the images of the range and writes each as a raw file of the series.
+    bool DumpImages();
+
+    bool DoCheck() override { return CheckBankHeader(); }
+    bool DoOperation() override { return DumpImages(); }
+
+protected:
+    void DoDataExchange(tool::CDataExchange* pDX) override;
+    void StartSteps() override;
+    const std::string& BaseName() const override { return m_strRawName; }
+    std::string_view SeriesExtension() const override;
+    void OnControlKillFocus(int id) override;
+    void OnControlDeltaPos(int id) override;
+    void OnControlClick(int id) override;
+};
+
+}  // namespace zelsplit
