@@ -49,6 +49,9 @@ std::optional<CFile> CFile::Create(const std::string& path) {
 }
 
 std::optional<std::uint64_t> CFile::Length() {
+    // A regular file tells its length without moving; anything else is measured by seeking.
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
     const off_t end = ::lseek(m_fd, 0, SEEK_END);
     if (end < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) return std::nullopt;
     return static_cast<std::uint64_t>(end);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +34,24 @@ TempDir::~TempDir() {
     }
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(m_path, ec);
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes) : m_where(where) {
+    std::filesystem::create_directories(where);
+    if (::geteuid() != 0) {
+        m_why = "mounting a tmpfs needs root";
+        return;
+    }
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        m_why = std::string("mount failed: ") + std::strerror(errno);
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_mounted) ::umount2(m_where.c_str(), MNT_DETACH);
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
@@ -67,6 +90,15 @@ Bytes MakeBank(std::uint16_t width, std::uint16_t height, const std::vector<Byte
     zel::WriteHeader({static_cast<std::uint32_t>(file.size()), width, height, count},
                      std::span<std::uint8_t, zel::kHeaderSize>(file.data(), zel::kHeaderSize));
     return file;
+}
+
+Bytes MakePalette() {
+    Bytes p = {'R', 'I', 'F', 'F', 0x10, 0x04, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a', 0x04, 0x04, 0, 0, 0x00, 0x03, 0x00, 0x01};
+    for (int i = 0; i < 256; ++i) {
+        p.insert(p.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                           static_cast<std::uint8_t>(i / 2), 0x55});
+    }
+    return p;
 }
 
 std::vector<std::string> BoxTexts(const platform::CHeadlessWindow& window) {

@@ -26,12 +26,36 @@ private:
     std::filesystem::path m_previous;
 };
 
+// A small file system (tmpfs) mounted on a folder, to see what a full disk does. Needs
+// root; Mounted() is false where it cannot be had, and the test then skips with the reason.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& where, std::size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+    const std::string& Why() const { return m_why; }
+
+private:
+    std::filesystem::path m_where;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+#define SKIP_UNLESS_MOUNTED(disk) \
+    if (!(disk).Mounted()) GTEST_SKIP() << "no small disk for this test: " << (disk).Why()
+
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& path);
 bool Exists(const std::filesystem::path& path);
 
 // A bank laid out as zelmerge lays it out: header, table, images back to back.
 Bytes MakeBank(std::uint16_t width, std::uint16_t height, const std::vector<Bytes>& images);
+
+// A 256-colour RIFF palette file of 1048 bytes; entry i is red i, green 255 - i, blue i / 2,
+// flags 0x55.
+Bytes MakePalette();
 
 // The texts of the boxes a headless window showed, in order.
 std::vector<std::string> BoxTexts(const platform::CHeadlessWindow& window);

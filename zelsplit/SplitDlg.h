@@ -3,7 +3,7 @@
 // name and a range of image indices; Do dumps those images as numbered raw files.
 #include <string>
 
-#include "common/ToolDlg.h"
+#include "common/FileSeriesDlg.h"
 
 namespace zelsplit {
 
@@ -21,7 +21,7 @@ enum : int {
 
 const tool::ToolResources& Resources();
 
-class CSplitDlg : public tool::CToolDlg {
+class CSplitDlg : public tool::CFileSeriesDlg {
 public:
     CSplitDlg();
 
@@ -43,9 +43,9 @@ protected:
     void StartSteps() override;
     const std::string& BaseName() const override { return m_strRawName; }
     std::string_view SeriesExtension() const override;
-    void OnControlKillFocus(int id) override;
-    void OnControlDeltaPos(int id) override;
-    void OnControlClick(int id) override;
+    const char* BrowseExtension() const override { return "zel"; }
+    const char* BrowseFilter() const override { return "ZEL Files (*.zel)|*.zel|All Files (*.*)|*.*||"; }
+    std::string& FileNameValue() override { return m_strZelName; }
 };
 
 }  // namespace zelsplit

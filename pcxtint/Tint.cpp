@@ -1,0 +1,43 @@
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "pcxtint/Palette.h"
+#include "pcxtint/TintDlg.h"
+
+namespace pcxtint {
+
+using namespace tool;
+
+namespace {
+
+// Rewrites the last 768 bytes of an existing PCX file in place; its length never changes.
+// A file too short to hold a palette is left as it is. It counts only when all 256 triples
+// were written and the close succeeded.
+bool TintPcxFile(const std::string& name, const PcxPalette& palette) {
+    auto file = CFile::OpenUpdate(name);
+    if (!file) return false;
+    const auto length = file->Length();
+    if (!length || *length < kPcxPaletteSize) return false;
+    const bool written = file->SeekFromEnd(kPcxPaletteSize) && file->WriteAll(palette);
+    const bool closed = file->Close();
+    return written && closed;
+}
+
+}  // namespace
+
+bool CTintDlg::TintPcxFiles() {
+    std::uint64_t done = 0;
+    std::uint64_t total = 1;
+    const auto file = ReadWholeFile(m_strPalName);
+    const auto palette = file ? PcxPaletteFrom(*file) : std::nullopt;
+    if (palette) {
+        const OrderedRange range = OrderRange(m_nFrom, m_nTo);
+        total = range.total;
+        for (std::uint64_t n = range.lo; n <= range.hi; ++n) {
+            if (TintPcxFile(SeriesName(m_strPcxName, static_cast<std::uint32_t>(n), kPcxExtension), *palette)) ++done;
+        }
+    }
+    ShowResult("Palette changed in " + Num(done) + " pcx files from " + Num(total));
+    return done == total;
+}
+
+}  // namespace pcxtint
