@@ -60,6 +60,12 @@ void CHeadlessWindow::Type(int id, const std::string& text) {
     if (m_focus != id) Focus(id);
     Control& c = At(id);
     for (char ch : text) {
+        if (ch == '\b') {  // backspace: the selection, or the character before the caret
+            if (c.selStart == c.selEnd && c.selStart > 0) --c.selStart;
+            c.text.erase(c.selStart, c.selEnd - c.selStart);
+            c.selEnd = c.selStart;
+            continue;
+        }
         if ((c.tmpl.style & kDigitsOnly) && (ch < '0' || ch > '9')) continue;
         const std::size_t kept = c.text.size() - (c.selEnd - c.selStart);
         if (kept >= c.limit) continue;
@@ -148,8 +154,12 @@ std::string CHeadlessWindow::GetText(int id) const { return At(id).text; }
 
 void CHeadlessWindow::SetText(int id, const std::string& text) {
     Control& c = At(id);
+    // The focused edit whose whole text was selected keeps the whole new text selected: a
+    // refused value's edit shows the restored value ready to be typed over.
+    const bool wholeSelected = m_focus == id && c.selStart == 0 && c.selEnd == c.text.size();
     c.text = text;
-    c.selStart = c.selEnd = 0;
+    c.selStart = 0;
+    c.selEnd = wholeSelected ? text.size() : 0;
 }
 
 void CHeadlessWindow::SetLimitText(int id, std::size_t limit) { At(id).limit = limit; }

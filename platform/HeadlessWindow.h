@@ -31,7 +31,8 @@ public:
 
     // --- driving it, as a user would ---
     // Types text at the caret as keystrokes: a digits-only edit refuses other characters,
-    // and a full edit refuses more. The selection, if any, is replaced first.
+    // and a full edit refuses more. The selection, if any, is replaced first. '\b' is the
+    // backspace key.
     void Type(int id, const std::string& text);
     // Replaces the whole text, as a paste would; no keystroke filter applies.
     void Paste(int id, const std::string& text);

@@ -1,0 +1,15 @@
+// pcxtint: opens its dialog in a window and ends when the dialog closes. The command line is
+// not used.
+#include <memory>
+
+#include "common/ToolApp.h"
+#include "platform/qt/QtApp.h"
+#include "pcxtint/TintDlg.h"
+
+static tool::CToolApp theApp;
+
+int main(int argc, char** argv) {
+    return theApp.Main(
+        argc, argv, [] { return std::make_unique<pcxtint::CTintDlg>(); },
+        [&](tool::CToolDlg& dlg) { return platform::qt::RunModal(argc, argv, dlg.Resources().mainDialog, dlg); });
+}
