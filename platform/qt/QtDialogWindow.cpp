@@ -93,7 +93,7 @@ QStringList NameFilters(const std::string& filter) {
             pattern = u"*"_qs;
             name.replace(u"(*.*)"_qs, u"(*)"_qs);
         }
-        if (!name.contains(u'(')) name += u" (" + pattern + u")";
+        if (!name.contains(u'(')) name += QStringLiteral(" (") + pattern + QStringLiteral(")");
         filters << name;
     }
     return filters;
@@ -239,6 +239,12 @@ void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Enter clicks the default button, Escape calls reject()
 }
 
+void QtDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A new dialog is the active window, with or without a window manager to make it so.
+    activateWindow();
+}
+
 void QtDialogWindow::reject() {
     if (!m_ended) m_events.OnCommand(IDCANCEL);
 }
@@ -256,15 +262,18 @@ void QtDialogWindow::contextMenuEvent(QContextMenuEvent* event) { ShowSystemMenu
 void QtDialogWindow::ShowSystemMenu(const QPoint& at) {
     QMenu menu(this);
     menu.setObjectName(u"systemMenu"_qs);
-    menu.addAction(u"&Close\tAlt+F4"_qs, this, [this] { m_events.OnSysCommand(kSysCommandClose); });
+    QHash<QAction*, unsigned> commands;
+    commands.insert(menu.addAction(u"&Close\tAlt+F4"_qs), kSysCommandClose);
     for (const auto& [command, text] : m_systemItems) {
         if (text.isEmpty()) {
             menu.addSeparator();
         } else {
-            menu.addAction(text, this, [this, command = command] { m_events.OnSysCommand(command); });
+            commands.insert(menu.addAction(text), command);
         }
     }
-    menu.exec(mapToGlobal(at));
+    // The command runs once the menu has closed, as a system command does.
+    QAction* chosen = menu.exec(mapToGlobal(at));
+    if (chosen && !m_ended) m_events.OnSysCommand(commands.value(chosen));
 }
 
 std::string QtDialogWindow::GetText(int id) const {
@@ -341,7 +350,7 @@ std::optional<std::string> QtDialogWindow::OpenFile(const FileDialogSpec& spec) 
 }
 
 int QtDialogWindow::RunModal(const DialogTemplate& tmpl, IDialogEvents& events) {
-    Activating<QtDialogWindow> child(tmpl, events, this);
+    QtDialogWindow child(tmpl, events, this);
     const int result = child.exec();
     Reactivate();
     return result;
