@@ -130,8 +130,9 @@ void CToolDlg::OnHelp() {
 void CToolDlg::OnOK() {
     // Do works with the values as last taken: it does not take the controls itself.
     if (DoCheck()) {
-        DoOperation();
+        m_lastDo = DoOperation() ? DoOutcome::Done : DoOutcome::FellShort;
     } else {
+        m_lastDo = DoOutcome::Refused;
         ShowResult("Invalid data");
     }
 }

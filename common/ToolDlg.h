@@ -46,6 +46,11 @@ public:
     // ClampRange, then the range line or "Invalid file name", then push.
     bool CheckRange();
 
+    // What the last Do came to: the check refused it, or the operation ran and returned true
+    // or false. The dialog itself does not use it; zeltool turns it into its exit status.
+    enum class DoOutcome { None, Refused, Done, FellShort };
+    DoOutcome LastDo() const { return m_lastDo; }
+
     // Every notification that reached a handler, in order ("killfocus 1004", "command 1").
     const std::vector<std::string>& Trace() const { return m_trace; }
 
@@ -89,6 +94,7 @@ private:
     platform::IconSet m_hIcon;
     platform::IDialogWindow* m_pWindow = nullptr;
     bool m_bExchanging = false;
+    DoOutcome m_lastDo = DoOutcome::None;
     std::vector<std::string> m_trace;
 };
 

@@ -1,0 +1,147 @@
+// zeltool as a user runs it: the real program, its exit status and what it prints.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace testing_support;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs zeltool with the arguments in the current folder; stdout goes to `stdoutPath`.
+Result Zeltool(std::vector<std::string> args, const std::string& stdoutPath = ".out") {
+    args.insert(args.begin(), ZELTOOL_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdoutPath == ".out") r.out = Slurp(".out");
+    r.err = Slurp(".err");
+    return r;
+}
+
+struct ZeltoolRun : ::testing::Test {
+    TempDir dir;
+    std::vector<Bytes> images{{1, 0, 2, 0}, {0, 0, 0, 0}, {0, 3, 3, 0}};
+    void SetUp() override { WriteFile("bank.zel", MakeBank(2, 2, images)); }
+};
+
+TEST_F(ZeltoolRun, InfoSplitAndMergeBack) {
+    auto r = Zeltool({"info", "bank.zel"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 0.raw\n");
+
+    r = Zeltool({"split", "bank.zel", "--base", "s"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images (2 x 2)\ns0.raw ... s2.raw\n3 raw files from 3 dumped.\n");
+    EXPECT_EQ(ReadFile("s2.raw"), images[2]);
+
+    r = Zeltool({"merge", "again.zel", "--base", "s", "--to", "2", "--width", "2", "--height", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "s0.raw ... s2.raw\n3 raw files from 3 packed.\n");
+    EXPECT_EQ(ReadFile("again.zel"), ReadFile("bank.zel"));
+}
+
+TEST_F(ZeltoolRun, TintAndWorkingFolder) {
+    std::filesystem::create_directory("art");
+    WriteFile("art/p.pal", MakePalette());
+    WriteFile("art/t0.pcx", Bytes(800, 0));
+    auto r = Zeltool({"-C", "art", "tint", "p.pal", "--base", "t", "--to", "1"});
+    EXPECT_EQ(r.status, 1) << "t1.pcx is missing: the operation fell short";
+    EXPECT_EQ(r.out, "256 colors\nt0.pcx ... t1.pcx\nPalette changed in 1 pcx files from 2\n");
+    EXPECT_EQ(ReadFile("art/t0.pcx")[32 + 3], 1) << "entry 1's red";
+    r = Zeltool({"tint", "p.pal", "-C", "art", "--base", "t"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Zeltool({"-C", "nowhere", "info", "bank.zel"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nowhere"), std::string::npos);
+}
+
+TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
+    struct Case { std::vector<std::string> args; std::string message; };
+    const Case cases[] = {
+        {{"split", "bank.zel", "--to", "25"}, "Please enter an integer between 0 and 2.\n"},
+        {{"split", "bank.zel", "--from", "x1"}, "Please enter a positive integer.\n"},
+        {{"split", "bank.zel", "--base", "abcde"}, "Please enter no more than 4 characters.\n"},
+        {{"merge", "o.zel", "--width", "-1", "--height", "2"}, "Please enter a positive integer.\n"},
+        {{"tint", "p.pal", "--to", "1000"}, "Please enter an integer between 0 and 999.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Zeltool(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(Exists("0.raw"));
+    EXPECT_FALSE(Exists("o.zel"));
+}
+
+TEST_F(ZeltoolRun, CheckRefusedAndUsageErrors) {
+    auto r = Zeltool({"split", "missing.zel"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "File not found\n0.raw ... 0.raw\n");
+    EXPECT_EQ(r.err, "Invalid data\n");
+    r = Zeltool({"merge", "o.zel", "--width", "2", "--height", "2", "--base", "q"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "q0.raw file not found\n");
+    EXPECT_EQ(r.err, "Invalid data\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate", "x"}, {"split"}, {"merge", "o.zel"}, {"info", "bank.zel", "--to", "1"},
+             {"split", "bank.zel", "--width", "3"}, {"split", "bank.zel", "--bogus"}, {"split", "bank.zel", "--to"}}) {
+        r = Zeltool(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "no arguments" : args[0]);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+}
+
+TEST_F(ZeltoolRun, HelpVersionAndAFailingStandardOutput) {
+    auto r = Zeltool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zeltool 1.0.0.1\n");
+    r = Zeltool({"merge", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("NAME<n>.raw"), std::string::npos);
+    EXPECT_NE(r.out.find("OUTPUT"), std::string::npos);
+    r = Zeltool({"--help"});
+    EXPECT_NE(r.out.find("zeltool split BANK"), std::string::npos);
+    if (Exists("/dev/full")) {
+        r = Zeltool({"info", "bank.zel"}, "/dev/full");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "zeltool: cannot write to standard output\n");
+    }
+}
+
+}  // namespace
