@@ -32,7 +32,9 @@ enum Colour : std::uint8_t { Black = 0, Navy = 1, Green = 2, Silver = 7, Gray = 
 
 // A bank of pictures: two cards stacked behind a front card that shows a small sprite of a
 // landscape, drawn on a 32-unit grid and scaled to the icon's size.
-platform::IconImage DrawIcon(int size) {
+}  // namespace
+
+platform::IconImage DrawToolIcon(int size) {
     platform::IconImage img{size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0)};
     auto px = [&](int x, int y, std::uint8_t c) {
         if (x >= 0 && y >= 0 && x < size && y < size)
@@ -64,10 +66,8 @@ platform::IconImage DrawIcon(int size) {
     return img;
 }
 
-}  // namespace
-
 platform::IconSet LoadToolIcon() {
-    return {{DrawIcon(32), DrawIcon(16)}};
+    return {{DrawToolIcon(32), DrawToolIcon(16)}};
 }
 
 }  // namespace tool

@@ -28,5 +28,7 @@ platform::DialogTemplate MakeAboutTemplate(const ToolResources& resources);
 
 // Icon 128, the same in all three programs: a 32x32 and a 16x16 picture in 16 colours.
 platform::IconSet LoadToolIcon();
+// The same picture drawn at any size (the desktop theme also wants 48 pixels).
+platform::IconImage DrawToolIcon(int size);
 
 }  // namespace tool

@@ -135,6 +135,10 @@ QtDialogWindow::QtDialogWindow(const DialogTemplate& tmpl, IDialogEvents& events
     setObjectName(QString::number(tmpl.id));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (parent) setWindowIcon(parent->windowIcon());
+    // The template's point size in the desktop's own family: dialog units follow this font.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(tmpl.fontPoints);
+    setFont(dialogFont);
     const QFontMetrics fm(font());
     const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_qs;
     m_baseX = (fm.horizontalAdvance(alphabet) / 26 + 1) / 2;
@@ -198,7 +202,12 @@ void QtDialogWindow::Build() {
                 break;
             }
         }
-        w->setGeometry(ToPixels(c.x, c.y, c.cx, c.cy));
+        QRect geometry = ToPixels(c.x, c.y, c.cx, c.cy);
+        // A label is as wide as its text needs: the desktop's font is not the one the
+        // template was measured with.
+        if (c.kind == ControlKind::Static && c.id == kStaticId)
+            geometry.setWidth(std::max(geometry.width(), w->sizeHint().width()));
+        w->setGeometry(geometry);
         if (c.kind == ControlKind::Static || c.kind == ControlKind::Icon) w->setFocusPolicy(Qt::NoFocus);
         if (c.id != kStaticId) {
             w->setObjectName(QString::number(c.id));
