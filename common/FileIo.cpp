@@ -25,27 +25,45 @@ CFile& CFile::operator=(CFile&& other) noexcept {
 }
 
 namespace {
-std::optional<CFile> OpenWith(const std::string& path, int flags, auto make) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return std::nullopt;
-    return make(fd);
+
+// Opens without blocking (a FIFO with no writer would wait forever), then makes the file
+// blocking again for the reads and writes that follow.
+int OpenNonBlocking(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
+
+bool IsRegular(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
+// Banks, palettes, raw and PCX files are read and updated only when they are regular files:
+// a folder holds no file data, a pipe may never end, and a device is no picture to rewrite.
 std::optional<CFile> CFile::OpenRead(const std::string& path) {
-    // A folder opens for reading here but holds no file data: it is not a file to read.
-    auto file = OpenWith(path, O_RDONLY, [](int fd) { return CFile(fd); });
-    struct stat st {};
-    if (file && (::fstat(file->m_fd, &st) != 0 || S_ISDIR(st.st_mode))) return std::nullopt;
+    CFile file(OpenNonBlocking(path, O_RDONLY));
+    if (!file.IsOpen() || !IsRegular(file.m_fd)) return std::nullopt;
     return file;
 }
 
 std::optional<CFile> CFile::OpenUpdate(const std::string& path) {
-    return OpenWith(path, O_RDWR, [](int fd) { return CFile(fd); });
+    CFile file(OpenNonBlocking(path, O_RDWR));
+    if (!file.IsOpen() || !IsRegular(file.m_fd)) return std::nullopt;
+    return file;
 }
 
 std::optional<CFile> CFile::Create(const std::string& path) {
-    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, [](int fd) { return CFile(fd); });
+    CFile file(OpenNonBlocking(path, O_WRONLY | O_CREAT | O_TRUNC));
+    if (!file.IsOpen()) return std::nullopt;
+    return file;
 }
 
 std::optional<std::uint64_t> CFile::Length() {

@@ -18,10 +18,12 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
+    // Reading a regular file (not a folder, pipe or device).
     static std::optional<CFile> OpenRead(const std::string& path);
-    // Reading and writing an existing file: no creation, no truncation.
+    // Reading and writing an existing regular file: no creation, no truncation.
     static std::optional<CFile> OpenUpdate(const std::string& path);
-    // Creates the file for writing, or truncates an existing one.
+    // Creates the file for writing, or truncates an existing one. A device the user names
+    // (/dev/null) is written as it is; a pipe without a reader fails at once.
     static std::optional<CFile> Create(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }

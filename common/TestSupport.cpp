@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +37,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes) : m_where(where) {
+SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes,
+                     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& readOnlyFiles)
+    : m_where(where) {
     std::filesystem::create_directories(where);
     if (::geteuid() != 0) {
         m_why = "mounting a tmpfs needs root";
@@ -48,6 +51,18 @@ SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes) : m_
         return;
     }
     m_mounted = true;
+    if (!readOnlyFiles.empty()) {
+        for (const auto& [name, content] : readOnlyFiles) WriteFile(where / name, content);
+        if (::mount("tmpfs", where.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) != 0) {
+            m_why = std::string("remount read-only failed: ") + std::strerror(errno);
+            ::umount2(where.c_str(), MNT_DETACH);
+            m_mounted = false;
+        }
+    }
+}
+
+void MakeFifo(const std::filesystem::path& path) {
+    if (::mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "cannot make the pipe " << path;
 }
 
 SmallDisk::~SmallDisk() {

@@ -26,11 +26,14 @@ private:
     std::filesystem::path m_previous;
 };
 
-// A small file system (tmpfs) mounted on a folder, to see what a full disk does. Needs
-// root; Mounted() is false where it cannot be had, and the test then skips with the reason.
+// A small file system (tmpfs) mounted on a folder, to see what a full or read-only disk does
+// (root writes through permission bits, not through a read-only mount). Needs root;
+// Mounted() is false where it cannot be had, and the test then skips with the reason.
 class SmallDisk {
 public:
-    SmallDisk(const std::filesystem::path& where, std::size_t bytes);
+    // A read-only disk is filled first with `files` (name, bytes), then made read-only.
+    SmallDisk(const std::filesystem::path& where, std::size_t bytes,
+              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& readOnlyFiles = {});
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
@@ -47,6 +50,8 @@ private:
     if (!(disk).Mounted()) GTEST_SKIP() << "no small disk for this test: " << (disk).Why()
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+// A named pipe: opening it for reading would wait for a writer that never comes.
+void MakeFifo(const std::filesystem::path& path);
 Bytes ReadFile(const std::filesystem::path& path);
 bool Exists(const std::filesystem::path& path);
 

@@ -82,3 +82,26 @@ TEST_F(Tint, DoRunsEvenWithAnInvalidBaseNameWhenThePalettePasses) {
 
 }  // namespace
 }  // namespace pcxtint
+
+namespace pcxtint {
+namespace {
+
+using namespace testing_support;
+
+TEST_F(Tint, ReadOnlyDiskPipesAndDevicesAreSkippedUnchanged) {
+    MakeFifo("d0.pcx");
+    std::filesystem::create_symlink("/dev/zero", "d1.pcx");  // a device is no picture to rewrite
+    WriteFile("d2.pcx", Bytes(800, 5));
+    EXPECT_EQ(Run("d", 0, 2, false), "Palette changed in 1 pcx files from 3");
+    EXPECT_EQ(ReadFile("d2.pcx"), Tinted(Bytes(800, 5)));
+
+    SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"r0.pcx", Bytes(800, 6)}});
+    SKIP_UNLESS_MOUNTED(disk);
+    s.dlg.m_strPalName = (dir.Path() / "p.pal").string();
+    std::filesystem::current_path(dir.Path() / "ro");
+    EXPECT_EQ(Run("r", 0, 0, false), "Palette changed in 0 pcx files from 1");
+    EXPECT_EQ(ReadFile("r0.pcx"), Bytes(800, 6));
+}
+
+}  // namespace
+}  // namespace pcxtint

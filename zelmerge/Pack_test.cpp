@@ -153,3 +153,41 @@ TEST_F(Pack, DimensionsTheBankCannotHoldAreNeverWritten) {
 
 }  // namespace
 }  // namespace zelmerge
+
+namespace zelmerge {
+namespace {
+
+using namespace testing_support;
+
+TEST_F(Pack, ReadOnlyDiskKeepsTheOldBank) {
+    WriteSeries();
+    SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"bank.zel", {7, 7}}});
+    SKIP_UNLESS_MOUNTED(disk);
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "ro/bank.zel", false), "0 raw files from 3 packed.");
+    EXPECT_EQ(ReadFile("ro/bank.zel"), (Bytes{7, 7}));
+}
+
+TEST_F(Pack, RawFileChangedAfterTheCheck) {
+    WriteSeries();
+    s.dlg.m_strRawName = "a";
+    s.dlg.m_nTo = 2;
+    s.dlg.m_nWidth = 2;
+    s.dlg.m_nHeight = 1;
+    s.dlg.m_strZelName = "out.zel";
+    ASSERT_TRUE(s.dlg.CheckRawSeries());
+    std::filesystem::remove("a1.raw");
+    MakeFifo("a1.raw");  // replaced by a pipe: read as missing, without waiting for a writer
+    WriteFile("a2.raw", {9});  // shortened
+    EXPECT_FALSE(s.dlg.PackImages());
+    EXPECT_EQ(BoxTexts(s.wnd).back(), "1 raw files from 3 packed.");
+    EXPECT_EQ(ReadFile("out.zel").size(), 12u + 12 + 6 + 2 + 2);
+}
+
+TEST_F(Pack, TargetThatIsAPipeWithoutReaderFailsAtOnce) {
+    WriteSeries();
+    MakeFifo("pipe.zel");
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "pipe.zel", false), "0 raw files from 3 packed.");
+}
+
+}  // namespace
+}  // namespace zelmerge

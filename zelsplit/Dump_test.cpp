@@ -114,3 +114,65 @@ TEST_F(Dump, BankChangedAfterTheCheckWritesNothing) {
 
 }  // namespace
 }  // namespace zelsplit
+
+namespace zelsplit {
+namespace {
+
+using namespace testing_support;
+
+struct DumpFaults : ::testing::Test {
+    TempDir dir;
+    Session<CSplitDlg> s;
+    std::string bankPath;
+    void SetUp() override {
+        // 20 images of 64 x 64 that no row encoding makes small: 80 KiB of raw files.
+        std::vector<Bytes> images;
+        for (std::size_t k = 0; k < 20; ++k) {
+            Bytes img(64 * 64);
+            for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(1 + (i * 7 + k) % 250);
+            images.push_back(img);
+        }
+        WriteFile("b.zel", MakeBank(64, 64, images));
+        bankPath = (dir.Path() / "b.zel").string();
+    }
+    std::string DumpInto(const std::filesystem::path& folder) {
+        std::filesystem::current_path(folder);
+        s.dlg.m_strZelName = bankPath;
+        s.dlg.m_nTo = 19;
+        s.dlg.CheckBankHeader();
+        s.dlg.DumpImages();
+        return BoxTexts(s.wnd).back();
+    }
+};
+
+TEST_F(DumpFaults, FullDiskCountsOnlyTheFilesWrittenInFull) {
+    SmallDisk disk(dir.Path() / "disk", 40 * 1024);
+    SKIP_UNLESS_MOUNTED(disk);
+    const std::string message = DumpInto(dir.Path() / "disk");
+    // Whatever the disk took, the count is the number of complete files.
+    std::size_t complete = 0;
+    for (int j = 0; j < 20; ++j) {
+        const auto name = std::to_string(j) + ".raw";
+        if (Exists(name) && std::filesystem::file_size(name) == 64 * 64) ++complete;
+    }
+    EXPECT_LT(complete, 20u);
+    EXPECT_EQ(message, std::to_string(complete) + " raw files from 20 dumped.");
+}
+
+TEST_F(DumpFaults, ReadOnlyFolderWritesNothing) {
+    SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"keep.txt", {1}}});
+    SKIP_UNLESS_MOUNTED(disk);
+    EXPECT_EQ(DumpInto(dir.Path() / "ro"), "0 raw files from 20 dumped.");
+}
+
+TEST_F(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
+    MakeFifo("pipe.zel");
+    s.dlg.m_strZelName = "pipe.zel";
+    EXPECT_FALSE(s.dlg.CheckBankHeader());
+    EXPECT_EQ(s.Text(IDC_ZELINFO), "File not found");
+    MakeFifo("3.raw");  // nobody reads it: the dump must not wait for a reader
+    EXPECT_EQ(DumpInto(dir.Path()), "19 raw files from 20 dumped.");
+}
+
+}  // namespace
+}  // namespace zelsplit
