@@ -39,9 +39,13 @@ bool CSplitDlg::DumpImages() {
         const std::span<std::uint8_t> image(buffer.get(), imageBytes);
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;
-        // Only images that are in the bank are written: the walk ends at its last image.
-        if (header->imageCount > 0 && range.lo < header->imageCount) {
-            const std::uint32_t last = std::min(range.hi, header->imageCount - 1u);
+        // Only images that are in the bank are written: the walk ends at its last image, and
+        // at the last table entry the file really holds (a 12-byte file may claim 4294967295
+        // images; walking them all would take minutes and find none).
+        const std::uint64_t entries = std::min<std::uint64_t>(
+            header->imageCount, (bank->size() - zel::kHeaderSize) / zel::kTableEntrySize);
+        if (entries > 0 && range.lo < entries) {
+            const std::uint64_t last = std::min<std::uint64_t>(range.hi, entries - 1);
             for (std::uint64_t j = range.lo; j <= last; ++j) {
                 const auto index = static_cast<std::uint32_t>(j);
                 if (!zel::DecodeImage(*bank, *header, index, image)) continue;

@@ -92,6 +92,13 @@ TEST_F(Dump, IndicesPastTheBankAreNotWrittenNorCounted) {
     EXPECT_FALSE(Exists("e0.raw"));
 }
 
+TEST_F(Dump, HugeImageCountWithoutATableEndsAtOnce) {
+    // A 12-byte bank that claims 4294967295 images has none of their table entries.
+    WriteFile("b.zel", {12, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(Run("h", 0, 4294967294u, false), "0 raw files from 4294967295 dumped.");
+    EXPECT_EQ(s.Text(IDC_ZELINFO), "4294967295 images (1 x 1)");
+}
+
 TEST_F(Dump, BankChangedAfterTheCheckWritesNothing) {
     WriteFile("b.zel", MakeBank(4, 2, images));
     s.dlg.m_strZelName = "b.zel";
