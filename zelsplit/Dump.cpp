@@ -31,11 +31,12 @@ bool CSplitDlg::DumpImages() {
     std::uint64_t total = 1;
     // The bank as it is now: it may have changed since the check.
     const auto bank = ReadWholeFile(m_strZelName);
-    const auto header = bank ? zel::ReadHeader(*bank) : std::nullopt;
+    auto header = bank ? zel::ReadHeader(*bank) : std::nullopt;
+    if (header && header->fileSize != bank->size()) header.reset();
     const std::size_t imageBytes = header ? std::size_t{header->width} * header->height : 0;
     // Not value-initialised: a 65535 x 65535 image stays untouched memory until decoded.
     const std::unique_ptr<std::uint8_t[]> buffer(header ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
-    if (header && header->fileSize == bank->size() && buffer) {
+    if (header && buffer) {
         const std::span<std::uint8_t> image(buffer.get(), imageBytes);
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;

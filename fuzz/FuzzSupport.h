@@ -1,0 +1,44 @@
+#pragma once
+// What the fuzz targets share: a scratch folder that is the current directory for the
+// whole run, and a failure that stops the fuzzer with the reason.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+inline void EnterScratchFolder() {
+    static const bool entered = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelfuzz.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        std::filesystem::current_path(pattern);
+        return true;
+    }();
+    (void)entered;
+}
+
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+inline void Check(bool ok, const char* what) {
+    if (!ok) Fail(what);
+}
+
+inline void WriteBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace fuzz

@@ -1,0 +1,42 @@
+// The bank check and dump of an arbitrary file: no read outside the file, no write outside
+// the image, and every raw file counted as dumped is there with width x height bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/HeadlessWindow.h"
+#include "zel/ZelFormat.h"
+#include "zelsplit/SplitDlg.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::EnterScratchFolder();
+    const std::span<const std::uint8_t> bytes(data, size);
+    fuzz::WriteBytes("b.zel", bytes);
+    zelsplit::CSplitDlg dlg;
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    dlg.m_strZelName = "b.zel";
+    dlg.m_strRawName = "r";
+    const bool checked = dlg.CheckBankHeader();
+    dlg.m_nFrom = 0;
+    dlg.m_nTo = dlg.m_nMax < 7 ? dlg.m_nMax : 7;
+    dlg.CheckRange();
+    const auto header = zel::ReadHeader(bytes);
+    // Images of up to 1 MiB: larger ones are valid but make every run write megabytes of
+    // raw files, and the fuzzer then finds little else.
+    if (header && std::size_t{header->width} * header->height > (1u << 20)) return 0;
+    dlg.DumpImages();
+    const std::string& message = wnd.Boxes().back().spec.text;
+    std::size_t files = 0;
+    for (int j = 0; j < 8; ++j) {
+        const std::string name = "r" + std::to_string(j) + ".raw";
+        if (std::filesystem::exists(name)) {
+            fuzz::Check(checked && header, "a raw file from a bank that failed the check");
+            fuzz::Check(std::filesystem::file_size(name) == std::size_t{header->width} * header->height,
+                        "a raw file of the wrong size");
+            ++files;
+            std::filesystem::remove(name);
+        }
+    }
+    fuzz::Check(message.rfind(std::to_string(files) + " raw files from ", 0) == 0, "the count is not the files written");
+    return 0;
+}

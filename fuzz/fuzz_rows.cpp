@@ -1,0 +1,50 @@
+// EncodeRow then DecodeImage on arbitrary rows: the round trip holds exactly, and every record
+// is the empty row or a span from the first to the last non-zero pixel.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "zel/ByteReader.h"
+#include "zel/ZelFormat.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    // The first two bytes give the width; the rest, cut to whole rows, is the image.
+    const std::size_t width = (static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8)) % 4097;
+    const std::span<const std::uint8_t> pixels(data + 2, size - 2);
+    const std::size_t height = width ? std::min<std::size_t>(pixels.size() / width, 0xFFFF) : 3;
+    std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(width * height));
+
+    std::vector<std::uint8_t> file(zel::kHeaderSize + zel::kTableEntrySize);
+    zel::PutU32(file.data() + zel::kHeaderSize, static_cast<std::uint32_t>(file.size()));
+    std::vector<std::uint8_t> record(width + zel::kSpanHeaderSize);
+    for (std::size_t r = 0; r < height; ++r) {
+        const std::span<const std::uint8_t> row(image.data() + r * width, width);
+        const std::size_t n = zel::EncodeRow(row, record);
+        fuzz::Check(n == 2 || (n > 4 && n <= width + 4), "a record of an impossible size");
+        if (n == 2) {
+            fuzz::Check(std::all_of(row.begin(), row.end(), [](std::uint8_t p) { return p == 0; }), "a non-empty row as FF FF");
+        } else {
+            const std::size_t x = std::size_t{record[0]} | (std::size_t{record[1]} << 8);
+            const std::size_t len = std::size_t{record[2]} | (std::size_t{record[3]} << 8);
+            fuzz::Check(len == n - 4 && row[x] != 0 && row[x + len - 1] != 0, "a span not from first to last non-zero");
+        }
+        file.insert(file.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    const zel::ZelHeader header{static_cast<std::uint32_t>(file.size()), static_cast<std::uint16_t>(width),
+                                static_cast<std::uint16_t>(height), 1};
+    zel::WriteHeader(header, std::span<std::uint8_t, zel::kHeaderSize>(file.data(), zel::kHeaderSize));
+    std::vector<std::uint8_t> decoded(width * height, 0xEE);
+    fuzz::Check(zel::DecodeImage(file, header, 0, decoded), "an encoded image does not decode");
+    fuzz::Check(decoded == image, "the round trip changed the image");
+    // The same bytes read as a bank of their own must never read outside them.
+    if (auto raw = zel::ReadHeader(pixels); raw && std::size_t{raw->width} * raw->height <= (1u << 20)) {
+        std::vector<std::uint8_t> out(std::size_t{raw->width} * raw->height);
+        {
+            for (std::uint32_t k = 0; k < std::min<std::uint32_t>(raw->imageCount, 4); ++k) zel::DecodeImage(pixels, *raw, k, out);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/: small files of our
+own, well-formed and malformed. Run it again to make them anew."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def row_record(row):
+    nz = [i for i, p in enumerate(row) if p]
+    if not nz:
+        return b"\xff\xff"
+    return struct.pack("<HH", nz[0], nz[-1] + 1 - nz[0]) + bytes(row[nz[0]:nz[-1] + 1])
+
+
+def bank(width, height, images):
+    table_end = 12 + 4 * len(images)
+    body, offsets = b"", []
+    for img in images:
+        offsets.append(table_end + len(body))
+        body += b"".join(row_record(img[r * width:(r + 1) * width]) for r in range(height))
+    head = struct.pack("<IHHI", table_end + len(body), width, height, len(images))
+    return head + b"".join(struct.pack("<I", o) for o in offsets) + body
+
+
+def palette(entries=256, extra=b""):
+    body = struct.pack("<HH", 0x0300, entries) + b"".join(bytes([i % 256, 255 - i % 256, i // 2 % 256, 0]) for i in range(entries))
+    return b"RIFF" + struct.pack("<I", 12 + len(body) + len(extra)) + b"PAL data" + struct.pack("<I", len(body)) + body + extra
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    good = bank(4, 2, [[0, 1, 2, 0, 0, 0, 0, 3], [4, 4, 4, 4, 0, 5, 0, 0], [0] * 8])
+    write("fuzz_bank", "three-images", good)
+    write("fuzz_bank", "smallest", bank(2, 1, [[0, 9]]))
+    write("fuzz_bank", "empty-bank", bank(3, 5, []))
+    write("fuzz_bank", "zero-width", bank(0, 3, [[], []]))
+    write("fuzz_bank", "eleven-bytes", good[:11])
+    write("fuzz_bank", "table-past-end", good[:16] + b"\xf0\xff\x00\x00" + good[20:])
+    write("fuzz_bank", "cut-records", struct.pack("<I", len(good) - 3) + good[4:-3])
+    write("fuzz_bank", "huge-count", struct.pack("<IHHI", 12, 1, 1, 0xFFFFFFFF))
+
+    pcx = bytes(range(256)) * 4
+    split = struct.pack("<H", 1048 // 2)
+    write("fuzz_palette", "good", split + palette() + pcx)
+    write("fuzz_palette", "sixteen", struct.pack("<H", (24 + 64) // 2) + palette(16) + pcx)
+    cut = palette()[:100]
+    cut = cut[:4] + struct.pack("<I", len(cut) - 8) + cut[8:]
+    write("fuzz_palette", "entries-cut", struct.pack("<H", len(cut) // 2) + cut + pcx)
+    write("fuzz_palette", "short-pcx", split + palette() + bytes(100))
+
+    for name, text in [("zero", b"0"), ("plus", b"+5"), ("plus-zero", b"+0"), ("minus", b"-1"),
+                       ("blanks", b" \t42 \t"), ("big", b"99999999999999999999"), ("max", b"4294967295"),
+                       ("range", b"2147483648"), ("long", b" " * 30 + b"7x"), ("empty", b"")]:
+        write("fuzz_unsigned", name, text)
+
+    write("fuzz_rows", "sprite", struct.pack("<H", 8) + bytes([0, 0, 5, 0, 7, 0, 0, 0]) * 3)
+    write("fuzz_rows", "dense", struct.pack("<H", 4) + bytes([1, 2, 3, 4]) * 2)
+    write("fuzz_rows", "empty", struct.pack("<H", 16) + bytes(32))
+    write("fuzz_rows", "zero-width", struct.pack("<H", 0))
+
+
+if __name__ == "__main__":
+    main()
