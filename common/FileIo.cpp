@@ -19,57 +19,40 @@ CFile& CFile::operator=(CFile&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = other.m_fd;
+        m_knownLength = other.m_knownLength;
         other.m_fd = -1;
     }
     return *this;
 }
 
-namespace {
-
-// Opens without blocking (a FIFO with no writer would wait forever), then makes the file
-// blocking again for the reads and writes that follow.
-int OpenNonBlocking(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool IsRegular(int fd) {
+// Opens without blocking: a FIFO with no writer (or no reader) would wait forever. On a
+// regular file O_NONBLOCK changes nothing, so it stays; on anything else it is cleared again.
+std::optional<CFile> CFile::Open(const std::string& path, int flags, bool regularOnly) {
+    CFile file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666));
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!file.IsOpen() || ::fstat(file.m_fd, &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) {
+        file.m_knownLength = static_cast<std::uint64_t>(st.st_size);
+        return file;
+    }
+    if (regularOnly) return std::nullopt;
+    const int fl = ::fcntl(file.m_fd, F_GETFL);
+    if (fl < 0 || ::fcntl(file.m_fd, F_SETFL, fl & ~O_NONBLOCK) < 0) return std::nullopt;
+    return file;
 }
-
-}  // namespace
 
 // Banks, palettes, raw and PCX files are read and updated only when they are regular files:
 // a folder holds no file data, a pipe may never end, and a device is no picture to rewrite.
-std::optional<CFile> CFile::OpenRead(const std::string& path) {
-    CFile file(OpenNonBlocking(path, O_RDONLY));
-    if (!file.IsOpen() || !IsRegular(file.m_fd)) return std::nullopt;
-    return file;
-}
+std::optional<CFile> CFile::OpenRead(const std::string& path) { return Open(path, O_RDONLY, true); }
 
-std::optional<CFile> CFile::OpenUpdate(const std::string& path) {
-    CFile file(OpenNonBlocking(path, O_RDWR));
-    if (!file.IsOpen() || !IsRegular(file.m_fd)) return std::nullopt;
-    return file;
-}
+std::optional<CFile> CFile::OpenUpdate(const std::string& path) { return Open(path, O_RDWR, true); }
 
 std::optional<CFile> CFile::Create(const std::string& path) {
-    CFile file(OpenNonBlocking(path, O_WRONLY | O_CREAT | O_TRUNC));
-    if (!file.IsOpen()) return std::nullopt;
-    return file;
+    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, false);
 }
 
 std::optional<std::uint64_t> CFile::Length() {
-    // A regular file tells its length without moving; anything else is measured by seeking.
-    struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
+    if (m_knownLength) return m_knownLength;
     const off_t end = ::lseek(m_fd, 0, SEEK_END);
     if (end < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) return std::nullopt;
     return static_cast<std::uint64_t>(end);
@@ -87,6 +70,7 @@ std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
 }
 
 bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
+    m_knownLength.reset();
     std::size_t put = 0;
     while (put < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.data() + put, bytes.size() - put);

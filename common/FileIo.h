@@ -13,7 +13,7 @@ class CFile {
 public:
     CFile() = default;
     ~CFile();
-    CFile(CFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    CFile(CFile&& other) noexcept : m_fd(other.m_fd), m_knownLength(other.m_knownLength) { other.m_fd = -1; }
     CFile& operator=(CFile&& other) noexcept;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -27,7 +27,8 @@ public:
     static std::optional<CFile> Create(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }
-    // The length: seek to the end, take the position, seek back to the start.
+    // The length. A regular file's is known from its open until something is written
+    // through it; anything else is measured: seek to the end, take the position, seek back.
     std::optional<std::uint64_t> Length();
     // Reads up to buffer.size() bytes; returns how many arrived.
     std::size_t Read(std::span<std::uint8_t> buffer);
@@ -36,12 +37,15 @@ public:
     bool SeekFromEnd(std::uint64_t back);
     bool Sync();
     // Closes the file; false when the close reported an error (a full disk shows here too).
+    // Seeks to `back` bytes before the end; false when the file is shorter than that.
     bool Close();
     int Fd() const { return m_fd; }
 
 private:
+    static std::optional<CFile> Open(const std::string& path, int flags, bool regularOnly);
     explicit CFile(int fd) : m_fd(fd) {}
     int m_fd = -1;
+    std::optional<std::uint64_t> m_knownLength;
 };
 
 // The whole file, or nothing when it cannot be opened or read in full.

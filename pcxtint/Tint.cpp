@@ -14,10 +14,9 @@ namespace {
 // were written and the close succeeded.
 bool TintPcxFile(const std::string& name, const PcxPalette& palette) {
     auto file = CFile::OpenUpdate(name);
-    if (!file) return false;
-    const auto length = file->Length();
-    if (!length || *length < kPcxPaletteSize) return false;
-    const bool written = file->SeekFromEnd(kPcxPaletteSize) && file->WriteAll(palette);
+    // The seek fails for a file shorter than the palette area.
+    if (!file || !file->SeekFromEnd(kPcxPaletteSize)) return false;
+    const bool written = file->WriteAll(palette);
     const bool closed = file->Close();
     return written && closed;
 }

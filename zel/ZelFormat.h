@@ -41,7 +41,8 @@ void WriteHeader(const ZelHeader& header, std::span<std::uint8_t, kHeaderSize> o
 
 // Encodes one row of `row.size()` pixels into `out`, which must hold row.size() + 4 bytes
 // (at least 2). Returns the record's size: 2 for an empty row, 4 + length for a span.
-std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out);
+// Defined in RowEncoder.h.
+inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out);
 
 // Decodes image k of a bank held in `file` into `out` (width*height bytes): every pixel
 // outside the stored spans becomes 0. Every read is checked against the file's bytes and
@@ -53,3 +54,5 @@ bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, st
                  std::span<std::uint8_t> out);
 
 }  // namespace zel
+
+#include "zel/RowEncoder.h"

@@ -1,0 +1,82 @@
+#pragma once
+// What the benchmarks share. Every figure is a ratio against a floor measured in the same
+// run, iteration by iteration: these machines are shared and noisy, and a ratio of two
+// timings taken side by side stays put where either timing alone does not.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs floor() and op() once each per iteration; the benchmark's time is op's, and the
+// counter `name` is op time / floor time (or floor / op with invert: a throughput ratio).
+template <class Floor, class Op>
+void Paired(benchmark::State& state, Floor floor, Op op, const char* name, bool invert = false) {
+    double floorNs = 0, opNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        floor();
+        const auto t1 = Clock::now();
+        op();
+        const auto t2 = Clock::now();
+        floorNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        opNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters[name] = invert ? floorNs / opNs : opNs / floorNs;
+    state.counters["floor_ms"] = floorNs / 1e6 / static_cast<double>(state.iterations());
+}
+
+// A scratch folder for file workloads: $ZEL_BENCH_DIR if set, else a new temporary folder.
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+    const char* base = std::getenv("ZEL_BENCH_DIR");
+    const std::filesystem::path dir = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
+                                      ("zelbench-" + name);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Peak resident memory since the last ResetPeak, and the resident memory now, in bytes.
+inline std::uint64_t StatusField(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        std::uint64_t kb = 0;
+        if (key == field) {
+            in >> kb;
+            return kb * 1024;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+inline void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline std::uint64_t PeakRss() { return StatusField("VmHWM:"); }
+inline std::uint64_t Rss() { return StatusField("VmRSS:"); }
+
+// A row of `width` pixels: background with one central span (sprite), all non-zero (dense),
+// or all background (empty).
+enum Shape { kSprite = 0, kDense = 1, kEmpty = 2 };
+inline std::vector<std::uint8_t> MakeRow(std::size_t width, int shape, unsigned seed) {
+    std::vector<std::uint8_t> row(width, 0);
+    for (std::size_t x = 0; x < width; ++x) {
+        const auto v = static_cast<std::uint8_t>(1 + (x * 31 + seed * 17) % 255);
+        if (shape == kDense || (shape == kSprite && x >= width / 3 && x < width - width / 3)) row[x] = v;
+    }
+    return row;
+}
+
+}  // namespace bench

@@ -1,0 +1,187 @@
+// The operations against the same file-system calls with no encoding:
+//   dump   vs create, write and close N files of the image size
+//   pack   vs read N files and write the same number of bytes to one file
+//   tint   vs open, seek, write 768 bytes and close N files
+//   check  vs open, seek to the end and close N files (also through the dialog's kill-focus)
+// x_floor is the operation's time as a multiple of its floor's. peak_extra_MiB is the memory
+// the operation took above what was resident before it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "bench/BenchSupport.h"
+#include "common/TestSupport.h"
+#include "pcxtint/TintDlg.h"
+#include "platform/HeadlessWindow.h"
+#include "zelmerge/MergeDlg.h"
+#include "zelsplit/SplitDlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Name(const char* base, std::size_t n, const char* ext) { return base + std::to_string(n) + ext; }
+
+// A sprite image: background with a filled disc.
+std::vector<std::uint8_t> Sprite(std::size_t side, unsigned seed) {
+    std::vector<std::uint8_t> img(side * side, 0);
+    const double c = static_cast<double>(side) / 2, r2 = c * c * 0.6;
+    for (std::size_t y = 0; y < side; ++y)
+        for (std::size_t x = 0; x < side; ++x) {
+            const double dx = static_cast<double>(x) - c, dy = static_cast<double>(y) - c;
+            if (dx * dx + dy * dy < r2) img[y * side + x] = static_cast<std::uint8_t>(1 + (x + y + seed) % 250);
+        }
+    return img;
+}
+
+void CreateFiles(std::size_t n, std::size_t bytes, const char* base) {
+    const std::vector<std::uint8_t> data(bytes, 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int fd = ::open(Name(base, i, ".raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        benchmark::DoNotOptimize(::write(fd, data.data(), data.size()));
+        ::close(fd);
+    }
+}
+
+void BM_Dump(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("dump-" + std::to_string(count) + "-" + std::to_string(side));
+    fs::current_path(dir);
+    std::vector<std::vector<std::uint8_t>> images;
+    for (std::size_t k = 0; k < count; ++k) images.push_back(Sprite(side, static_cast<unsigned>(k)));
+    const auto bank = testing_support::MakeBank(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side), images);
+    images.clear();
+    bench::WriteFile("b.zel", bank);
+    zelsplit::CSplitDlg dlg;
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    dlg.m_strZelName = "b.zel";
+    dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
+    dlg.CheckBankHeader();
+    std::uint64_t extra = 0;
+    bench::Paired(
+        state, [&] { CreateFiles(count, side * side, "f"); },
+        [&] {
+            const std::uint64_t before = bench::Rss();
+            bench::ResetPeak();
+            dlg.DumpImages();
+            extra = std::max(extra, bench::PeakRss() - std::min(before, bench::PeakRss()));
+        },
+        "x_floor");
+    state.counters["peak_extra_MiB"] = static_cast<double>(extra) / (1 << 20);
+    state.counters["bank_plus_image_MiB"] = static_cast<double>(bank.size() + side * side) / (1 << 20);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+void PackFloor(std::size_t count, std::size_t bytes) {
+    std::vector<std::uint8_t> buffer(bytes);
+    const int out = ::open("floor.zel", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int fd = ::open(Name("a", i, ".raw").c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+        ::close(fd);
+        benchmark::DoNotOptimize(::write(out, buffer.data(), buffer.size()));
+    }
+    ::close(out);
+}
+
+void BM_Pack(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("pack-" + std::to_string(count) + "-" + std::to_string(side));
+    fs::current_path(dir);
+    for (std::size_t i = 0; i < count; ++i) bench::WriteFile(Name("a", i, ".raw"), Sprite(side, static_cast<unsigned>(i)));
+    zelmerge::CMergeDlg dlg;
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    dlg.m_strRawName = "a";
+    dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
+    dlg.m_nWidth = dlg.m_nHeight = static_cast<std::uint32_t>(side);
+    dlg.m_strZelName = "out.zel";
+    std::uint64_t extra = 0;
+    bench::Paired(
+        state, [&] { PackFloor(count, side * side); },
+        [&] {
+            const std::uint64_t before = bench::Rss();
+            bench::ResetPeak();
+            dlg.PackImages();
+            extra = std::max(extra, bench::PeakRss() - std::min(before, bench::PeakRss()));
+        },
+        "x_floor");
+    state.counters["peak_extra_MiB"] = static_cast<double>(extra) / (1 << 20);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+void BM_Tint(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const fs::path dir = bench::ScratchFolder("tint");
+    fs::current_path(dir);
+    bench::WriteFile("p.pal", testing_support::MakePalette());
+    for (std::size_t i = 0; i < count; ++i) bench::WriteFile(Name("p", i, ".pcx"), std::vector<std::uint8_t>(2048, 7));
+    pcxtint::CTintDlg dlg;
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    dlg.m_strPalName = "p.pal";
+    dlg.m_strPcxName = "p";
+    dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
+    const std::vector<std::uint8_t> area(768, 3);
+    bench::Paired(
+        state,
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fd = ::open(Name("p", i, ".pcx").c_str(), O_RDWR);
+                ::lseek(fd, -768, SEEK_END);
+                benchmark::DoNotOptimize(::write(fd, area.data(), area.size()));
+                ::close(fd);
+            }
+        },
+        [&] { dlg.TintPcxFiles(); }, "x_floor");
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+void BM_SeriesCheck(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const bool throughKillFocus = state.range(1) != 0;
+    const fs::path dir = bench::ScratchFolder("check");
+    fs::current_path(dir);
+    for (std::size_t i = 0; i < count; ++i) bench::WriteFile(Name("a", i, ".raw"), std::vector<std::uint8_t>(1024, 1));
+    zelmerge::CMergeDlg dlg;
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    dlg.m_strRawName = "a";
+    dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
+    dlg.m_nWidth = dlg.m_nHeight = 32;
+    dlg.m_strZelName = "out.zel";
+    dlg.Push();
+    bench::Paired(
+        state,
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fd = ::open(Name("a", i, ".raw").c_str(), O_RDONLY);
+                benchmark::DoNotOptimize(::lseek(fd, 0, SEEK_END));
+                ::close(fd);
+            }
+        },
+        [&] {
+            if (throughKillFocus) {
+                // The user leaves the Width edit: take, check, push.
+                wnd.Focus(zelmerge::IDC_WIDTH);
+                wnd.SetFocus(platform::IDOK);
+            } else {
+                dlg.CheckRawSeries();
+            }
+        },
+        "x_floor");
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Dump)->ArgNames({"images", "side"})->Args({10000, 32})->Args({10000, 64})->Args({100, 1024})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Pack)->ArgNames({"images", "side"})->Args({1000, 32})->Args({10000, 32})->Args({10000, 64})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Tint)->ArgNames({"files"})->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SeriesCheck)->ArgNames({"files", "killfocus"})->Args({10000, 0})->Args({10000, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();
