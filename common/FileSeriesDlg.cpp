@@ -53,14 +53,7 @@ void CFileSeriesDlg::ExchangeFileAndSeries(CDataExchange* pDX, std::string& file
     DDX_Text(pDX, IDC_FILEINFO, info);
     DDX_Text(pDX, IDC_BASENAME, baseName);
     DDV_MaxChars(pDX, baseName, kMaxBaseName);
-    DDX_Text(pDX, IDC_FROMEDIT, m_nFromEdit);
-    DDV_MinMaxUInt(pDX, m_nFromEdit, 0, m_nMax);
-    DDX_Text(pDX, IDC_FROMSPIN, m_nFromSpin);
-    DDV_MinMaxUInt(pDX, m_nFromSpin, 0, m_nMax);
-    DDX_Text(pDX, IDC_TOEDIT, m_nToEdit);
-    DDV_MinMaxUInt(pDX, m_nToEdit, 0, m_nMax);
-    DDX_Text(pDX, IDC_TOSPIN, m_nToSpin);
-    DDV_MinMaxUInt(pDX, m_nToSpin, 0, m_nMax);
+    ExchangeBounds(pDX, IDC_FROMEDIT, IDC_FROMSPIN, IDC_TOEDIT, IDC_TOSPIN);
     DDX_Text(pDX, IDC_RANGELINE, m_strRange);
 }
 

@@ -54,6 +54,17 @@ bool CToolDlg::CheckRange() {
     return result;
 }
 
+void CToolDlg::ExchangeBounds(CDataExchange* pDX, int idFromEdit, int idFromSpin, int idToEdit, int idToSpin) {
+    DDX_Text(pDX, idFromEdit, m_nFromEdit);
+    DDV_MinMaxUInt(pDX, m_nFromEdit, 0, m_nMax);
+    DDX_Text(pDX, idFromSpin, m_nFromSpin);
+    DDV_MinMaxUInt(pDX, m_nFromSpin, 0, m_nMax);
+    DDX_Text(pDX, idToEdit, m_nToEdit);
+    DDV_MinMaxUInt(pDX, m_nToEdit, 0, m_nMax);
+    DDX_Text(pDX, idToSpin, m_nToSpin);
+    DDV_MinMaxUInt(pDX, m_nToSpin, 0, m_nMax);
+}
+
 void CToolDlg::CommitFromEdit() {
     Take();
     m_nFromSpin = m_nFromEdit;

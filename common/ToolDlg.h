@@ -78,6 +78,9 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // The exchange of the four bound values, each followed by its range check 0 ... m_nMax.
+    void ExchangeBounds(CDataExchange* pDX, int idFromEdit, int idFromSpin, int idToEdit, int idToSpin);
+
     // The bodies the three tools share: take, then commit a bound from its edit or from its
     // up-down control. The caller runs its check afterwards.
     void CommitFromEdit();

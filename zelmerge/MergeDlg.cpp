@@ -22,14 +22,7 @@ void CMergeDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_ZELNAME);
     DDX_Text(pDX, IDC_RAWNAME, m_strRawName);
     DDV_MaxChars(pDX, m_strRawName, kMaxBaseName);
-    DDX_Text(pDX, IDC_FROM, m_nFromEdit);
-    DDV_MinMaxUInt(pDX, m_nFromEdit, 0, m_nMax);
-    DDX_Text(pDX, IDC_SPINFROM, m_nFromSpin);
-    DDV_MinMaxUInt(pDX, m_nFromSpin, 0, m_nMax);
-    DDX_Text(pDX, IDC_TO, m_nToEdit);
-    DDV_MinMaxUInt(pDX, m_nToEdit, 0, m_nMax);
-    DDX_Text(pDX, IDC_SPINTO, m_nToSpin);
-    DDV_MinMaxUInt(pDX, m_nToSpin, 0, m_nMax);
+    ExchangeBounds(pDX, IDC_FROM, IDC_SPINFROM, IDC_TO, IDC_SPINTO);
     DDX_Text(pDX, IDC_WIDTH, m_nWidth);
     DDV_MinMaxUInt(pDX, m_nWidth, 0, kMaxEditSize);
     DDX_Text(pDX, IDC_HEIGHT, m_nHeight);

@@ -8,15 +8,15 @@
 namespace zelsplit {
 
 enum : int {
-    IDC_ZELNAME = 1000,
-    IDC_BROWSE = 1001,
-    IDC_ZELINFO = 1002,
-    IDC_RAWNAME = 1003,
-    IDC_FROM = 1004,
-    IDC_SPINFROM = 1005,
-    IDC_TO = 1006,
-    IDC_SPINTO = 1007,
-    IDC_RANGE = 1008,
+    IDC_ZELNAME = tool::IDC_FILENAME,
+    IDC_BROWSE = tool::IDC_BROWSEFILE,
+    IDC_ZELINFO = tool::IDC_FILEINFO,
+    IDC_RAWNAME = tool::IDC_BASENAME,
+    IDC_FROM = tool::IDC_FROMEDIT,
+    IDC_SPINFROM = tool::IDC_FROMSPIN,
+    IDC_TO = tool::IDC_TOEDIT,
+    IDC_SPINTO = tool::IDC_TOSPIN,
+    IDC_RANGE = tool::IDC_RANGELINE,
 };
 
 const tool::ToolResources& Resources();
