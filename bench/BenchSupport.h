@@ -35,11 +35,16 @@ void Paired(benchmark::State& state, Floor floor, Op op, const char* name, bool 
     state.counters["floor_ms"] = floorNs / 1e6 / static_cast<double>(state.iterations());
 }
 
-// A scratch folder for file workloads: $ZEL_BENCH_DIR if set, else a new temporary folder.
+// A scratch folder for file workloads: in $ZEL_BENCH_DIR if set, else in /dev/shm (a tmpfs:
+// a disk's writeback stalls vary by seconds from run to run and would drown both timings),
+// else in the temporary folder.
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-    const char* base = std::getenv("ZEL_BENCH_DIR");
-    const std::filesystem::path dir = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
-                                      ("zelbench-" + name);
+    const char* env = std::getenv("ZEL_BENCH_DIR");
+    std::error_code ec;
+    const std::filesystem::path base = env                                          ? std::filesystem::path(env)
+                                       : std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                                      : std::filesystem::temp_directory_path();
+    const std::filesystem::path dir = base / ("zelbench-" + name);
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zel/ByteReader.h"
+#include "zel/SmallCopy.h"
 
 namespace zel {
 
@@ -47,7 +48,7 @@ bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, st
         if (fileSize - pos < kEmptyRowSize) return false;
         const std::size_t x = bytes[pos] | (std::size_t{bytes[pos + 1]} << 8);
         if (x == kEmptyRow) {
-            if (width != 0) std::memset(row, 0, width);
+            detail::ZeroBytes(row, width);
             pos += kEmptyRowSize;
             continue;
         }
@@ -55,9 +56,9 @@ bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, st
         const std::size_t length = bytes[pos + 2] | (std::size_t{bytes[pos + 3]} << 8);
         pos += kSpanHeaderSize;
         if (length == 0 || x + length > width || fileSize - pos < length) return false;
-        std::memset(row, 0, x);
-        std::memcpy(row + x, bytes + pos, length);
-        std::memset(row + x + length, 0, width - x - length);
+        detail::ZeroBytes(row, x);
+        detail::CopyBytes(row + x, bytes + pos, length);
+        detail::ZeroBytes(row + x + length, width - x - length);
         pos += length;
     }
     return true;
