@@ -54,24 +54,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Peak resident memory since the last ResetPeak, and the resident memory now, in bytes.
-inline std::uint64_t StatusField(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        std::uint64_t kb = 0;
-        if (key == field) {
-            in >> kb;
-            return kb * 1024;
-        }
-        std::getline(in, key);
-    }
-    return 0;
-}
-inline void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-inline std::uint64_t PeakRss() { return StatusField("VmHWM:"); }
-inline std::uint64_t Rss() { return StatusField("VmRSS:"); }
-
 // A row of `width` pixels: background with one central span (sprite), all non-zero (dense),
 // or all background (empty).
 enum Shape { kSprite = 0, kDense = 1, kEmpty = 2 };

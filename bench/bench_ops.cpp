@@ -3,8 +3,9 @@
 //   pack   vs read N files and write the same number of bytes to one file
 //   tint   vs open, seek, write 768 bytes and close N files
 //   check  vs open, seek to the end and close N files (also through the dialog's kill-focus)
-// x_floor is the operation's time as a multiple of its floor's. peak_extra_MiB is the memory
-// the operation took above what was resident before it.
+// x_floor is the operation's time as a multiple of its floor's. Peak memory is measured on
+// whole processes (bench/run): inside one process, memory freed by the last iteration and
+// kept by the allocator hides what the next one takes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,18 +58,7 @@ void BM_Dump(benchmark::State& state) {
     dlg.m_strZelName = "b.zel";
     dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
     dlg.CheckBankHeader();
-    std::uint64_t extra = 0;
-    bench::Paired(
-        state, [&] { CreateFiles(count, side * side, "f"); },
-        [&] {
-            const std::uint64_t before = bench::Rss();
-            bench::ResetPeak();
-            dlg.DumpImages();
-            extra = std::max(extra, bench::PeakRss() - std::min(before, bench::PeakRss()));
-        },
-        "x_floor");
-    state.counters["peak_extra_MiB"] = static_cast<double>(extra) / (1 << 20);
-    state.counters["bank_plus_image_MiB"] = static_cast<double>(bank.size() + side * side) / (1 << 20);
+    bench::Paired(state, [&] { CreateFiles(count, side * side, "f"); }, [&] { dlg.DumpImages(); }, "x_floor");
     fs::current_path(dir.parent_path());
     fs::remove_all(dir);
 }
@@ -97,17 +87,7 @@ void BM_Pack(benchmark::State& state) {
     dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
     dlg.m_nWidth = dlg.m_nHeight = static_cast<std::uint32_t>(side);
     dlg.m_strZelName = "out.zel";
-    std::uint64_t extra = 0;
-    bench::Paired(
-        state, [&] { PackFloor(count, side * side); },
-        [&] {
-            const std::uint64_t before = bench::Rss();
-            bench::ResetPeak();
-            dlg.PackImages();
-            extra = std::max(extra, bench::PeakRss() - std::min(before, bench::PeakRss()));
-        },
-        "x_floor");
-    state.counters["peak_extra_MiB"] = static_cast<double>(extra) / (1 << 20);
+    bench::Paired(state, [&] { PackFloor(count, side * side); }, [&] { dlg.PackImages(); }, "x_floor");
     fs::current_path(dir.parent_path());
     fs::remove_all(dir);
 }

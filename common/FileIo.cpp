@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 namespace tool {
 
@@ -29,16 +30,16 @@ CFile& CFile::operator=(CFile&& other) noexcept {
 // regular file O_NONBLOCK changes nothing, so it stays; on anything else it is cleared again.
 std::optional<CFile> CFile::Open(const std::string& path, int flags, bool regularOnly) {
     CFile file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666));
+    // A file to create is whatever the user named; a pipe among them clears O_NONBLOCK at
+    // its first full write (WriteAll), so a regular file costs no further call here.
+    if (!regularOnly) return file.IsOpen() ? std::optional<CFile>(std::move(file)) : std::nullopt;
     struct stat st {};
     if (!file.IsOpen() || ::fstat(file.m_fd, &st) != 0) return std::nullopt;
     if (S_ISREG(st.st_mode)) {
         file.m_knownLength = static_cast<std::uint64_t>(st.st_size);
         return file;
     }
-    if (regularOnly) return std::nullopt;
-    const int fl = ::fcntl(file.m_fd, F_GETFL);
-    if (fl < 0 || ::fcntl(file.m_fd, F_SETFL, fl & ~O_NONBLOCK) < 0) return std::nullopt;
-    return file;
+    return std::nullopt;
 }
 
 // Banks, palettes, raw and PCX files are read and updated only when they are regular files:
@@ -75,6 +76,12 @@ bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
     while (put < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.data() + put, bytes.size() - put);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // A pipe or device opened without blocking is full: from now on, wait as a
+            // plain write does.
+            const int fl = ::fcntl(m_fd, F_GETFL);
+            if (fl >= 0 && (fl & O_NONBLOCK) && ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK) == 0) continue;
+        }
         if (n <= 0) return false;
         put += static_cast<std::size_t>(n);
     }
@@ -100,19 +107,16 @@ bool CFile::Close() {
     return rc == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+std::optional<CFileBytes> ReadWholeFile(const std::string& path) {
     auto file = CFile::OpenRead(path);
     if (!file) return std::nullopt;
     const auto length = file->Length();
     if (!length || *length > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(*length));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;  // memory short: the caller reports it like an unreadable file
-    }
-    if (file->Read(bytes) != bytes.size()) return std::nullopt;
-    return bytes;
+    const auto size = static_cast<std::size_t>(*length);
+    // Memory short: the caller reports it like an unreadable file.
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+    if (!bytes || file->Read({bytes.get(), size}) != size) return std::nullopt;
+    return CFileBytes(std::move(bytes), size);
 }
 
 CReplaceFile::~CReplaceFile() {

@@ -2,6 +2,7 @@
 // Files as the checks and operations use them: opened, used and closed within one call,
 // 64-bit lengths, and every failed write reported, including one that shows only at close.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,8 +49,20 @@ private:
     std::optional<std::uint64_t> m_knownLength;
 };
 
-// The whole file, or nothing when it cannot be opened or read in full.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+// A whole file's bytes, held in a buffer that is not cleared first (the read fills it).
+class CFileBytes {
+public:
+    CFileBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) : m_bytes(std::move(bytes)), m_size(size) {}
+    std::span<const std::uint8_t> Bytes() const { return {m_bytes.get(), m_size}; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::size_t m_size;
+};
+
+// The whole file, or nothing when it cannot be opened or read in full, or memory is short.
+std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 
 // Writes a whole file so that a failure loses nothing: the bytes go to a new file in the
 // same folder, which replaces the target (keeping its permission bits) only once it is

@@ -27,7 +27,7 @@ bool CTintDlg::TintPcxFiles() {
     std::uint64_t done = 0;
     std::uint64_t total = 1;
     const auto file = ReadWholeFile(m_strPalName);
-    const auto palette = file ? PcxPaletteFrom(*file) : std::nullopt;
+    const auto palette = file ? PcxPaletteFrom(file->Bytes()) : std::nullopt;
     if (palette) {
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;

@@ -31,8 +31,8 @@ bool CSplitDlg::DumpImages() {
     std::uint64_t total = 1;
     // The bank as it is now: it may have changed since the check.
     const auto bank = ReadWholeFile(m_strZelName);
-    auto header = bank ? zel::ReadHeader(*bank) : std::nullopt;
-    if (header && header->fileSize != bank->size()) header.reset();
+    auto header = bank ? zel::ReadHeader(bank->Bytes()) : std::nullopt;
+    if (header && header->fileSize != bank->Size()) header.reset();
     const std::size_t imageBytes = header ? std::size_t{header->width} * header->height : 0;
     // Not value-initialised: a 65535 x 65535 image stays untouched memory until decoded.
     const std::unique_ptr<std::uint8_t[]> buffer(header ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
@@ -44,12 +44,12 @@ bool CSplitDlg::DumpImages() {
         // at the last table entry the file really holds (a 12-byte file may claim 4294967295
         // images; walking them all would take minutes and find none).
         const std::uint64_t entries = std::min<std::uint64_t>(
-            header->imageCount, (bank->size() - zel::kHeaderSize) / zel::kTableEntrySize);
+            header->imageCount, (bank->Size() - zel::kHeaderSize) / zel::kTableEntrySize);
         if (entries > 0 && range.lo < entries) {
             const std::uint64_t last = std::min<std::uint64_t>(range.hi, entries - 1);
             for (std::uint64_t j = range.lo; j <= last; ++j) {
                 const auto index = static_cast<std::uint32_t>(j);
-                if (!zel::DecodeImage(*bank, *header, index, image)) continue;
+                if (!zel::DecodeImage(bank->Bytes(), *header, index, image)) continue;
                 if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
             }
         }
