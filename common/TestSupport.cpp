@@ -116,6 +116,13 @@ Bytes MakePalette() {
     return p;
 }
 
+void TypeAndLeave(platform::CHeadlessWindow& window, int id, const std::string& text) {
+    window.Focus(id);
+    window.SelectAll(id);
+    window.Type(id, text.empty() ? "\b" : text);
+    window.Tab();
+}
+
 std::vector<std::string> BoxTexts(const platform::CHeadlessWindow& window) {
     std::vector<std::string> texts;
     for (const auto& box : window.Boxes()) texts.push_back(box.spec.text);

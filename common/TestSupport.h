@@ -65,6 +65,10 @@ Bytes MakePalette();
 // The texts of the boxes a headless window showed, in order.
 std::vector<std::string> BoxTexts(const platform::CHeadlessWindow& window);
 
+// Clicks into an edit, selects its text, types over it (an empty text: backspace) and
+// leaves it with Tab, as a user changes a field.
+void TypeAndLeave(platform::CHeadlessWindow& window, int id, const std::string& text);
+
 // A dialog opened on a headless window, as the program opens it.
 template <class Dlg>
 struct Session {

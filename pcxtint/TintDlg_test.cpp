@@ -11,12 +11,6 @@ using namespace testing_support;
 struct TintSession : ::testing::Test {
     TempDir dir;
     Session<CTintDlg> s;
-    void Enter(int id, const std::string& text) {
-        s.wnd.Focus(id);
-        s.wnd.SelectAll(id);
-        s.wnd.Type(id, text);
-        s.wnd.Tab();
-    }
 };
 
 TEST_F(TintSession, BrowseRangeAndDo) {
@@ -29,11 +23,11 @@ TEST_F(TintSession, BrowseRangeAndDo) {
     EXPECT_EQ(s.Text(IDC_PALINFO), "256 colors");
     EXPECT_EQ(s.wnd.FileDialogs().back().filter, "Palette Files (*.pal)|*.pal|All Files (*.*)|*.*||");
     EXPECT_EQ(s.wnd.FileDialogs().back().defaultExtension, "pal");
-    Enter(IDC_TO, "1200");
+    TypeAndLeave(s.wnd, IDC_TO, "1200");
     EXPECT_EQ(BoxTexts(s.wnd).back(), "Please enter an integer between 0 and 999.");
     EXPECT_EQ(s.Text(IDC_TO), "999");
-    Enter(IDC_PCXNAME, "p");
-    Enter(IDC_TO, "3");
+    TypeAndLeave(s.wnd, IDC_PCXNAME, "p");
+    TypeAndLeave(s.wnd, IDC_TO, "3");
     EXPECT_EQ(s.Text(IDC_RANGE), "p0.pcx ... p3.pcx");
     WriteFile("p1.pcx", Bytes(900, 1));
     s.wnd.Click(platform::IDOK);

@@ -23,12 +23,6 @@ struct SplitSession : ::testing::Test {
         s.wnd.Type(IDC_ZELNAME, "ten.zel");
         s.wnd.Tab();
     }
-    void TypeAndLeave(int id, const std::string& text) {
-        s.wnd.Focus(id);
-        s.wnd.SelectAll(id);
-        s.wnd.Type(id, text.empty() ? "\b" : text);
-        s.wnd.Tab();
-    }
 };
 
 TEST_F(SplitSession, StartTexts) {
@@ -56,7 +50,7 @@ TEST_F(SplitSession, BoundAboveTheBankIsRefusedAndLowered) {
     EXPECT_EQ(s.Text(IDC_ZELINFO), "10 images (2 x 1)");
     EXPECT_EQ(s.wnd.UpDown(IDC_SPINFROM).upper, 9);
     EXPECT_EQ(s.wnd.UpDown(IDC_SPINTO).upper, 9);
-    TypeAndLeave(IDC_TO, "25");
+    TypeAndLeave(s.wnd, IDC_TO, "25");
     ASSERT_EQ(BoxTexts(s.wnd), std::vector<std::string>{"Please enter an integer between 0 and 9."});
     EXPECT_EQ(s.wnd.Boxes()[0].spec.icon, BoxIcon::Exclamation);
     EXPECT_EQ(s.Text(IDC_TO), "9");
@@ -67,8 +61,8 @@ TEST_F(SplitSession, BoundAboveTheBankIsRefusedAndLowered) {
 
 TEST_F(SplitSession, ClearedFromIsRefusedOnceAndTheOldValueComesBack) {
     OpenTenImageBank();
-    TypeAndLeave(IDC_FROM, "3");
-    TypeAndLeave(IDC_FROM, "");
+    TypeAndLeave(s.wnd, IDC_FROM, "3");
+    TypeAndLeave(s.wnd, IDC_FROM, "");
     EXPECT_EQ(BoxTexts(s.wnd), std::vector<std::string>{"Please enter a positive integer."});
     EXPECT_EQ(s.wnd.GetFocus(), IDC_FROM);
     EXPECT_EQ(s.Text(IDC_FROM), "3");
@@ -81,7 +75,7 @@ TEST_F(SplitSession, ClearedFromIsRefusedOnceAndTheOldValueComesBack) {
 
 TEST_F(SplitSession, EnterRunsDoWithTheLastTakenValues) {
     OpenTenImageBank();
-    TypeAndLeave(IDC_TO, "2");
+    TypeAndLeave(s.wnd, IDC_TO, "2");
     s.wnd.Focus(IDC_FROM);
     s.wnd.SelectAll(IDC_FROM);
     s.wnd.Type(IDC_FROM, "5");
@@ -99,7 +93,7 @@ TEST_F(SplitSession, EnterRunsDoWithTheLastTakenValues) {
 
 TEST_F(SplitSession, DoWithTheMouseCommitsTheFieldFirst) {
     OpenTenImageBank();
-    TypeAndLeave(IDC_TO, "9");
+    TypeAndLeave(s.wnd, IDC_TO, "9");
     s.wnd.Focus(IDC_FROM);
     s.wnd.SelectAll(IDC_FROM);
     s.wnd.Type(IDC_FROM, "5");
@@ -115,7 +109,7 @@ TEST_F(SplitSession, DoWithTheMouseCommitsTheFieldFirst) {
 
 TEST_F(SplitSession, StepCommitsTheBoundAsItWasBeforeTheStep) {
     OpenTenImageBank();
-    TypeAndLeave(IDC_FROM, "3");
+    TypeAndLeave(s.wnd, IDC_FROM, "3");
     s.wnd.Step(IDC_SPINFROM, +1);
     EXPECT_EQ(s.dlg.m_nFrom, 3u);
     EXPECT_EQ(s.Text(IDC_FROM), "4");
@@ -125,7 +119,7 @@ TEST_F(SplitSession, StepCommitsTheBoundAsItWasBeforeTheStep) {
     s.wnd.Tab();
     EXPECT_EQ(s.dlg.m_nFrom, 4u);
     // An arrow key in the buddy steps too, and the step stays inside the range.
-    TypeAndLeave(IDC_TO, "9");
+    TypeAndLeave(s.wnd, IDC_TO, "9");
     s.wnd.ArrowKey(IDC_TO, +1);
     EXPECT_EQ(s.Text(IDC_TO), "9");
     EXPECT_EQ(s.dlg.Trace().back(), "deltapos 1007 up");
