@@ -1,3 +1,4 @@
+# How a tool is built and installed: zel_add_tool, and zel_install_desktop for its launcher.
 # Installs a desktop program's launcher, AppStream metainfo and icons (hicolor theme:
 # 16, 32 and 48 pixels drawn by make_icons, and the scalable picture).
 function(zel_install_desktop app generic summary description)
@@ -17,4 +18,22 @@ function(zel_install_desktop app generic summary description)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/common/zeltools-icon.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZEL_ID}.svg)
+endfunction()
+
+# One of the three tools: its core library (dialog, check, operation, resources), the desktop
+# program built from main.cpp with its launcher and icons, and its tests.
+function(zel_add_tool name)
+  cmake_parse_arguments(T "" "GENERIC;SUMMARY;DESCRIPTION" "SOURCES;LIBS;TESTS" ${ARGN})
+  add_library(${name}_core STATIC ${T_SOURCES})
+  target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_core PUBLIC common ${T_LIBS} PRIVATE zel_warnings)
+  if(ZEL_BUILD_QT)
+    add_executable(${name} main.cpp)
+    target_link_libraries(${name} PRIVATE ${name}_core platform_qt zel_warnings)
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    zel_install_desktop(${name} "${T_GENERIC}" "${T_SUMMARY}" "${T_DESCRIPTION}")
+  endif()
+  if(ZEL_BUILD_TESTS)
+    zel_add_test(${name}_test SOURCES ${T_TESTS} LIBS ${name}_core testsupport)
+  endif()
 endfunction()
