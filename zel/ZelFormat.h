@@ -24,8 +24,6 @@ inline constexpr std::size_t kTableEntrySize = 4;
 inline constexpr std::uint16_t kEmptyRow = 0xFFFF;
 inline constexpr std::size_t kEmptyRowSize = 2;
 inline constexpr std::size_t kSpanHeaderSize = 4;
-// The largest record EncodeRow makes: a span over a full 65535-pixel row.
-inline constexpr std::size_t kMaxRecordSize = kSpanHeaderSize + 0xFFFF;
 
 struct ZelHeader {
     std::uint32_t fileSize = 0;
