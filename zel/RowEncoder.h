@@ -68,42 +68,61 @@ inline Stretch FindStretchSmall(const std::uint8_t* p, std::size_t size) {
     return {lead, end};
 }
 
-inline Stretch FindStretch(const std::uint8_t* p, std::size_t size) {
-    if (size < kChunk) return FindStretchSmall(p, size);  // rows narrower than 64 pixels only
-    // Forward, 64 bytes at a time; the rest of the row as the last 64 bytes, less those seen.
-    // The first chunk gets its exact mask at once: in most sprite rows it holds the span.
-    std::size_t base = 0;
-    std::uint64_t m = NonZeroMask64(p);
-    if (!m) {
-        for (base = kChunk; base + kChunk <= size; base += kChunk) {
-            if (AnyNonZero64(p + base)) {
-                m = NonZeroMask64(p + base);
-                break;
-            }
-        }
-    }
-    if (!m) {
-        if (base == size) return {size, size};
-        const std::size_t seen = base - (size - kChunk);  // bytes of the last chunk already scanned
-        m = NonZeroMask64(p + size - kChunk) & (~std::uint64_t{0} << seen);
-        if (!m) return {size, size};
-        base = size - kChunk;
-    }
-    const std::size_t lead = base + static_cast<std::size_t>(__builtin_ctzll(m));
-    // The chunk that holds the first non-zero byte may reach the row's end: its mask gives the last.
-    if (base + kChunk >= size) return {lead, base + kChunk - static_cast<std::size_t>(__builtin_clzll(m))};
-    // Backward from the end, 64 bytes at a time, over the chunks wholly after that one.
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 bytes at p is non-zero.
+inline unsigned NonZeroMask16(const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) & 0xFFFFu;
+}
+#else
+inline unsigned NonZeroMask16(const std::uint8_t* p) {
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) mask |= unsigned{p[i] != 0} << i;
+    return mask;
+}
+#endif
+inline std::size_t Low(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
+inline std::size_t High(unsigned mask) { return 31u - static_cast<std::size_t>(__builtin_clz(mask)); }
+
+// The first non-zero byte of a row of at least 16 pixels, or size: 16 bytes at a time near
+// the start, where short sprite rows begin their span, then 64 bytes per test over long
+// background.
+inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 16 <= size && i < kChunk; i += 16)
+        if (const unsigned m = NonZeroMask16(p + i)) return i + Low(m);
+    while (i + kChunk <= size && !AnyNonZero64(p + i)) i += kChunk;
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned m = NonZeroMask16(p + i)) return i + Low(m);
+    if (i == size) return size;
+    // Fewer than 16 bytes remain: the last 16 bytes of the row, less those already seen.
+    const unsigned m = NonZeroMask16(p + size - 16) >> (16 - (size - i));
+    return m ? i + Low(m) : size;
+}
+
+// One past the last non-zero byte of a row of at least 16 pixels whose byte `lead` is the
+// first non-zero one; the same scan from the end.
+inline std::size_t EndOfNonZero(const std::uint8_t* p, std::size_t lead, std::size_t size) {
     std::size_t end = size;
-    for (; end >= base + 2 * kChunk; end -= kChunk) {
-        if (AnyNonZero64(p + end - kChunk)) {
-            return {lead, end - static_cast<std::size_t>(__builtin_clzll(NonZeroMask64(p + end - kChunk)))};
-        }
+    for (int k = 0; k < 4 && end - lead >= 16; ++k, end -= 16)
+        if (const unsigned m = NonZeroMask16(p + end - 16)) return end - 16 + High(m) + 1;
+    while (end - lead >= kChunk && !AnyNonZero64(p + end - kChunk)) end -= kChunk;
+    for (; end - lead >= 16; end -= 16)
+        if (const unsigned m = NonZeroMask16(p + end - 16)) return end - 16 + High(m) + 1;
+    // Fewer than 16 bytes from lead to end: the 16 bytes from lead, cut at end.
+    if (lead + 16 <= size) {
+        const unsigned m = NonZeroMask16(p + lead) & ((1u << (end - lead)) - 1u);
+        return lead + High(m) + 1;
     }
-    // Fewer than 64 bytes after the first chunk remain: the 64 ending at end cover them, and
-    // where those are all zero, the first chunk's own mask has the last non-zero byte.
-    if (const std::uint64_t last = NonZeroMask64(p + end - kChunk))
-        return {lead, end - static_cast<std::size_t>(__builtin_clzll(last))};
-    return {lead, base + kChunk - static_cast<std::size_t>(__builtin_clzll(m))};
+    while (p[end - 1] == 0) --end;
+    return end;
+}
+
+inline Stretch FindStretch(const std::uint8_t* p, std::size_t size) {
+    if (size < 16) return FindStretchSmall(p, size);
+    const std::size_t lead = FirstNonZero(p, size);
+    if (lead == size) return {size, size};
+    return {lead, EndOfNonZero(p, lead, size)};
 }
 
 }  // namespace detail
