@@ -70,6 +70,19 @@ std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
     return got;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const std::uint64_t at = offset + got;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+        const ssize_t n = ::pread(m_fd, buffer.data() + got, buffer.size() - got, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
     m_knownLength.reset();
     std::size_t put = 0;

@@ -33,6 +33,8 @@ public:
     std::optional<std::uint64_t> Length();
     // Reads up to buffer.size() bytes; returns how many arrived.
     std::size_t Read(std::span<std::uint8_t> buffer);
+    // The same from `offset`, leaving the file position where it was.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
     bool WriteAll(std::span<const std::uint8_t> bytes);
     bool Seek(std::uint64_t offset);
     bool SeekFromEnd(std::uint64_t back);

@@ -27,35 +27,38 @@ void WriteHeader(const ZelHeader& header, std::span<std::uint8_t, kHeaderSize> o
 
 bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k,
                  std::span<std::uint8_t> out) {
-    const std::size_t width = header.width;
-    const std::size_t height = header.height;
-    if (k >= header.imageCount || out.size() != width * height) return false;
-
+    if (k >= header.imageCount) return false;
     ByteReader table(file, kHeaderSize + std::size_t{k} * kTableEntrySize);
     const auto start = table.ReadU32();
-    if (!start) return false;
+    if (!start || *start > file.size()) return false;
+    return DecodeRecords(file.subspan(*start), header.width, header.height, out);
+}
+
+bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                   std::span<std::uint8_t> out) {
+    if (out.size() != width * height) return false;
     // Each row needs at least its 2-byte record: refuse an image that cannot fit before
     // touching the (possibly large) output.
-    if (file.size() < *start || (file.size() - *start) / kEmptyRowSize < height) return false;
+    if (records.size() / kEmptyRowSize < height) return false;
 
     // Every output byte is written exactly once: the background left of the span, the
     // span, the background right of it. Each read is checked against the bytes left.
-    const std::uint8_t* const bytes = file.data();
-    const std::size_t fileSize = file.size();
-    std::size_t pos = *start;
+    const std::uint8_t* const bytes = records.data();
+    const std::size_t size = records.size();
+    std::size_t pos = 0;
     std::uint8_t* row = out.data();
     for (std::size_t y = 0; y < height; ++y, row += width) {
-        if (fileSize - pos < kEmptyRowSize) return false;
+        if (size - pos < kEmptyRowSize) return false;
         const std::size_t x = bytes[pos] | (std::size_t{bytes[pos + 1]} << 8);
         if (x == kEmptyRow) {
             detail::ZeroBytes(row, width);
             pos += kEmptyRowSize;
             continue;
         }
-        if (fileSize - pos < kSpanHeaderSize) return false;
+        if (size - pos < kSpanHeaderSize) return false;
         const std::size_t length = bytes[pos + 2] | (std::size_t{bytes[pos + 3]} << 8);
         pos += kSpanHeaderSize;
-        if (length == 0 || x + length > width || fileSize - pos < length) return false;
+        if (length == 0 || x + length > width || size - pos < length) return false;
         detail::ZeroBytes(row, x);
         detail::CopyBytes(row + x, bytes + pos, length);
         detail::ZeroBytes(row + x + length, width - x - length);

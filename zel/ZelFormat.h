@@ -51,6 +51,17 @@ inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::u
 bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k,
                  std::span<std::uint8_t> out);
 
+// The same for an image whose row records begin at records[0], for a reader that holds
+// only part of the bank. `records` may run on past the image; false when it ends before
+// the image does or a record breaks the format.
+bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                   std::span<std::uint8_t> out);
+
+// The most bytes an image's row records can take: every row a span of the full width.
+inline std::uint64_t MaxImageRecords(std::size_t width, std::size_t height) {
+    return std::uint64_t{height} * (kSpanHeaderSize + width);
+}
+
 }  // namespace zel
 
 #include "zel/RowEncoder.h"

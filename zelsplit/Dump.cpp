@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "common/FileIo.h"
+#include "common/ReadWindow.h"
 #include "common/Series.h"
+#include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 #include "zelsplit/SplitDlg.h"
 
@@ -24,15 +25,31 @@ bool WriteRawFile(const std::string& name, std::span<const std::uint8_t> image) 
     return written && closed;
 }
 
+// The bank's records are read through a window of a few images (at least 1 MiB, at most
+// 16 MiB unless one image needs more), reused from image to image: small enough to stay in
+// the cache between the read and the decode, large enough that the reads stay few.
+std::size_t WindowCapacity(std::uint64_t imageRecords) {
+    constexpr std::uint64_t kMin = 1u << 20, kMax = 16u << 20;
+    return static_cast<std::size_t>(std::max(imageRecords, std::clamp<std::uint64_t>(8 * imageRecords, kMin, kMax)));
+}
+
+// Table entries are read in slices of this many, next to the window over the records.
+constexpr std::size_t kTableSlice = 16384;
+
 }  // namespace
 
 bool CSplitDlg::DumpImages() {
     std::uint64_t done = 0;
     std::uint64_t total = 1;
-    // The bank as it is now: it may have changed since the check.
-    const auto bank = ReadWholeFile(m_strZelName);
-    auto header = bank ? zel::ReadHeader(bank->Bytes()) : std::nullopt;
-    if (header && header->fileSize != bank->Size()) header.reset();
+    // The bank as it is now: it may have changed since the check. Its header must still
+    // describe a file of exactly its length.
+    auto bank = CFile::OpenRead(m_strZelName);
+    const auto length = bank ? bank->Length() : std::nullopt;
+    std::uint8_t head[zel::kHeaderSize];
+    auto header = length && *length >= zel::kHeaderSize && bank->ReadAt(0, head) == zel::kHeaderSize
+                      ? zel::ReadHeader(head)
+                      : std::nullopt;
+    if (header && header->fileSize != *length) header.reset();
     const std::size_t imageBytes = header ? std::size_t{header->width} * header->height : 0;
     // Not value-initialised: a 65535 x 65535 image stays untouched memory until decoded.
     const std::unique_ptr<std::uint8_t[]> buffer(header ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
@@ -40,16 +57,33 @@ bool CSplitDlg::DumpImages() {
         const std::span<std::uint8_t> image(buffer.get(), imageBytes);
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;
+        const std::uint64_t maxRecords = zel::MaxImageRecords(header->width, header->height);
+        CReadWindow records(*bank, *length, WindowCapacity(maxRecords));
         // Only images that are in the bank are written: the walk ends at its last image, and
         // at the last table entry the file really holds (a 12-byte file may claim 4294967295
         // images; walking them all would take minutes and find none).
-        const std::uint64_t entries = std::min<std::uint64_t>(
-            header->imageCount, (bank->Size() - zel::kHeaderSize) / zel::kTableEntrySize);
+        const std::uint64_t entries =
+            std::min<std::uint64_t>(header->imageCount, (*length - zel::kHeaderSize) / zel::kTableEntrySize);
         if (entries > 0 && range.lo < entries) {
             const std::uint64_t last = std::min<std::uint64_t>(range.hi, entries - 1);
+            std::uint8_t slice[kTableSlice * zel::kTableEntrySize];
+            std::uint64_t sliceFirst = 0;
+            std::size_t sliceCount = 0;
             for (std::uint64_t j = range.lo; j <= last; ++j) {
+                if (j - sliceFirst >= sliceCount) {
+                    sliceFirst = j;
+                    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kTableSlice, last - j + 1));
+                    sliceCount = bank->ReadAt(zel::kHeaderSize + j * zel::kTableEntrySize,
+                                              {slice, want * zel::kTableEntrySize}) / zel::kTableEntrySize;
+                    if (sliceCount == 0) break;  // the bank was shortened: no further entries
+                }
+                zel::ByteReader entry({slice, sliceCount * zel::kTableEntrySize},
+                                      static_cast<std::size_t>(j - sliceFirst) * zel::kTableEntrySize);
+                const auto start = entry.ReadU32();
+                if (!start) continue;
+                const auto bytes = records.Bytes(*start, static_cast<std::size_t>(std::min<std::uint64_t>(maxRecords, *length)));
                 const auto index = static_cast<std::uint32_t>(j);
-                if (!zel::DecodeImage(bank->Bytes(), *header, index, image)) continue;
+                if (!zel::DecodeRecords(bytes, header->width, header->height, image)) continue;
                 if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
             }
         }

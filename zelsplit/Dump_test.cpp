@@ -85,6 +85,28 @@ TEST_F(Dump, ImageCountLargerThanTheTable) {
     EXPECT_FALSE(Exists("c2.raw"));
 }
 
+TEST_F(Dump, TableInAnyOrderAndBanksLargerThanTheReadWindow) {
+    // 48 images of 256 x 256 (3 MiB of records, more than the dump reads at a time); the
+    // table sends the walk backwards, forwards and to one image twice.
+    std::vector<Bytes> many;
+    for (unsigned k = 0; k < 48; ++k) {
+        Bytes img(256 * 256, 0);
+        for (std::size_t y = 0; y < 256; ++y)
+            for (std::size_t x = (y * k) % 97; x < 256 - (y + k) % 89; ++x) img[y * 256 + x] = static_cast<std::uint8_t>(1 + (x + y * k) % 251);
+        many.push_back(img);
+    }
+    Bytes bank = MakeBank(256, 256, many);
+    std::vector<std::size_t> order(48);
+    for (std::size_t j = 0; j < 48; ++j) order[j] = j % 3 == 0 ? 47 - j : j;
+    order[5] = order[4];
+    const Bytes table(bank.begin() + 12, bank.begin() + 12 + 48 * 4);
+    for (std::size_t j = 0; j < 48; ++j)
+        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(order[j] * 4), 4, bank.begin() + static_cast<std::ptrdiff_t>(12 + j * 4));
+    WriteFile("b.zel", bank);
+    EXPECT_EQ(Run("o", 0, 47, true), "48 raw files from 48 dumped.");
+    for (std::size_t j = 0; j < 48; ++j) EXPECT_EQ(ReadFile("o" + std::to_string(j) + ".raw"), many[order[j]]) << j;
+}
+
 TEST_F(Dump, IndicesPastTheBankAreNotWrittenNorCounted) {
     WriteFile("b.zel", MakeBank(4, 2, {}));
     // imageCount 0: the bounds are not lowered; the whole 32-bit range has 4294967296 members.
