@@ -1,8 +1,10 @@
 #pragma once
 // A bounded little-endian reader over file bytes. Every read checks the bytes that remain
 // and says so when they run out; nothing is ever read past the end of the span.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -45,6 +47,14 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_offset;
 };
+
+// The little-endian u16 at p, in one load. The caller has checked the two bytes are there.
+inline std::uint16_t LoadU16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = static_cast<std::uint16_t>((v >> 8) | (v << 8));
+    return v;
+}
 
 inline void PutU16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);

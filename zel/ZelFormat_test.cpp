@@ -44,7 +44,7 @@ TEST(Bank, SmallestExampleIsByteExact) {
 
 TEST(Bank, RoundTripOfRandomImagesOfManySizes) {
     std::mt19937 rng(7);
-    for (std::uint16_t width : std::initializer_list<std::uint16_t>{0, 1, 2, 7, 8, 9, 64, 300}) {
+    for (std::uint16_t width : std::initializer_list<std::uint16_t>{0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 64, 127, 128, 129, 300}) {
         for (std::uint16_t height : std::initializer_list<std::uint16_t>{0, 1, 3}) {
             std::vector<Bytes> images;
             for (int shape = 0; shape < 5; ++shape) {
