@@ -81,45 +81,53 @@ inline unsigned NonZeroMask16(const std::uint8_t* p) {
     return mask;
 }
 #endif
-inline std::size_t Low(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
-inline std::size_t High(unsigned mask) { return 31u - static_cast<std::size_t>(__builtin_clz(mask)); }
-
-// The first non-zero byte of a row of at least 16 pixels, or size: 16 bytes at a time near
-// the start, where short sprite rows begin their span, then 64 bytes per test over long
-// background.
-inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
-    std::size_t i = 0;
-    for (; i + 16 <= size && i < kChunk; i += 16)
-        if (const unsigned m = NonZeroMask16(p + i)) return i + Low(m);
-    while (i + kChunk <= size && !AnyNonZero64(p + i)) i += kChunk;
-    for (; i + 16 <= size; i += 16)
-        if (const unsigned m = NonZeroMask16(p + i)) return i + Low(m);
-    if (i == size) return size;
-    // Fewer than 16 bytes remain: the last 16 bytes of the row, less those already seen.
-    const unsigned m = NonZeroMask16(p + size - 16) >> (16 - (size - i));
-    return m ? i + Low(m) : size;
+// Rows of 16 ... 64 pixels: one mask over the whole row, from up to four 16-byte blocks
+// with the last one ending at the row's end. Blocks overlap where the width is not a
+// multiple of 16; a byte seen twice sets the same bit. No branch depends on the pixels.
+inline std::uint64_t RowMaskUpTo64(const std::uint8_t* p, std::size_t size) {
+    // The common sprite width, with shifts by constants (a shift by a variable count is
+    // three operations on many cores).
+    if (size == kChunk) return NonZeroMask64(p);
+    std::uint64_t m = NonZeroMask16(p) | (std::uint64_t{NonZeroMask16(p + size - 16)} << (size - 16));
+    if (size > 32) {
+        m |= std::uint64_t{NonZeroMask16(p + 16)} << 16;
+        if (size > 48) m |= std::uint64_t{NonZeroMask16(p + 32)} << 32;
+    }
+    return m;
 }
 
-// One past the last non-zero byte of a row of at least 16 pixels whose byte `lead` is the
-// first non-zero one; the same scan from the end.
+inline std::size_t Low64(std::uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+// One past the highest set bit. (63 ^ clz is the bit's index, one instruction on x86.)
+inline std::size_t HighEnd64(std::uint64_t mask) { return static_cast<unsigned>(63 ^ __builtin_clzll(mask)) + 1u; }
+
+// The first non-zero byte of a row of at least 64 pixels, or size: 64 bytes per test over
+// the background, then the exact mask of the 64 bytes that hold it. When fewer than 64
+// bytes are left, the last 64 of the row are taken: those before i are known to be zero.
+inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
+    std::size_t i = 0;
+    while (size - i > kChunk && !AnyNonZero64(p + i)) i += kChunk;
+    if (size - i > kChunk) return i + Low64(NonZeroMask64(p + i));
+    const std::uint64_t m = NonZeroMask64(p + size - kChunk);
+    return m ? size - kChunk + Low64(m) : size;
+}
+
+// One past the last non-zero byte of a row of at least 64 pixels whose byte `lead` is the
+// first non-zero one: the same scan from the end. The last window always holds the byte
+// looked for: it reaches back to lead, or it is the row's first 64 bytes, whose bytes
+// past e are known to be zero.
 inline std::size_t EndOfNonZero(const std::uint8_t* p, std::size_t lead, std::size_t size) {
-    std::size_t end = size;
-    for (int k = 0; k < 4 && end - lead >= 16; ++k, end -= 16)
-        if (const unsigned m = NonZeroMask16(p + end - 16)) return end - 16 + High(m) + 1;
-    while (end - lead >= kChunk && !AnyNonZero64(p + end - kChunk)) end -= kChunk;
-    for (; end - lead >= 16; end -= 16)
-        if (const unsigned m = NonZeroMask16(p + end - 16)) return end - 16 + High(m) + 1;
-    // Fewer than 16 bytes from lead to end: the 16 bytes from lead, cut at end.
-    if (lead + 16 <= size) {
-        const unsigned m = NonZeroMask16(p + lead) & ((1u << (end - lead)) - 1u);
-        return lead + High(m) + 1;
-    }
-    while (p[end - 1] == 0) --end;
-    return end;
+    std::size_t e = size;
+    while (e - lead > kChunk && !AnyNonZero64(p + e - kChunk)) e -= kChunk;
+    const std::size_t s = e >= kChunk ? e - kChunk : 0;
+    return s + HighEnd64(NonZeroMask64(p + s));
 }
 
 inline Stretch FindStretch(const std::uint8_t* p, std::size_t size) {
     if (size < 16) return FindStretchSmall(p, size);
+    if (size <= kChunk) {
+        const std::uint64_t m = RowMaskUpTo64(p, size);
+        return m ? Stretch{Low64(m), HighEnd64(m)} : Stretch{size, size};
+    }
     const std::size_t lead = FirstNonZero(p, size);
     if (lead == size) return {size, size};
     return {lead, EndOfNonZero(p, lead, size)};
@@ -135,8 +143,7 @@ inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::u
         return kEmptyRowSize;
     }
     const std::size_t length = end - lead;
-    PutU16(out.data(), static_cast<std::uint16_t>(lead));
-    PutU16(out.data() + 2, static_cast<std::uint16_t>(length));
+    PutU32(out.data(), static_cast<std::uint32_t>(lead | (length << 16)));  // x, then length
     detail::CopyBytes(out.data() + kSpanHeaderSize, row.data() + lead, length);
     return kSpanHeaderSize + length;
 }
