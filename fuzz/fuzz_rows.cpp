@@ -1,12 +1,15 @@
-// EncodeRow then DecodeImage on arbitrary rows: the round trip holds exactly, and every record
-// is the empty row or a span from the first to the last non-zero pixel.
+// EncodeRow then DecodeImage on arbitrary rows: the round trip holds exactly, every record
+// is the empty row or a span from the first to the last non-zero pixel, and the baseline
+// and AVX2 builds of the row kernels give the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "zel/Avx2Kernels.h"
 #include "zel/ByteReader.h"
+#include "zel/RowDecoder.h"
 #include "zel/ZelFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t len = std::size_t{record[2]} | (std::size_t{record[3]} << 8);
             fuzz::Check(len == n - 4 && row[x] != 0 && row[x + len - 1] != 0, "a span not from first to last non-zero");
         }
+        std::vector<std::uint8_t> other(width + zel::kSpanHeaderSize);
+        const std::size_t m = zel::detail::g_avx2Kernels && width > zel::detail::kAvx2EncodeAbove
+                                  ? zel::detail::EncodeRowWith<zel::detail::BaselineKernels>(row.data(), width, other.data())
+                                  : zel::detail::EncodeRowAvx2(row.data(), width, other.data());
+        fuzz::Check(m == n && std::equal(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(n), record.begin()),
+                    "the two builds of the kernels give different records");
         file.insert(file.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n));
     }
     const zel::ZelHeader header{static_cast<std::uint32_t>(file.size()), static_cast<std::uint16_t>(width),
@@ -39,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> decoded(width * height, 0xEE);
     fuzz::Check(zel::DecodeImage(file, header, 0, decoded), "an encoded image does not decode");
     fuzz::Check(decoded == image, "the round trip changed the image");
+    if (zel::detail::g_avx2Kernels) {
+        // The records as the other build decodes them, whole and cut short.
+        const std::span<const std::uint8_t> records(file.data() + zel::kHeaderSize + zel::kTableEntrySize,
+                                                    file.size() - zel::kHeaderSize - zel::kTableEntrySize);
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, records.size() / 2}) {
+            if (cut > records.size() || records.size() - cut < 2 * height) continue;
+            std::vector<std::uint8_t> a(width * height), b(width * height);
+            const bool okA = zel::detail::DecodeRecordsWith<zel::detail::BaselineKernels>(records.first(records.size() - cut), width, height, a);
+            const bool okB = zel::detail::DecodeRecordsAvx2(records.first(records.size() - cut), width, height, b);
+            fuzz::Check(okA == okB && (!okA || a == b), "the two builds of the kernels decode differently");
+        }
+    }
     // The same bytes read as a bank of their own must never read outside them.
     if (auto raw = zel::ReadHeader(pixels); raw && std::size_t{raw->width} * raw->height <= (1u << 20)) {
         std::vector<std::uint8_t> out(std::size_t{raw->width} * raw->height);

@@ -1,6 +1,7 @@
 #pragma once
 // EncodeRow, inline: the pack calls it once for every row of every image, and for rows of
-// 64 pixels the call itself would cost as much as the work.
+// 64 pixels the call itself would cost as much as the work. Rows longer than 64 pixels go
+// to the AVX2 build of the same code where the processor has AVX2 (zel/Avx2Kernels.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "zel/Avx2Kernels.h"
 #include "zel/ByteReader.h"
 #include "zel/SmallCopy.h"
 #include "zel/ZelFormat.h"
@@ -100,52 +102,94 @@ inline std::size_t Low64(std::uint64_t mask) { return static_cast<unsigned>(__bu
 // One past the highest set bit. (63 ^ clz is the bit's index, one instruction on x86.)
 inline std::size_t HighEnd64(std::uint64_t mask) { return static_cast<unsigned>(63 ^ __builtin_clzll(mask)) + 1u; }
 
-// The first non-zero byte of a row of at least 64 pixels, or size: 64 bytes per test over
-// the background, then the exact mask of the 64 bytes that hold it. When fewer than 64
-// bytes are left, the last 64 of the row are taken: those before i are known to be zero.
+// The row scans and the copy in terms of a set of kernels, so that one text serves the
+// baseline build (SSE2, or plain C++ elsewhere) and the AVX2 build in zel/Avx2Kernels.cpp:
+//   Mask64(p)  bit i set when byte i of the 64 bytes at p is non-zero
+//   Any64(p)   whether any of them is
+//   HighEnd(m) one past the highest set bit of m (not 0)
+//   Copy(dst, src, n), Zero(dst, n)
+struct BaselineKernels {
+    static std::uint64_t Mask64(const std::uint8_t* p) { return NonZeroMask64(p); }
+    static bool Any64(const std::uint8_t* p) { return AnyNonZero64(p); }
+    static void Copy(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) { CopyBytes(dst, src, n); }
+    static void Zero(std::uint8_t* dst, std::size_t n) { ZeroBytes(dst, n); }
+    static std::size_t HighEnd(std::uint64_t mask) { return HighEnd64(mask); }
+    // Rows up to this width are cleared whole before their span is stored (DecodeRecords).
+    static constexpr std::size_t kNarrowRow = kInlineLimit;
+};
+
+// The first non-zero byte of a row of more than 64 pixels, or size. Sprites begin their
+// span within the first windows of 64 bytes, so those take the exact mask at once; over
+// long background a cheaper test per 64 bytes follows. When 64 bytes or fewer are left,
+// the last 64 of the row are taken: those before i are known to be zero.
+template <class K>
 inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
     std::size_t i = 0;
-    while (size - i > kChunk && !AnyNonZero64(p + i)) i += kChunk;
-    if (size - i > kChunk) return i + Low64(NonZeroMask64(p + i));
-    const std::uint64_t m = NonZeroMask64(p + size - kChunk);
+    for (int k = 0; k < 2 && size - i > kChunk; ++k, i += kChunk)
+        if (const std::uint64_t m = K::Mask64(p + i)) return i + Low64(m);
+    while (size - i > kChunk && !K::Any64(p + i)) i += kChunk;
+    if (size - i > kChunk) return i + Low64(K::Mask64(p + i));
+    const std::uint64_t m = K::Mask64(p + size - kChunk);
     return m ? size - kChunk + Low64(m) : size;
 }
 
-// One past the last non-zero byte of a row of at least 64 pixels whose byte `lead` is the
-// first non-zero one: the same scan from the end. The last window always holds the byte
-// looked for: it reaches back to lead, or it is the row's first 64 bytes, whose bytes
-// past e are known to be zero.
+// One past the last non-zero byte of a row of more than 64 pixels whose byte `lead` is
+// the first non-zero one: the same scan from the end. The last window always holds the
+// byte looked for: it reaches back to lead, or it is the row's first 64 bytes, whose
+// bytes past e are known to be zero.
+template <class K>
 inline std::size_t EndOfNonZero(const std::uint8_t* p, std::size_t lead, std::size_t size) {
     std::size_t e = size;
-    while (e - lead > kChunk && !AnyNonZero64(p + e - kChunk)) e -= kChunk;
+    for (int k = 0; k < 2 && e - lead > kChunk; ++k, e -= kChunk)
+        if (const std::uint64_t m = K::Mask64(p + e - kChunk)) return e - kChunk + K::HighEnd(m);
+    while (e - lead > kChunk && !K::Any64(p + e - kChunk)) e -= kChunk;
     const std::size_t s = e >= kChunk ? e - kChunk : 0;
-    return s + HighEnd64(NonZeroMask64(p + s));
+    return s + K::HighEnd(K::Mask64(p + s));
 }
 
+// Rows of more than 64 pixels; EncodeRowWith takes rows of 16 ... 64 on their own, and the
+// byte loop the shortest ones (and any other, should a caller give one).
+template <class K>
 inline Stretch FindStretch(const std::uint8_t* p, std::size_t size) {
-    if (size < 16) return FindStretchSmall(p, size);
-    if (size <= kChunk) {
-        const std::uint64_t m = RowMaskUpTo64(p, size);
-        return m ? Stretch{Low64(m), HighEnd64(m)} : Stretch{size, size};
-    }
-    const std::size_t lead = FirstNonZero(p, size);
+    if (size <= kChunk) return FindStretchSmall(p, size);
+    const std::size_t lead = FirstNonZero<K>(p, size);
     if (lead == size) return {size, size};
-    return {lead, EndOfNonZero(p, lead, size)};
+    return {lead, EndOfNonZero<K>(p, lead, size)};
+}
+
+template <class K>
+inline std::size_t EncodeRowWith(const std::uint8_t* row, std::size_t width, std::uint8_t* out) {
+    if (width >= 16 && width <= kChunk) {
+        // Rows of 16 ... 64 pixels, written out on their own: one mask, one header store and
+        // a copy of at most 64 bytes, in few enough branches that the compiler keeps them
+        // in one straight run of code.
+        const std::uint64_t m = RowMaskUpTo64(row, width);
+        if (m == 0) {
+            PutU16(out, kEmptyRow);
+            return kEmptyRowSize;
+        }
+        const std::size_t lead = Low64(m);
+        const std::size_t length = HighEnd64(m) - lead;
+        PutU32(out, static_cast<std::uint32_t>(lead | (length << 16)));
+        CopyUpTo64(out + kSpanHeaderSize, row + lead, length);
+        return kSpanHeaderSize + length;
+    }
+    const auto [lead, end] = FindStretch<K>(row, width);
+    if (lead == width) {
+        PutU16(out, kEmptyRow);
+        return kEmptyRowSize;
+    }
+    const std::size_t length = end - lead;
+    PutU32(out, static_cast<std::uint32_t>(lead | (length << 16)));  // x, then length
+    K::Copy(out + kSpanHeaderSize, row + lead, length);
+    return kSpanHeaderSize + length;
 }
 
 }  // namespace detail
 
 inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
-    const std::size_t width = row.size();
-    const auto [lead, end] = detail::FindStretch(row.data(), width);
-    if (lead == width) {
-        PutU16(out.data(), kEmptyRow);
-        return kEmptyRowSize;
-    }
-    const std::size_t length = end - lead;
-    PutU32(out.data(), static_cast<std::uint32_t>(lead | (length << 16)));  // x, then length
-    detail::CopyBytes(out.data() + kSpanHeaderSize, row.data() + lead, length);
-    return kSpanHeaderSize + length;
+    if (row.size() > detail::kAvx2EncodeAbove && detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
+    return detail::EncodeRowWith<detail::BaselineKernels>(row.data(), row.size(), out.data());
 }
 
 }  // namespace zel

@@ -13,7 +13,7 @@
 
 namespace zel::detail {
 
-inline constexpr std::size_t kInlineLimit = 128;
+inline constexpr std::size_t kInlineLimit = 8 * 16;  // eight 16-byte blocks
 
 // Two possibly overlapping stores of N bytes cover any length from N to 2N.
 template <class Word>
@@ -32,39 +32,28 @@ inline void ZeroTwo(std::uint8_t* dst, std::size_t n) {
     std::memcpy(dst + n - sizeof z, &z, sizeof z);
 }
 
-#if defined(__SSE2__)
-// Straight-line stores for 16 ... 128 bytes: the first blocks from the start and the last
-// ones back from the end, overlapping in the middle. No loop: a compiler turns a loop of
-// zero stores into `rep stos`, which is slow to start for lengths this short.
-template <class Store>
-inline void Blocks16To128(std::size_t n, Store store) {
-    if (n <= 32) {
+// Straight-line stores of B-byte blocks for B ... 8B bytes: the first blocks from the start
+// and the last ones back from the end, overlapping in the middle. No loop: a compiler turns
+// a loop of zero stores into `rep stos`, which is slow to start for lengths this short.
+template <std::size_t B, class Store>
+inline void StraightBlocks(std::size_t n, Store store) {
+    if (n <= 2 * B) {
         store(0);
-        store(n - 16);
-    } else if (n <= 64) {
+        store(n - B);
+    } else if (n <= 4 * B) {
         store(0);
-        store(16);
-        store(n - 32);
-        store(n - 16);
+        store(B);
+        store(n - 2 * B);
+        store(n - B);
     } else {
-        for (std::size_t at : {std::size_t{0}, std::size_t{16}, std::size_t{32}, std::size_t{48}}) store(at);
-        for (std::size_t back : {std::size_t{64}, std::size_t{48}, std::size_t{32}, std::size_t{16}}) store(n - back);
+        for (std::size_t k = 0; k < 4; ++k) store(k * B);
+        for (std::size_t k = 4; k > 0; --k) store(n - k * B);
     }
 }
-#endif
 
-inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
-#if defined(__SSE2__)
-    if (n >= 16 && n <= kInlineLimit) {
-        Blocks16To128(n, [&](std::size_t at) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)));
-        });
-        return;
-    }
-#endif
-    if (n >= 16) {
-        std::memcpy(dst, src, n);
-    } else if (n >= 8) {
+// 0 ... 15 bytes.
+inline void CopyUnder16(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    if (n >= 8) {
         CopyTwo<std::uint64_t>(dst, src, n);
     } else if (n >= 4) {
         CopyTwo<std::uint32_t>(dst, src, n);
@@ -75,11 +64,47 @@ inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n)
     }
 }
 
+#if defined(__SSE2__)
+inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+}
+#endif
+
+inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= 16 && n <= kInlineLimit) {
+        StraightBlocks<16>(n, [&](std::size_t at) { Copy16(dst + at, src + at); });
+        return;
+    }
+#endif
+    if (n >= 16) {
+        std::memcpy(dst, src, n);
+    } else {
+        CopyUnder16(dst, src, n);
+    }
+}
+
+// 0 ... 64 bytes, for the spans of narrow rows: one test of the length fewer than CopyBytes.
+inline void CopyUpTo64(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        Copy16(dst, src);
+        if (n > 32) {
+            Copy16(dst + 16, src + 16);
+            Copy16(dst + n - 32, src + n - 32);
+        }
+        Copy16(dst + n - 16, src + n - 16);
+        return;
+    }
+#endif
+    CopyBytes(dst, src, n);
+}
+
 inline void ZeroBytes(std::uint8_t* dst, std::size_t n) {
 #if defined(__SSE2__)
     if (n >= 16 && n <= kInlineLimit) {
         const __m128i zero = _mm_setzero_si128();
-        Blocks16To128(n, [&](std::size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), zero); });
+        StraightBlocks<16>(n, [&](std::size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), zero); });
         return;
     }
 #endif

@@ -1,16 +1,9 @@
 #include "zel/ZelFormat.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "zel/ByteReader.h"
-#include "zel/SmallCopy.h"
+#include "zel/RowDecoder.h"
 
 namespace zel {
-
-namespace {
-constexpr std::size_t kPrefetchAhead = 256;
-}  // namespace
 
 std::optional<ZelHeader> ReadHeader(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes);
@@ -45,45 +38,8 @@ bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std
     // touching the (possibly large) output.
     if (records.size() / kEmptyRowSize < height) return false;
 
-    const std::uint8_t* const bytes = records.data();
-    const std::size_t size = records.size();
-    std::size_t pos = 0;
-    std::uint8_t* row = out.data();
-    // Narrow rows (most sprites): the whole row is cleared with a few stores whose pattern
-    // depends on the width alone, then the span is stored over it. Three variable-length
-    // pieces a row would cost more in branches than the bytes they move.
-    const bool narrow = width >= 16 && width <= detail::kInlineLimit;
-    for (std::size_t y = 0; y < height; ++y, row += width) {
-        // Where the next record begins depends on this one's length: the walk is a chain of
-        // loads, and each new cache line would cost a wait for the next level of the cache.
-        // Asking for the lines a few records ahead halves it. The hint never faults, so its
-        // address is plain arithmetic: it may lie past the records.
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(bytes) + pos + kPrefetchAhead));
-        // Each read is checked against the bytes left.
-        if (size - pos < kEmptyRowSize) return false;
-        const std::size_t x = LoadU16(bytes + pos);
-        if (x == kEmptyRow) {
-            detail::ZeroBytes(row, width);
-            pos += kEmptyRowSize;
-            continue;
-        }
-        if (size - pos < kSpanHeaderSize) return false;
-        // One 16-bit load, not two byte loads joined: the length is on the chain.
-        const std::size_t length = LoadU16(bytes + pos + 2);
-        pos += kSpanHeaderSize;
-        if ((length == 0) | (x + length > width) | (size - pos < length)) return false;
-        if (narrow) {
-            if (length != width) detail::ZeroBytes(row, width);
-        } else {
-            // Wide rows: each output byte is written once, the background left of the span,
-            // the span, the background right of it.
-            detail::ZeroBytes(row, x);
-            detail::ZeroBytes(row + x + length, width - x - length);
-        }
-        detail::CopyBytes(row + x, bytes + pos, length);
-        pos += length;
-    }
-    return true;
+    if (width >= detail::kAvx2DecodeFrom && detail::g_avx2Kernels) return detail::DecodeRecordsAvx2(records, width, height, out);
+    return detail::DecodeRecordsWith<detail::BaselineKernels>(records, width, height, out);
 }
 
 }  // namespace zel

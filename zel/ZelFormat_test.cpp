@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
+#include "zel/Avx2Kernels.h"
+#include "zel/RowDecoder.h"
 
 #include <random>
 #include <vector>
@@ -108,6 +110,78 @@ TEST(DecodeImage, MalformedImagesAreRefusedWithoutReadingOutside) {
     EXPECT_FALSE(DecodeImage(good, {0, 4, 2, 2}, 2, out)) << "index not below imageCount";
     Bytes wrongSize(7);
     EXPECT_FALSE(DecodeImage(good, {0, 4, 2, 2}, 0, wrongSize)) << "buffer of the wrong size";
+}
+
+// The record by the plain byte loop: the first and last non-zero pixel.
+Bytes ReferenceRecord(const Bytes& row) {
+    std::size_t lead = 0, end = row.size();
+    while (lead < end && row[lead] == 0) ++lead;
+    while (end > lead && row[end - 1] == 0) --end;
+    if (lead == end) return {0xFF, 0xFF};
+    Bytes r{static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(lead >> 8), static_cast<std::uint8_t>(end - lead),
+            static_cast<std::uint8_t>((end - lead) >> 8)};
+    r.insert(r.end(), row.begin() + static_cast<std::ptrdiff_t>(lead), row.begin() + static_cast<std::ptrdiff_t>(end));
+    return r;
+}
+
+// Both builds of the row kernels (the baseline one, and the AVX2 one where this processor
+// has it) give the byte loop's records, and decode every image, whole or cut, alike.
+TEST(Kernels, BothBuildsMatchTheByteLoop) {
+    std::mt19937 rng(7);
+    const std::size_t widths[] = {16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
+    for (const std::size_t width : widths) {
+        Bytes image;
+        std::size_t height = 0;
+        // Spans at every kind of place: none, one pixel at either end, the whole row, and
+        // random stretches with zeros inside.
+        for (int shape = 0; shape < 40; ++shape, ++height) {
+            Bytes row(width, 0);
+            std::size_t a = rng() % width, b = rng() % width;
+            if (a > b) std::swap(a, b);
+            if (shape == 1) a = b = 0;
+            if (shape == 2) a = b = width - 1;
+            if (shape == 3) a = 0, b = width - 1;
+            if (shape != 0)
+                for (std::size_t x = a; x <= b; ++x) row[x] = (x == a || x == b || rng() % 4) ? static_cast<std::uint8_t>(1 + rng() % 255) : 0;
+            const Bytes want = ReferenceRecord(row);
+            Bytes got(width + kSpanHeaderSize);
+            got.resize(detail::EncodeRowWith<detail::BaselineKernels>(row.data(), width, got.data()));
+            ASSERT_EQ(got, want) << "baseline, width " << width << " shape " << shape;
+            if (detail::g_avx2Kernels) {
+                got.assign(width + kSpanHeaderSize, 0);
+                got.resize(detail::EncodeRowAvx2(row.data(), width, got.data()));
+                ASSERT_EQ(got, want) << "AVX2, width " << width << " shape " << shape;
+            }
+            image.insert(image.end(), row.begin(), row.end());
+        }
+        Bytes records;
+        for (std::size_t y = 0; y < height; ++y) {
+            const Bytes r = ReferenceRecord(Bytes(image.begin() + static_cast<std::ptrdiff_t>(y * width),
+                                                  image.begin() + static_cast<std::ptrdiff_t>((y + 1) * width)));
+            records.insert(records.end(), r.begin(), r.end());
+        }
+        // Whole, then cut at a spread of places (the checked walk over the last rows), then
+        // with one length past the row.
+        std::vector<Bytes> inputs{records};
+        for (std::size_t cut = records.size() - 1; cut > 2 * height; cut -= 1 + cut / 7) inputs.emplace_back(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(cut));
+        Bytes bad = records;  // row 0 is empty (FF FF); row 1's span gets a length past the width
+        PutU16(bad.data() + 4, static_cast<std::uint16_t>(width + 1));
+        inputs.push_back(bad);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            Bytes base(width * height, 0xAA), avx(width * height, 0xAA);
+            const bool ok = detail::DecodeRecordsWith<detail::BaselineKernels>(inputs[i], width, height, base);
+            EXPECT_EQ(ok, i == 0) << "baseline, width " << width << " input " << i;
+            if (i == 0) {
+                EXPECT_EQ(base, image) << "width " << width;
+            }
+            if (detail::g_avx2Kernels) {
+                EXPECT_EQ(detail::DecodeRecordsAvx2(inputs[i], width, height, avx), ok) << "AVX2, width " << width << " input " << i;
+                if (ok) {
+                    EXPECT_EQ(avx, base) << "AVX2, width " << width;
+                }
+            }
+        }
+    }
 }
 
 TEST(ReadHeader, NeedsTwelveBytes) {
