@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -97,6 +100,44 @@ bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
         }
         if (n <= 0) return false;
         put += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CFile::WriteAll(std::span<const std::span<const std::uint8_t>> pieces) {
+    m_knownLength.reset();
+#ifdef IOV_MAX
+    constexpr std::size_t kBatch = IOV_MAX < 1024 ? IOV_MAX : 1024;
+#else
+    constexpr std::size_t kBatch = 16;
+#endif
+    iovec iov[kBatch];
+    for (std::size_t i = 0; i < pieces.size();) {
+        const std::size_t n = std::min(kBatch, pieces.size() - i);
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            iov[k].iov_base = const_cast<std::uint8_t*>(pieces[i + k].data());
+            iov[k].iov_len = pieces[i + k].size();
+            total += pieces[i + k].size();
+        }
+        const ssize_t put = ::writev(m_fd, iov, static_cast<int>(n));
+        if (put < 0 && errno == EINTR) continue;
+        // A short write (a full disk, a pipe), or a pipe that would block: the rest of this
+        // batch goes piece by piece through the plain write, which waits or fails as it must.
+        std::size_t done = put > 0 ? static_cast<std::size_t>(put) : 0;
+        if (done < total) {
+            if (put < 0 && errno != EAGAIN) return false;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t size = pieces[i + k].size();
+                if (done >= size) {
+                    done -= size;
+                    continue;
+                }
+                if (!WriteAll(pieces[i + k].subspan(done))) return false;
+                done = 0;
+            }
+        }
+        i += n;
     }
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // The same from `offset`, leaving the file position where it was.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
     bool WriteAll(std::span<const std::uint8_t> bytes);
+    // The pieces one after another, handed to the system many at a time (a gathering
+    // write): the same bytes as writing each, without first copying them into one buffer.
+    bool WriteAll(std::span<const std::span<const std::uint8_t>> pieces);
     bool Seek(std::uint64_t offset);
     bool SeekFromEnd(std::uint64_t back);
     bool Sync();

@@ -1,9 +1,12 @@
 #pragma once
 // The walk over one image's row records, in terms of a set of kernels (RowEncoder.h), so
-// that the baseline build and the AVX2 build share one text.
+// that the baseline build and the AVX2 build share one text; and in terms of what is done
+// with each row, so that decoding into a buffer and listing an image's pieces for a
+// gathering write (ImagePieces) check the records by the same code.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "zel/ByteReader.h"
 #include "zel/RowEncoder.h"
@@ -14,28 +17,15 @@ namespace zel::detail {
 // How far ahead of the record being read the walk asks for the cache lines it will need.
 inline constexpr std::size_t kPrefetchAhead = 256;
 
-// The walk over the records of one image, for narrow rows or wide ones.
-template <class K, bool narrow>
-inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
-                        std::span<std::uint8_t> out) {
+// Walks the records of an image of `height` rows of `width` pixels, checking each as it
+// goes, and hands each row to the sink in order: sink.Empty() or sink.Span(x, pixels, length)
+// with 0 < length and x + length <= width. False at the first record that breaks the format
+// or runs past the records; the sink has then seen only the rows before it.
+template <class Sink>
+inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, Sink& sink) {
     const std::uint8_t* const bytes = records.data();
     const std::size_t size = records.size();
     std::size_t pos = 0;
-    std::uint8_t* row = out.data();
-    // Narrow rows (most sprites): the whole row is cleared with a few stores whose pattern
-    // depends on the width alone, then the span is stored over it. Three variable-length
-    // pieces a row would cost more in branches than the bytes they move. Wide rows: each
-    // output byte is written once, the background left of the span, the span, the
-    // background right of it.
-    const auto put = [&](std::size_t x, std::size_t length) {
-        if constexpr (narrow) {
-            if (length != width) K::Zero(row, width);
-        } else {
-            K::Zero(row, x);
-            K::Zero(row + x + length, width - x - length);
-        }
-        K::Copy(row + x, bytes + pos, length);
-    };
     // Where the next record begins depends on this one's length: the walk is a chain of
     // loads, and each new cache line would cost a wait for the next level of the cache.
     // Asking for the lines a few records ahead halves it. The hint never faults, so its
@@ -46,27 +36,27 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
     std::size_t y = 0;
     // While the bytes left hold the longest record a row can have, no field or span can
     // run past them: one test a row instead of three.
-    for (; y < height && size - pos >= kSpanHeaderSize + width; ++y, row += width) {
+    for (; y < height && size - pos >= kSpanHeaderSize + width; ++y) {
         prefetch();
         // One 16-bit load each, not two byte loads joined: the length is on the chain.
         const std::size_t x = LoadU16(bytes + pos);
         if (x == kEmptyRow) {
-            K::Zero(row, width);
+            sink.Empty();
             pos += kEmptyRowSize;
             continue;
         }
         const std::size_t length = LoadU16(bytes + pos + 2);
         pos += kSpanHeaderSize;
         if ((length == 0) | (x + length > width)) return false;
-        put(x, length);
+        sink.Span(x, bytes + pos, length);
         pos += length;
     }
     // The last rows, each read checked against the bytes left.
-    for (; y < height; ++y, row += width) {
+    for (; y < height; ++y) {
         if (size - pos < kEmptyRowSize) return false;
         const std::size_t x = LoadU16(bytes + pos);
         if (x == kEmptyRow) {
-            K::Zero(row, width);
+            sink.Empty();
             pos += kEmptyRowSize;
             continue;
         }
@@ -74,19 +64,49 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
         const std::size_t length = LoadU16(bytes + pos + 2);
         pos += kSpanHeaderSize;
         if ((length == 0) | (x + length > width) | (size - pos < length)) return false;
-        put(x, length);
+        sink.Span(x, bytes + pos, length);
         pos += length;
     }
     return true;
 }
+
+// Rows into a buffer. Narrow rows (most sprites): the whole row is cleared with a few
+// stores whose pattern depends on the width alone, then the span is stored over it; three
+// variable-length pieces a row would cost more in branches than the bytes they move. Wide
+// rows: each byte is written once, the background left of the span, the span, the
+// background right of it.
+template <class K, bool narrow>
+struct DecodeSink {
+    std::uint8_t* row;
+    std::size_t width;
+
+    void Empty() {
+        K::Zero(row, width);
+        row += width;
+    }
+    void Span(std::size_t x, const std::uint8_t* pixels, std::size_t length) {
+        if constexpr (narrow) {
+            if (length != width) K::Zero(row, width);
+        } else {
+            K::Zero(row, x);
+            K::Zero(row + x + length, width - x - length);
+        }
+        K::Copy(row + x, pixels, length);
+        row += width;
+    }
+};
 
 // DecodeRecords once its sizes are checked: out holds width * height bytes and the records
 // at least 2 bytes a row.
 template <class K>
 inline bool DecodeRecordsWith(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                               std::span<std::uint8_t> out) {
-    if (width >= 16 && width <= K::kNarrowRow) return WalkRecords<K, true>(records, width, height, out);
-    return WalkRecords<K, false>(records, width, height, out);
+    if (width >= 16 && width <= K::kNarrowRow) {
+        DecodeSink<K, true> sink{out.data(), width};
+        return WalkRecords(records, width, height, sink);
+    }
+    DecodeSink<K, false> sink{out.data(), width};
+    return WalkRecords(records, width, height, sink);
 }
 
 }  // namespace zel::detail

@@ -1,5 +1,7 @@
 #include "zel/ZelFormat.h"
 
+#include <algorithm>
+
 #include "zel/ByteReader.h"
 #include "zel/RowDecoder.h"
 
@@ -40,6 +42,43 @@ bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std
 
     if (width >= detail::kAvx2DecodeFrom && detail::g_avx2Kernels) return detail::DecodeRecordsAvx2(records, width, height, out);
     return detail::DecodeRecordsWith<detail::BaselineKernels>(records, width, height, out);
+}
+
+// Never written, so every page of it is the system's one page of zeros: runs of background
+// are copied from memory that stays in the cache.
+const std::uint8_t kZeroBlock[kZeroBlockSize] = {};
+
+namespace {
+
+// Rows as pieces: the background before a span joins the run left by the rows before it.
+struct PieceSink {
+    std::vector<std::span<const std::uint8_t>>& pieces;
+    std::size_t width;
+    std::uint64_t zeros = 0;  // background not yet listed
+
+    void Flush() {
+        for (; zeros > 0; zeros -= std::min<std::uint64_t>(zeros, kZeroBlockSize))
+            pieces.emplace_back(kZeroBlock, static_cast<std::size_t>(std::min<std::uint64_t>(zeros, kZeroBlockSize)));
+    }
+    void Empty() { zeros += width; }
+    void Span(std::size_t x, const std::uint8_t* pixels, std::size_t length) {
+        zeros += x;
+        Flush();
+        pieces.emplace_back(pixels, length);
+        zeros = width - x - length;
+    }
+};
+
+}  // namespace
+
+bool ImagePieces(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                 std::vector<std::span<const std::uint8_t>>& pieces) {
+    pieces.clear();
+    if (records.size() / kEmptyRowSize < height) return false;
+    PieceSink sink{pieces, width};
+    if (!detail::WalkRecords(records, width, height, sink)) return false;
+    sink.Flush();
+    return true;
 }
 
 }  // namespace zel

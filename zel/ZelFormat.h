@@ -57,6 +57,16 @@ bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, st
 bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                    std::span<std::uint8_t> out);
 
+// The pieces a raw image is made of, front to back, for a write that gathers them instead
+// of copying them into one buffer first: spans of `records` and runs of background, which
+// point at a block of zeros (kZeroBlock; a longer run is several pieces). Adjacent runs of
+// background are joined. The records are checked exactly as DecodeRecords checks them;
+// false when they break the format, and `pieces` is then of no use.
+inline constexpr std::size_t kZeroBlockSize = 128 * 1024;
+extern const std::uint8_t kZeroBlock[kZeroBlockSize];
+bool ImagePieces(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                 std::vector<std::span<const std::uint8_t>>& pieces);
+
 // The most bytes an image's row records can take: every row a span of the full width.
 inline std::uint64_t MaxImageRecords(std::size_t width, std::size_t height) {
     return std::uint64_t{height} * (kSpanHeaderSize + width);

@@ -125,7 +125,8 @@ Bytes ReferenceRecord(const Bytes& row) {
 }
 
 // Both builds of the row kernels (the baseline one, and the AVX2 one where this processor
-// has it) give the byte loop's records, and decode every image, whole or cut, alike.
+// has it) give the byte loop's records, and decode every image, whole or cut, alike; so do
+// the pieces of a gathering write.
 TEST(Kernels, BothBuildsMatchTheByteLoop) {
     std::mt19937 rng(7);
     const std::size_t widths[] = {16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
@@ -174,6 +175,14 @@ TEST(Kernels, BothBuildsMatchTheByteLoop) {
             if (i == 0) {
                 EXPECT_EQ(base, image) << "width " << width;
             }
+            // The pieces of a gathering write: the same checks, the same bytes.
+            std::vector<std::span<const std::uint8_t>> pieces;
+            EXPECT_EQ(ImagePieces(inputs[i], width, height, pieces), ok) << "pieces, width " << width << " input " << i;
+            if (ok) {
+                Bytes gathered;
+                for (const auto& piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
+                EXPECT_EQ(gathered, base) << "pieces, width " << width;
+            }
             if (detail::g_avx2Kernels) {
                 EXPECT_EQ(detail::DecodeRecordsAvx2(inputs[i], width, height, avx), ok) << "AVX2, width " << width << " input " << i;
                 if (ok) {
@@ -182,6 +191,22 @@ TEST(Kernels, BothBuildsMatchTheByteLoop) {
             }
         }
     }
+}
+
+TEST(Kernels, LongBackgroundIsSeveralPiecesOfTheZeroBlock) {
+    // 100 empty rows of 4096 pixels: 400 KiB of background, longer than the block of zeros.
+    Bytes records;
+    for (int y = 0; y < 100; ++y) records.insert(records.end(), {0xFF, 0xFF});
+    std::vector<std::span<const std::uint8_t>> pieces;
+    ASSERT_TRUE(ImagePieces(records, 4096, 100, pieces));
+    std::size_t total = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece.data(), kZeroBlock);
+        EXPECT_LE(piece.size(), kZeroBlockSize);
+        total += piece.size();
+    }
+    EXPECT_EQ(total, 4096u * 100u);
+    EXPECT_EQ(pieces.size(), (total + kZeroBlockSize - 1) / kZeroBlockSize);
 }
 
 TEST(ReadHeader, NeedsTwelveBytes) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "common/FileIo.h"
 #include "common/ReadWindow.h"
@@ -25,16 +26,30 @@ bool WriteRawFile(const std::string& name, std::span<const std::uint8_t> image) 
     return written && closed;
 }
 
-// The bank's records are read through a window of a few images (at least 1 MiB, at most
-// 16 MiB unless one image needs more), reused from image to image: small enough to stay in
-// the cache between the read and the decode, large enough that the reads stay few.
+// The bank's records are read through a window reused from image to image: 512 KiB, or
+// one image's largest records if more. Measured on 1 MiB images, a window of eight images
+// was slower by a fifth: its bytes had left the processor's cache between the read that
+// brought them and the walk over them.
 std::size_t WindowCapacity(std::uint64_t imageRecords) {
-    constexpr std::uint64_t kMin = 1u << 20, kMax = 16u << 20;
-    return static_cast<std::size_t>(std::max(imageRecords, std::clamp<std::uint64_t>(8 * imageRecords, kMin, kMax)));
+    constexpr std::uint64_t kMin = 512u << 10;
+    return static_cast<std::size_t>(std::max(imageRecords, kMin));
 }
 
 // Table entries are read in slices of this many, next to the window over the records.
 constexpr std::size_t kTableSlice = 16384;
+
+// Images this wide are written straight from the bank's records and a block of zeros by
+// one gathering write, with no decoded copy in between; narrower ones have pieces too
+// short for that to pay, and are decoded into one buffer and written with one write.
+constexpr std::size_t kGatherFromWidth = 256;
+
+bool WriteRawFile(const std::string& name, std::span<const std::span<const std::uint8_t>> pieces) {
+    auto file = CFile::Create(name);
+    if (!file) return false;
+    const bool written = file->WriteAll(pieces);
+    const bool closed = file->Close();
+    return written && closed;
+}
 
 }  // namespace
 
@@ -50,10 +65,12 @@ bool CSplitDlg::DumpImages() {
                       ? zel::ReadHeader(head)
                       : std::nullopt;
     if (header && header->fileSize != *length) header.reset();
-    const std::size_t imageBytes = header ? std::size_t{header->width} * header->height : 0;
-    // Not value-initialised: a 65535 x 65535 image stays untouched memory until decoded.
-    const std::unique_ptr<std::uint8_t[]> buffer(header ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
-    if (header && buffer) {
+    const bool gather = header && header->width >= kGatherFromWidth;
+    const std::size_t imageBytes = header && !gather ? std::size_t{header->width} * header->height : 0;
+    // Not value-initialised: a large image stays untouched memory until decoded.
+    const std::unique_ptr<std::uint8_t[]> buffer(header && !gather ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
+    std::vector<std::span<const std::uint8_t>> pieces;
+    if (header && (gather || buffer)) {
         const std::span<std::uint8_t> image(buffer.get(), imageBytes);
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;
@@ -83,8 +100,13 @@ bool CSplitDlg::DumpImages() {
                 if (!start) continue;
                 const auto bytes = records.Bytes(*start, static_cast<std::size_t>(std::min<std::uint64_t>(maxRecords, *length)));
                 const auto index = static_cast<std::uint32_t>(j);
-                if (!zel::DecodeRecords(bytes, header->width, header->height, image)) continue;
-                if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
+                if (gather) {
+                    if (!zel::ImagePieces(bytes, header->width, header->height, pieces)) continue;
+                    if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), pieces)) ++done;
+                } else {
+                    if (!zel::DecodeRecords(bytes, header->width, header->height, image)) continue;
+                    if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
+                }
             }
         }
     }

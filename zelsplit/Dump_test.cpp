@@ -149,19 +149,23 @@ namespace {
 
 using namespace testing_support;
 
-struct DumpFaults : ::testing::Test {
+// Images of 64 pixels a row are decoded and written with one write; images of 256 are
+// written from the records by one gathering write. Both meet the same faults.
+struct DumpFaults : ::testing::TestWithParam<std::size_t> {
     TempDir dir;
     Session<CSplitDlg> s;
     std::string bankPath;
+    std::size_t width = GetParam(), height = 6 * 1024 / width;
     void SetUp() override {
-        // 20 images of 64 x 64 that no row encoding makes small: 80 KiB of raw files.
+        // 20 images of 6 KiB that no row encoding makes small: 120 KiB of raw files, each
+        // more than a page, so that the full disk cuts one part way.
         std::vector<Bytes> images;
         for (std::size_t k = 0; k < 20; ++k) {
-            Bytes img(64 * 64);
+            Bytes img(width * height);
             for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(1 + (i * 7 + k) % 250);
             images.push_back(img);
         }
-        WriteFile("b.zel", MakeBank(64, 64, images));
+        WriteFile("b.zel", MakeBank(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), images));
         bankPath = (dir.Path() / "b.zel").string();
     }
     std::string DumpInto(const std::filesystem::path& folder) {
@@ -174,27 +178,28 @@ struct DumpFaults : ::testing::Test {
     }
 };
 
-TEST_F(DumpFaults, FullDiskCountsOnlyTheFilesWrittenInFull) {
-    SmallDisk disk(dir.Path() / "disk", 40 * 1024);
+TEST_P(DumpFaults, FullDiskCountsOnlyTheFilesWrittenInFull) {
+    // Room for five whole files of two pages and one page more, which the sixth fills part way.
+    SmallDisk disk(dir.Path() / "disk", 44 * 1024);
     SKIP_UNLESS_MOUNTED(disk);
     const std::string message = DumpInto(dir.Path() / "disk");
     // Whatever the disk took, the count is the number of complete files.
     std::size_t complete = 0;
     for (int j = 0; j < 20; ++j) {
         const auto name = std::to_string(j) + ".raw";
-        if (Exists(name) && std::filesystem::file_size(name) == 64 * 64) ++complete;
+        if (Exists(name) && std::filesystem::file_size(name) == width * height) ++complete;
     }
     EXPECT_LT(complete, 20u);
     EXPECT_EQ(message, std::to_string(complete) + " raw files from 20 dumped.");
 }
 
-TEST_F(DumpFaults, ReadOnlyFolderWritesNothing) {
+TEST_P(DumpFaults, ReadOnlyFolderWritesNothing) {
     SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"keep.txt", {1}}});
     SKIP_UNLESS_MOUNTED(disk);
     EXPECT_EQ(DumpInto(dir.Path() / "ro"), "0 raw files from 20 dumped.");
 }
 
-TEST_F(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
+TEST_P(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
     MakeFifo("pipe.zel");
     s.dlg.m_strZelName = "pipe.zel";
     EXPECT_FALSE(s.dlg.CheckBankHeader());
@@ -202,6 +207,8 @@ TEST_F(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
     MakeFifo("3.raw");  // nobody reads it: the dump must not wait for a reader
     EXPECT_EQ(DumpInto(dir.Path()), "19 raw files from 20 dumped.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, DumpFaults, ::testing::Values(std::size_t{64}, std::size_t{256}));
 
 }  // namespace
 }  // namespace zelsplit
