@@ -59,6 +59,19 @@ void BM_Dump(benchmark::State& state) {
     dlg.m_nTo = static_cast<std::uint32_t>(count - 1);
     dlg.CheckBankHeader();
     bench::Paired(state, [&] { CreateFiles(count, side * side, "f"); }, [&] { dlg.DumpImages(); }, "x_floor");
+    // What reading the bank alone costs, as a share of the floor: the dump must read it,
+    // the floor has nothing to read. Read as the dump reads it, in pieces of 512 KiB.
+    std::vector<std::uint8_t> chunk(512 * 1024);
+    const auto t0 = bench::Clock::now();
+    constexpr int kReads = 10;
+    for (int r = 0; r < kReads; ++r) {
+        const int fd = ::open("b.zel", O_RDONLY);
+        while (::read(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    const double readMs = std::chrono::duration<double, std::milli>(bench::Clock::now() - t0).count() / kReads;
+    state.counters["read_of_floor"] = readMs / state.counters["floor_ms"];
     fs::current_path(dir.parent_path());
     fs::remove_all(dir);
 }
