@@ -96,8 +96,10 @@ inline void CopyUpTo64(std::uint8_t* dst, const std::uint8_t* src, std::size_t n
         Copy16(dst + n - 16, src + n - 16);
         return;
     }
-#endif
+    CopyUnder16(dst, src, n);
+#else
     CopyBytes(dst, src, n);
+#endif
 }
 
 inline void ZeroBytes(std::uint8_t* dst, std::size_t n) {

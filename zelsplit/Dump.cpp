@@ -16,16 +16,6 @@ using namespace tool;
 
 namespace {
 
-// Writes one raw file with a single write. It counts only when the write and the close
-// both succeed: a full disk may show only at close.
-bool WriteRawFile(const std::string& name, std::span<const std::uint8_t> image) {
-    auto file = CFile::Create(name);
-    if (!file) return false;
-    const bool written = file->WriteAll(image);
-    const bool closed = file->Close();
-    return written && closed;
-}
-
 // The bank's records are read through a window reused from image to image: 512 KiB, or
 // one image's largest records if more. Measured on 1 MiB images, a window of eight images
 // was slower by a fifth: its bytes had left the processor's cache between the read that
@@ -43,6 +33,8 @@ constexpr std::size_t kTableSlice = 16384;
 // short for that to pay, and are decoded into one buffer and written with one write.
 constexpr std::size_t kGatherFromWidth = 256;
 
+// Writes one raw file from its pieces (a decoded image is one piece). It counts only when
+// every byte is written and the close succeeds: a full disk may show only at close.
 bool WriteRawFile(const std::string& name, std::span<const std::span<const std::uint8_t>> pieces) {
     auto file = CFile::Create(name);
     if (!file) return false;
@@ -105,7 +97,8 @@ bool CSplitDlg::DumpImages() {
                     if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), pieces)) ++done;
                 } else {
                     if (!zel::DecodeRecords(bytes, header->width, header->height, image)) continue;
-                    if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), image)) ++done;
+                    const std::span<const std::uint8_t> whole[] = {image};
+                    if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), whole)) ++done;
                 }
             }
         }
