@@ -105,6 +105,8 @@ bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
 }
 
 bool CFile::WriteAll(std::span<const std::span<const std::uint8_t>> pieces) {
+    // One piece goes through the plain write, which the system takes a little faster.
+    if (pieces.size() == 1) return WriteAll(pieces.front());
     m_knownLength.reset();
 #ifdef IOV_MAX
     constexpr std::size_t kBatch = IOV_MAX < 1024 ? IOV_MAX : 1024;

@@ -12,7 +12,9 @@ namespace {
 
 using namespace testing_support;
 
-struct ReadWindow : ::testing::Test {
+// Each test runs with the reading ahead in a second thread and with all reading in the
+// caller's thread (as where there is one processor): the bytes must be the same.
+struct ReadWindow : ::testing::TestWithParam<bool> {
     TempDir dir;
     Bytes content;
     std::optional<CFile> file;
@@ -29,9 +31,9 @@ struct ReadWindow : ::testing::Test {
     }
 };
 
-TEST_F(ReadWindow, ForwardWalkReadsTheFileOnce) {
+TEST_P(ReadWindow, ForwardWalkReadsTheFileOnce) {
     Make(100000);
-    CReadWindow w(*file, content.size(), 4096);
+    CReadWindow w(*file, content.size(), 4096, GetParam());
     // Requests that overlap, skip ahead, reach past the window and past the end.
     std::size_t offset = 0;
     for (std::size_t step : {1000u, 3000u, 500u, 5000u, 9000u, 7u}) {
@@ -47,9 +49,9 @@ TEST_F(ReadWindow, ForwardWalkReadsTheFileOnce) {
     EXPECT_TRUE(w.Bytes(content.size() + 5, 10).empty());
 }
 
-TEST_F(ReadWindow, BackAndForthReadsAheadAtMostOneFileLength) {
+TEST_P(ReadWindow, BackAndForthReadsAheadAtMostOneFileLength) {
     Make(1 << 20);
-    CReadWindow w(*file, content.size(), 64 * 1024);
+    CReadWindow w(*file, content.size(), 64 * 1024, GetParam());
     std::uint64_t asked = 0;
     for (std::size_t k = 0; k < 2000; ++k) {
         // Each request lies just past what the last one read ahead, then the walk jumps back.
@@ -61,9 +63,9 @@ TEST_F(ReadWindow, BackAndForthReadsAheadAtMostOneFileLength) {
     EXPECT_LE(w.BytesRead(), asked + content.size());
 }
 
-TEST_F(ReadWindow, RequestLargerThanTheBufferAndAShortenedFile) {
+TEST_P(ReadWindow, RequestLargerThanTheBufferAndAShortenedFile) {
     Make(10000);
-    CReadWindow w(*file, content.size(), 100);
+    CReadWindow w(*file, content.size(), 100, GetParam());
     auto got = w.Bytes(10, 5000);
     EXPECT_EQ(Bytes(got.begin(), got.end()), Expected(10, 5000));
     std::filesystem::resize_file("f.bin", 6000);
@@ -72,6 +74,9 @@ TEST_F(ReadWindow, RequestLargerThanTheBufferAndAShortenedFile) {
     EXPECT_EQ(Bytes(got.begin(), got.end()), Expected(4000, 2000));
     EXPECT_TRUE(w.Bytes(7000, 100).empty());
 }
+
+std::string Mode(const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Ahead" : "InTheCaller"; }
+INSTANTIATE_TEST_SUITE_P(Reading, ReadWindow, ::testing::Values(true, false), Mode);
 
 }  // namespace
 }  // namespace tool

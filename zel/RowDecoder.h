@@ -16,6 +16,11 @@ namespace zel::detail {
 
 // How far ahead of the record being read the walk asks for the cache lines it will need.
 inline constexpr std::size_t kPrefetchAhead = 256;
+// The same for a sink that never reads the pixels (Sink::kReadsPixels false): its walk
+// touches only the record headers, one cache line in several on wide rows, and the
+// hardware does not see that as a stream to fetch ahead. Such a walk asks for every line.
+inline constexpr std::size_t kStreamAhead = 2048;
+inline constexpr std::size_t kCacheLine = 64;
 
 // Walks the records of an image of `height` rows of `width` pixels, checking each as it
 // goes, and hands each row to the sink in order: sink.Empty() or sink.Span(x, pixels, length)
@@ -30,8 +35,16 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
     // loads, and each new cache line would cost a wait for the next level of the cache.
     // Asking for the lines a few records ahead halves it. The hint never faults, so its
     // address is plain arithmetic: it may lie past the records.
+    const auto hint = [bytes](std::size_t at) {
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(bytes) + at));
+    };
+    std::size_t asked = 0;  // every line before this has been asked for
     const auto prefetch = [&] {
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(bytes) + pos + kPrefetchAhead));
+        if constexpr (Sink::kReadsPixels) {
+            hint(pos + kPrefetchAhead);
+        } else {
+            for (; asked < pos + kStreamAhead; asked += kCacheLine) hint(asked);
+        }
     };
     std::size_t y = 0;
     // While the bytes left hold the longest record a row can have, no field or span can
@@ -77,6 +90,7 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
 // background right of it.
 template <class K, bool narrow>
 struct DecodeSink {
+    static constexpr bool kReadsPixels = true;
     std::uint8_t* row;
     std::size_t width;
 

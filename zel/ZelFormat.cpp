@@ -52,6 +52,7 @@ namespace {
 
 // Rows as pieces: the background before a span joins the run left by the rows before it.
 struct PieceSink {
+    static constexpr bool kReadsPixels = false;  // the spans are handed on, not read
     std::vector<std::span<const std::uint8_t>>& pieces;
     std::size_t width;
     std::uint64_t zeros = 0;  // background not yet listed
