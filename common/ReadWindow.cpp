@@ -29,7 +29,8 @@ std::span<const std::uint8_t> CReadWindow::Bytes(std::uint64_t offset, std::size
     std::span<const std::uint8_t> following;  // read ahead, from the current buffer's end on
     if (!current->Holds(offset, want) && m_ahead.Busy()) {
         Buffer& next = m_buffers[1 - m_current];
-        const std::size_t got = m_ahead.Wait();
+        m_ahead.Wait();
+        const std::size_t got = m_aheadGot;
         // The other buffer holds the end of this one and what followed it.
         const auto kept = static_cast<std::size_t>(m_aheadFrom - next.start);
         next.held = kept + got;
@@ -75,7 +76,7 @@ std::span<const std::uint8_t> CReadWindow::ReadHere(std::uint64_t offset, std::s
     }
     // With a thread to read ahead, only the request is read here; what follows it is read
     // in the background.
-    const std::size_t room = m_ahead.Available() ? 0 : b.size - want;
+    const std::size_t room = m_ahead.InBackground() ? 0 : b.size - want;
     const std::size_t ahead = static_cast<std::size_t>(
         std::min<std::uint64_t>({room, m_readAheadLeft, m_length - offset - want}));
     const std::size_t ask = want + ahead - b.held;
@@ -90,7 +91,7 @@ std::span<const std::uint8_t> CReadWindow::ReadHere(std::uint64_t offset, std::s
 // current buffer's last bytes: as many as the largest request so far, so that a request
 // begun in the current buffer is whole in the next.
 void CReadWindow::StartReadingAhead() {
-    if (m_ahead.Busy()) return;
+    if (m_ahead.Busy() || !m_ahead.InBackground()) return;
     const Buffer& b = m_buffers[m_current];
     const std::uint64_t from = b.start + b.held;
     if (from >= m_length || m_readAheadLeft == 0) return;
@@ -100,7 +101,10 @@ void CReadWindow::StartReadingAhead() {
     next.held = 0;
     if (!next.Reserve(keep + ask)) return;
     next.start = from - keep;
-    if (!m_ahead.Start(m_file, from, {next.data.get(), keep + ask}, {b.data.get() + (b.held - keep), keep})) return;
+    m_ahead.Start([this, from, into = next.data.get(), prefix = b.data.get() + (b.held - keep), keep, ask] {
+        if (keep) std::memcpy(into, prefix, keep);
+        m_aheadGot = m_file.ReadAt(from, {into + keep, ask});
+    });
     m_aheadFrom = from;
     m_aheadEnd = from + ask;
     m_bytesRead += ask;

@@ -5,16 +5,16 @@
 // faulted in and cleared by the kernel before the read can fill it).
 //
 // Two buffers take turns. While the caller works on the bytes of one, a second thread
-// reads the part of the file that follows into the other (CReadAhead), starting it with
-// the last bytes of the first, so that a request that runs over the end of one buffer is
-// whole in the next.
+// (CWorker) reads the part of the file that follows into the other, starting it with the
+// last bytes of the first, so that a request that runs over the end of one buffer is whole
+// in the next.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "common/FileIo.h"
-#include "common/ReadAhead.h"
+#include "common/Worker.h"
 
 namespace tool {
 
@@ -55,9 +55,10 @@ private:
     int m_current = 0;
     // Fills the other buffer, once started. Declared after the buffers, so that it is
     // destroyed first: its destructor waits for a read in progress into one of them.
-    CReadAhead m_ahead;
+    CWorker m_ahead;
     std::uint64_t m_aheadFrom = 0;  // file offsets the read in progress reads from
     std::uint64_t m_aheadEnd = 0;   // and to
+    std::size_t m_aheadGot = 0;     // what it read, once waited for
     // Bytes read beyond what was asked for. A bank's table may send the walk back and
     // forth; reading ahead at every turn would then read far more than the file holds,
     // so all the reading ahead together stays within one file length.
