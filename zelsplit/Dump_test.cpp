@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
@@ -105,6 +107,36 @@ TEST_F(Dump, TableInAnyOrderAndBanksLargerThanTheReadWindow) {
     WriteFile("b.zel", bank);
     EXPECT_EQ(Run("o", 0, 47, true), "48 raw files from 48 dumped.");
     for (std::size_t j = 0; j < 48; ++j) EXPECT_EQ(ReadFile("o" + std::to_string(j) + ".raw"), many[order[j]]) << j;
+}
+
+TEST_F(Dump, NarrowImagesInSeveralBatchesWithMalformedOnesAmongThem) {
+    // 150 images of 64 x 64 are decoded in batches of 64 while the batch before is written.
+    // Four of them have a first span that runs past the row; they fall at the start, the
+    // end and the middle of a batch, and the good ones after them keep their own numbers.
+    std::vector<Bytes> many;
+    for (unsigned k = 0; k < 150; ++k) {
+        Bytes img(64 * 64, 0);
+        for (std::size_t y = 0; y < 64; ++y)
+            for (std::size_t x = y == 0 ? 0 : (y + k) % 40; x < 64 - (y * k) % 23; ++x) img[y * 64 + x] = static_cast<std::uint8_t>(1 + (x * k + y) % 250);
+        many.push_back(img);
+    }
+    Bytes bank = MakeBank(64, 64, many);
+    const std::size_t bad[] = {10, 63, 64, 149};
+    for (std::size_t k : bad) {
+        std::size_t at = 0;
+        for (int b = 3; b >= 0; --b) at = at * 256 + bank[12 + k * 4 + static_cast<std::size_t>(b)];
+        bank[at + 2] = 65;  // the first row's span: 65 pixels from x = 0 in a row of 64
+        bank[at + 3] = 0;
+    }
+    WriteFile("b.zel", bank);
+    EXPECT_EQ(Run("n", 0, 149, false), "146 raw files from 150 dumped.");
+    for (std::size_t k = 0; k < 150; ++k) {
+        if (std::find(std::begin(bad), std::end(bad), k) != std::end(bad)) {
+            EXPECT_FALSE(Exists("n" + std::to_string(k) + ".raw")) << k;
+        } else {
+            EXPECT_EQ(ReadFile("n" + std::to_string(k) + ".raw"), many[k]) << k;
+        }
+    }
 }
 
 TEST_F(Dump, IndicesPastTheBankAreNotWrittenNorCounted) {
