@@ -1,6 +1,6 @@
 // EncodeRow then DecodeImage on arbitrary rows: the round trip holds exactly, every record
-// is the empty row or a span from the first to the last non-zero pixel, and the baseline
-// and AVX2 builds of the row kernels give the same bytes.
+// is the empty row or a span from the first to the last non-zero pixel, and every build of
+// the row kernels (baseline, AVX2, AVX-512) gives the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "zel/Avx2Kernels.h"
+#include "zel/Avx512Kernels.h"
 #include "zel/ByteReader.h"
 #include "zel/RowDecoder.h"
 #include "zel/ZelFormat.h"
@@ -34,12 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t len = std::size_t{record[2]} | (std::size_t{record[3]} << 8);
             fuzz::Check(len == n - 4 && row[x] != 0 && row[x + len - 1] != 0, "a span not from first to last non-zero");
         }
-        std::vector<std::uint8_t> other(width + zel::kSpanHeaderSize);
-        const std::size_t m = zel::detail::g_avx2Kernels && width > zel::detail::kAvx2EncodeAbove
-                                  ? zel::detail::EncodeRowWith<zel::detail::BaselineKernels>(row.data(), width, other.data())
-                                  : zel::detail::EncodeRowAvx2(row.data(), width, other.data());
-        fuzz::Check(m == n && std::equal(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(n), record.begin()),
-                    "the two builds of the kernels give different records");
+        // Every build this processor has gives EncodeRow's record, and writes nothing past it.
+        using Build = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*);
+        const Build builds[] = {zel::detail::EncodeRowWith<zel::detail::BaselineKernels>,
+                                zel::detail::g_avx2Kernels ? zel::detail::EncodeRowAvx2 : nullptr,
+                                zel::detail::g_avx512Kernels && width > zel::detail::kAvx2EncodeAbove ? zel::detail::EncodeRowAvx512 : nullptr};
+        for (const Build build : builds) {
+            if (!build) continue;
+            std::vector<std::uint8_t> other(width + zel::kSpanHeaderSize + 64, 0xEE);
+            const std::size_t m = build(row.data(), width, other.data());
+            fuzz::Check(m == n && std::equal(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(n), record.begin()),
+                        "the builds of the kernels give different records");
+            fuzz::Check(std::all_of(other.begin() + static_cast<std::ptrdiff_t>(m), other.end(), [](std::uint8_t b) { return b == 0xEE; }),
+                        "a build of the kernels wrote past its record");
+        }
         file.insert(file.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n));
     }
     const zel::ZelHeader header{static_cast<std::uint32_t>(file.size()), static_cast<std::uint16_t>(width),

@@ -1,7 +1,8 @@
 #pragma once
 // EncodeRow, inline: the pack calls it once for every row of every image, and for rows of
 // 64 pixels the call itself would cost as much as the work. Rows longer than 64 pixels go
-// to the AVX2 build of the same code where the processor has AVX2 (zel/Avx2Kernels.h).
+// to the AVX-512 or AVX2 build of the same code where the processor has it
+// (zel/Avx512Kernels.h, zel/Avx2Kernels.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #endif
 
 #include "zel/Avx2Kernels.h"
+#include "zel/Avx512Kernels.h"
 #include "zel/ByteReader.h"
 #include "zel/SmallCopy.h"
 #include "zel/ZelFormat.h"
@@ -118,15 +120,24 @@ struct BaselineKernels {
     static constexpr std::size_t kNarrowRow = kInlineLimit;
 };
 
+// Where p lies within its 64-byte line of memory, 0 ... 63. After the first window of a
+// scan, the windows lie on whole lines: a load across two cache lines costs two, and rows
+// lie in memory at any offset (those of an image of odd width do).
+inline std::size_t LineOffset(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p) & (kChunk - 1); }
+
 // The first non-zero byte of a row of more than 64 pixels, or size. Sprites begin their
-// span within the first windows of 64 bytes, so those take the exact mask at once; over
-// long background a cheaper test per 64 bytes follows. When 64 bytes or fewer are left,
-// the last 64 of the row are taken: those before i are known to be zero.
+// span within the first windows of 64 bytes, so the first two take the exact mask at once;
+// over long background a cheaper test per 64 bytes follows. The second window overlaps the
+// first, whose bytes are known to be zero then. When 64 bytes or fewer are left, the last
+// 64 of the row are taken: those before i are known to be zero.
 template <class K>
 inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
-    std::size_t i = 0;
-    for (int k = 0; k < 2 && size - i > kChunk; ++k, i += kChunk)
+    if (const std::uint64_t m = K::Mask64(p)) return Low64(m);
+    std::size_t i = kChunk - LineOffset(p);
+    if (size - i > kChunk) {
         if (const std::uint64_t m = K::Mask64(p + i)) return i + Low64(m);
+        i += kChunk;
+    }
     while (size - i > kChunk && !K::Any64(p + i)) i += kChunk;
     if (size - i > kChunk) return i + Low64(K::Mask64(p + i));
     const std::uint64_t m = K::Mask64(p + size - kChunk);
@@ -134,14 +145,21 @@ inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
 }
 
 // One past the last non-zero byte of a row of more than 64 pixels whose byte `lead` is
-// the first non-zero one: the same scan from the end. The last window always holds the
-// byte looked for: it reaches back to lead, or it is the row's first 64 bytes, whose
-// bytes past e are known to be zero.
+// the first non-zero one: the same scan from the end, its windows after the first ending on
+// 64-byte boundaries. The last window always holds the byte looked for: it reaches back
+// to lead, or it is the row's first 64 bytes, whose bytes past e are known to be zero.
 template <class K>
 inline std::size_t EndOfNonZero(const std::uint8_t* p, std::size_t lead, std::size_t size) {
     std::size_t e = size;
-    for (int k = 0; k < 2 && e - lead > kChunk; ++k, e -= kChunk)
+    if (e - lead > kChunk) {
         if (const std::uint64_t m = K::Mask64(p + e - kChunk)) return e - kChunk + K::HighEnd(m);
+        const std::size_t past = LineOffset(p + e);
+        e -= past ? past : kChunk;
+        if (e - lead > kChunk) {
+            if (const std::uint64_t m = K::Mask64(p + e - kChunk)) return e - kChunk + K::HighEnd(m);
+            e -= kChunk;
+        }
+    }
     while (e - lead > kChunk && !K::Any64(p + e - kChunk)) e -= kChunk;
     const std::size_t s = e >= kChunk ? e - kChunk : 0;
     return s + K::HighEnd(K::Mask64(p + s));
@@ -188,7 +206,10 @@ inline std::size_t EncodeRowWith(const std::uint8_t* row, std::size_t width, std
 }  // namespace detail
 
 inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
-    if (row.size() > detail::kAvx2EncodeAbove && detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
+    if (row.size() > detail::kAvx2EncodeAbove) {
+        if (detail::g_avx512Kernels) return detail::EncodeRowAvx512(row.data(), row.size(), out.data());
+        if (detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
+    }
     return detail::EncodeRowWith<detail::BaselineKernels>(row.data(), row.size(), out.data());
 }
 

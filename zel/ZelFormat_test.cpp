@@ -4,8 +4,10 @@
 
 #include "common/TestSupport.h"
 #include "zel/Avx2Kernels.h"
+#include "zel/Avx512Kernels.h"
 #include "zel/RowDecoder.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -124,10 +126,10 @@ Bytes ReferenceRecord(const Bytes& row) {
     return r;
 }
 
-// Both builds of the row kernels (the baseline one, and the AVX2 one where this processor
-// has it) give the byte loop's records, and decode every image, whole or cut, alike; so do
-// the pieces of a gathering write.
-TEST(Kernels, BothBuildsMatchTheByteLoop) {
+// Every build of the row kernels (the baseline one, and the AVX2 and AVX-512 ones where this
+// processor has them) gives the byte loop's records; the decoders decode every image, whole
+// or cut, alike; so do the pieces of a gathering write.
+TEST(Kernels, EveryBuildMatchesTheByteLoop) {
     std::mt19937 rng(7);
     const std::size_t widths[] = {16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
     for (const std::size_t width : widths) {
@@ -145,13 +147,29 @@ TEST(Kernels, BothBuildsMatchTheByteLoop) {
             if (shape != 0)
                 for (std::size_t x = a; x <= b; ++x) row[x] = (x == a || x == b || rng() % 4) ? static_cast<std::uint8_t>(1 + rng() % 255) : 0;
             const Bytes want = ReferenceRecord(row);
-            Bytes got(width + kSpanHeaderSize);
-            got.resize(detail::EncodeRowWith<detail::BaselineKernels>(row.data(), width, got.data()));
-            ASSERT_EQ(got, want) << "baseline, width " << width << " shape " << shape;
-            if (detail::g_avx2Kernels) {
-                got.assign(width + kSpanHeaderSize, 0);
-                got.resize(detail::EncodeRowAvx2(row.data(), width, got.data()));
-                ASSERT_EQ(got, want) << "AVX2, width " << width << " shape " << shape;
+            // The scans align their windows to lines of memory: the row is also taken at
+            // every offset within a line, one per shape.
+            Bytes shifted(width + 64);
+            const std::size_t offset = (static_cast<std::size_t>(shape) * 13 + width) % 64;
+            std::copy(row.begin(), row.end(), shifted.begin() + static_cast<std::ptrdiff_t>(offset));
+            using Build = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*);
+            const std::pair<const char*, Build> builds[] = {
+                {"baseline", detail::EncodeRowWith<detail::BaselineKernels>},
+                {"AVX2", detail::g_avx2Kernels ? detail::EncodeRowAvx2 : nullptr},
+                {"AVX-512", detail::g_avx512Kernels && width > detail::kAvx2EncodeAbove ? detail::EncodeRowAvx512 : nullptr}};
+            for (const auto& [name, encode] : builds) {
+                if (!encode) continue;
+                for (const std::uint8_t* from : {row.data(), shifted.data() + offset}) {
+                    // Past the record, the buffer must stay as it was: no copy may touch
+                    // anything outside the span.
+                    Bytes got(width + kSpanHeaderSize + 64, 0xEE);
+                    const std::size_t n = encode(from, width, got.data());
+                    ASSERT_LE(n, width + kSpanHeaderSize) << name;
+                    ASSERT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(n), got.end(), [](std::uint8_t byte) { return byte == 0xEE; }))
+                        << name << " wrote past its record, width " << width << " shape " << shape;
+                    got.resize(n);
+                    ASSERT_EQ(got, want) << name << ", width " << width << " shape " << shape << " offset " << (from == row.data() ? 0 : offset);
+                }
             }
             image.insert(image.end(), row.begin(), row.end());
         }
