@@ -46,6 +46,12 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
             for (; asked < pos + kStreamAhead; asked += kCacheLine) hint(asked);
         }
     };
+    // A row whose span fills it moves the walk on by the full record size, a number known
+    // before the length is loaded: taken as a predicted branch, the next record's loads
+    // need not wait for this one's (images of opaque tiles are all such rows). `full` is
+    // kept from the compiler, which would otherwise add the loaded length in both cases.
+    std::size_t full = kSpanHeaderSize + width;
+    __asm__("" : "+r"(full));
     std::size_t y = 0;
     // While the bytes left hold the longest record a row can have, no field or span can
     // run past them: one test a row instead of three.
@@ -59,10 +65,9 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
             continue;
         }
         const std::size_t length = LoadU16(bytes + pos + 2);
-        pos += kSpanHeaderSize;
         if ((length == 0) | (x + length > width)) return false;
-        sink.Span(x, bytes + pos, length);
-        pos += length;
+        sink.Span(x, bytes + pos + kSpanHeaderSize, length);
+        pos += length == width ? full : kSpanHeaderSize + length;
     }
     // The last rows, each read checked against the bytes left.
     for (; y < height; ++y) {
