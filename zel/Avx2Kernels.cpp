@@ -4,8 +4,9 @@
 #include "zel/RowEncoder.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "zel/CpuFeatures.h"
 
 // Only the functions marked ZEL_AVX2 use AVX2: everything else in this file, the standard
 // library's code included, stays on the baseline, so nothing here can reach a processor
@@ -17,14 +18,7 @@ namespace zel::detail {
 
 namespace {
 
-// AVX2 with the operating system's support for its registers (what the compiler's own check
-// covers), BMI1, and LZCNT (CPUID 0x80000001, ECX bit 5; not every compiler names it).
-bool HasAvx2() {
-    __builtin_cpu_init();
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    const bool lzcnt = __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 5));
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && lzcnt;
-}
+bool HasAvx2() { return HasBmiAndLzcnt() && __builtin_cpu_supports("avx2"); }
 
 struct Avx2Kernels {
     ZEL_AVX2 static __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }

@@ -3,8 +3,9 @@
 #include "zel/RowEncoder.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "zel/CpuFeatures.h"
 
 // As in zel/Avx2Kernels.cpp: only the functions marked ZEL_AVX512 use these instructions,
 // and `flatten` puts the shared templates inside the marked entry point.
@@ -14,13 +15,8 @@ namespace zel::detail {
 
 namespace {
 
-// The compiler's check of AVX-512 covers the operating system's support for its registers.
 bool HasAvx512() {
-    __builtin_cpu_init();
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    const bool lzcnt = __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 5));
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi") &&
-           lzcnt;
+    return HasBmiAndLzcnt() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
 struct Avx512Kernels {
