@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,26 @@ void Paired(benchmark::State& state, Floor floor, Op op, const char* name, bool 
     state.counters[name] = invert ? floorNs / opNs : opNs / floorNs;
     state.counters["floor_ms"] = floorNs / 1e6 / static_cast<double>(state.iterations());
 }
+
+// A buffer that starts `offset` bytes into a page of memory. An output buffer reused for
+// every row lies across a page boundary or not by the chance of where the heap put it, and
+// a store across two pages costs many times a plain one: left to chance, whole repetitions
+// of a row benchmark fell on one side or the other (sprite rows of 1024: 0.46 or 0.8). The
+// pack places its record buffer the same way.
+class PagePlaced {
+public:
+    PagePlaced(std::size_t size, std::size_t offset) : m_block(size + offset + 4096), m_size(size) {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_block.data());
+        m_data = m_block.data() + (((at + 4095) & ~std::uintptr_t{4095}) - at) + offset;
+    }
+    std::uint8_t* data() { return m_data; }
+    std::span<std::uint8_t> span() { return {m_data, m_size}; }
+
+private:
+    std::vector<std::uint8_t> m_block;
+    std::size_t m_size;
+    std::uint8_t* m_data;
+};
 
 // A scratch folder for file workloads: in $ZEL_BENCH_DIR if set, else in /dev/shm (a tmpfs:
 // a disk's writeback stalls vary by seconds from run to run and would drown both timings),

@@ -15,8 +15,9 @@ void BM_EncodeRow(benchmark::State& state) {
     const int shape = static_cast<int>(state.range(1));
     std::vector<std::vector<std::uint8_t>> rows;
     for (unsigned i = 0; i < kRows; ++i) rows.push_back(bench::MakeRow(width, shape, i));
-    std::vector<std::uint8_t> out(width + zel::kSpanHeaderSize);
-    std::vector<std::uint8_t> copy(width + zel::kSpanHeaderSize);
+    // Both outputs as the pack has its record buffer: the encoder's span, and memcpy's copy,
+    // start on a cache line within a page.
+    bench::PagePlaced out(width + zel::kSpanHeaderSize, 64 - zel::kSpanHeaderSize), copy(width, 64);
     std::size_t sink = 0;
     bench::Paired(
         state,
@@ -29,7 +30,7 @@ void BM_EncodeRow(benchmark::State& state) {
         },
         [&] {
             for (const auto& row : rows) {
-                sink += zel::EncodeRow(row, out);
+                sink += zel::EncodeRow(row, out.span());
                 benchmark::DoNotOptimize(out.data());
                 benchmark::ClobberMemory();
             }
@@ -54,16 +55,18 @@ void BM_DecodeImage(benchmark::State& state) {
     }
     const zel::ZelHeader header{static_cast<std::uint32_t>(file.size()), static_cast<std::uint16_t>(width),
                                 static_cast<std::uint16_t>(height), 1};
-    std::vector<std::uint8_t> image(width * height), source(width * height, 1), copy(width * height);
+    // The image on a cache line, as the dump's batches of images are; memcpy's copy too.
+    bench::PagePlaced image(width * height, 0), copy(width * height, 0);
+    std::vector<std::uint8_t> source(width * height, 1);
     bench::Paired(
         state,
         [&] {
-            std::memcpy(copy.data(), source.data(), copy.size());
+            std::memcpy(copy.data(), source.data(), source.size());
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         },
         [&] {
-            benchmark::DoNotOptimize(zel::DecodeImage(file, header, 0, image));
+            benchmark::DoNotOptimize(zel::DecodeImage(file, header, 0, image.span()));
             benchmark::ClobberMemory();
         },
         "x_memcpy", true);
