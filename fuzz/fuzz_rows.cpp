@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         using Build = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*);
         const Build builds[] = {zel::detail::EncodeRowWith<zel::detail::BaselineKernels>,
                                 zel::detail::g_avx2Kernels ? zel::detail::EncodeRowAvx2 : nullptr,
-                                zel::detail::g_avx512Kernels && width > zel::detail::kAvx2EncodeAbove ? zel::detail::EncodeRowAvx512 : nullptr};
+                                zel::detail::g_avx512Kernels ? zel::detail::EncodeRowAvx512 : nullptr};
         for (const Build build : builds) {
             if (!build) continue;
             std::vector<std::uint8_t> other(width + zel::kSpanHeaderSize + 64, 0xEE);
@@ -57,16 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> decoded(width * height, 0xEE);
     fuzz::Check(zel::DecodeImage(file, header, 0, decoded), "an encoded image does not decode");
     fuzz::Check(decoded == image, "the round trip changed the image");
-    if (zel::detail::g_avx2Kernels) {
-        // The records as the other build decodes them, whole and cut short.
-        const std::span<const std::uint8_t> records(file.data() + zel::kHeaderSize + zel::kTableEntrySize,
-                                                    file.size() - zel::kHeaderSize - zel::kTableEntrySize);
-        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, records.size() / 2}) {
-            if (cut > records.size() || records.size() - cut < 2 * height) continue;
-            std::vector<std::uint8_t> a(width * height), b(width * height);
-            const bool okA = zel::detail::DecodeRecordsWith<zel::detail::BaselineKernels>(records.first(records.size() - cut), width, height, a);
-            const bool okB = zel::detail::DecodeRecordsAvx2(records.first(records.size() - cut), width, height, b);
-            fuzz::Check(okA == okB && (!okA || a == b), "the two builds of the kernels decode differently");
+    // The records as the other builds decode them, whole and cut short.
+    using Decoder = bool (*)(std::span<const std::uint8_t>, std::size_t, std::size_t, std::span<std::uint8_t>);
+    const Decoder decoders[] = {zel::detail::g_avx2Kernels ? zel::detail::DecodeRecordsAvx2 : nullptr,
+                                zel::detail::g_avx512Kernels ? zel::detail::DecodeRecordsAvx512 : nullptr};
+    const std::span<const std::uint8_t> records(file.data() + zel::kHeaderSize + zel::kTableEntrySize,
+                                                file.size() - zel::kHeaderSize - zel::kTableEntrySize);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, records.size() / 2}) {
+        if (cut > records.size() || records.size() - cut < 2 * height) continue;
+        std::vector<std::uint8_t> a(width * height);
+        const bool okA = zel::detail::DecodeRecordsWith<zel::detail::BaselineKernels>(records.first(records.size() - cut), width, height, a);
+        for (const Decoder decode : decoders) {
+            if (!decode) continue;
+            std::vector<std::uint8_t> b(width * height);
+            const bool okB = decode(records.first(records.size() - cut), width, height, b);
+            fuzz::Check(okA == okB && (!okA || a == b), "the builds of the kernels decode differently");
         }
     }
     // The same bytes read as a bank of their own must never read outside them.

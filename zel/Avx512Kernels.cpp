@@ -1,5 +1,6 @@
 #include "zel/Avx512Kernels.h"
 
+#include "zel/RowDecoder.h"
 #include "zel/RowEncoder.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -9,14 +10,15 @@
 
 // As in zel/Avx2Kernels.cpp: only the functions marked ZEL_AVX512 use these instructions,
 // and `flatten` puts the shared templates inside the marked entry point.
-#define ZEL_AVX512 __attribute__((target("avx512f,avx512bw,bmi,lzcnt")))
+#define ZEL_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2,lzcnt")))
 
 namespace zel::detail {
 
 namespace {
 
 bool HasAvx512() {
-    return HasBmiAndLzcnt() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return HasBmiAndLzcnt() && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw");
 }
 
 struct Avx512Kernels {
@@ -43,12 +45,66 @@ struct Avx512Kernels {
     }
 };
 
+// The first n bits set, for n up to 64 (BZHI keeps the bits below n, all of them for 64).
+ZEL_AVX512 __mmask64 FirstBits(std::size_t n) { return _cvtu64_mask64(_bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n))); }
+
+// Rows of up to 64 pixels, the common sprite widths, with no branch on the width: one masked
+// load of the row (no byte past it is read, nor can fault), the mask of its non-zero bytes
+// in one instruction, and the span in one masked load and store. Half the instructions of
+// the baseline's blocks of 16.
+ZEL_AVX512 std::size_t EncodeRowUpTo64(const std::uint8_t* row, std::size_t width, std::uint8_t* out) {
+    const __m512i pixels = _mm512_maskz_loadu_epi8(FirstBits(width), row);
+    const std::uint64_t m = _cvtmask64_u64(_mm512_test_epi8_mask(pixels, pixels));
+    if (m == 0) {
+        PutU16(out, kEmptyRow);
+        return kEmptyRowSize;
+    }
+    const std::size_t lead = _tzcnt_u64(m);
+    const std::size_t length = 64u - _lzcnt_u64(m) - lead;
+    PutU32(out, static_cast<std::uint32_t>(lead | (length << 16)));
+    const __mmask64 span = FirstBits(length);
+    _mm512_mask_storeu_epi8(out + kSpanHeaderSize, span, _mm512_maskz_loadu_epi8(span, row + lead));
+    return kSpanHeaderSize + length;
+}
+
+// Rows of up to 64 pixels into a buffer, each in one store of the whole row: the span is
+// loaded straight into its place with the mask of bytes x ... x + length - 1, and the
+// masked load makes the rest of the row zero, so the background costs no stores of its own.
+// The load's address lies x bytes before the span; bytes outside the mask are neither read
+// nor able to fault.
+struct NarrowRowSink {
+    static constexpr bool kReadsPixels = true;
+    std::uint8_t* row;
+    std::size_t width;
+    __mmask64 rowBytes;  // the first width bits
+
+    ZEL_AVX512 void Store(__m512i pixels) {
+        _mm512_mask_storeu_epi8(row, rowBytes, pixels);
+        row += width;
+    }
+    ZEL_AVX512 void Empty() { Store(_mm512_setzero_si512()); }
+    ZEL_AVX512 void Span(std::size_t x, const std::uint8_t* pixels, std::size_t length) {
+        // x + length <= width <= 64, checked by the walk.
+        const __mmask64 span = _cvtu64_mask64(_bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)) << x);
+        const auto* rowStart = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(pixels) - x);
+        Store(_mm512_maskz_loadu_epi8(span, rowStart));
+    }
+};
+
 }  // namespace
 
 const bool g_avx512Kernels = HasAvx512();
 
+ZEL_AVX512 __attribute__((flatten)) bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width,
+                                                             std::size_t height, std::span<std::uint8_t> out) {
+    if (width > kChunk) return DecodeRecordsWith<BaselineKernels>(records, width, height, out);
+    NarrowRowSink sink{out.data(), width, FirstBits(width)};
+    return WalkRecords(records, width, height, sink);
+}
+
 ZEL_AVX512 __attribute__((flatten)) std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width,
                                                                 std::uint8_t* out) {
+    if (width <= kChunk) return EncodeRowUpTo64(row, width, out);
     return EncodeRowWith<Avx512Kernels>(row, width, out);
 }
 
@@ -62,6 +118,11 @@ const bool g_avx512Kernels = false;
 
 std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width, std::uint8_t* out) {
     return EncodeRowWith<BaselineKernels>(row, width, out);
+}
+
+bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                         std::span<std::uint8_t> out) {
+    return DecodeRecordsWith<BaselineKernels>(records, width, height, out);
 }
 
 }  // namespace zel::detail

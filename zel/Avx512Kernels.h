@@ -1,11 +1,14 @@
 #pragma once
-// The row encoder's kernels built for AVX-512 (F and BW), taken at run time where the
+// The row kernels built for AVX-512 (F and BW, with BMI2), taken at run time where the
 // processor has it. One instruction gives the mask of non-zero bytes of 64 pixels, which
 // the AVX2 build makes of two compares, two moves to general registers and a shift; on
-// sprite rows of 1024 pixels the encoder spends most of its time in those masks. The same
-// text as the other builds (zel/RowEncoder.h), the same bytes.
+// sprite rows of 1024 pixels the encoder spends most of its time in those masks. A row of
+// up to 64 pixels is one masked load, and its span one masked load and store, with no
+// branch on the width or on the span's length (the lengths of a sprite's rows vary, and
+// every branch on them is a guess). The same bytes as the other builds.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zel::detail {
 
@@ -13,8 +16,12 @@ namespace zel::detail {
 // system's support for their registers), BMI1 and LZCNT. Constant from then on.
 extern const bool g_avx512Kernels;
 
-// EncodeRow of the AVX-512 build, for rows longer than kAvx2EncodeAbove; only to be called
-// when g_avx512Kernels.
+// EncodeRow and DecodeRecords of the AVX-512 build, for rows of any width; only to be called
+// when g_avx512Kernels. Rows of up to 64 pixels take one masked load and store each.
+// DecodeRecords takes this build for rows under kAvx2DecodeFrom pixels only: from there on
+// the AVX2 build's stores of 32 bytes measured as fast or faster.
 std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width, std::uint8_t* out);
+bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                         std::span<std::uint8_t> out);
 
 }  // namespace zel::detail

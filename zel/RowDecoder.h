@@ -49,7 +49,9 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
     // A row whose span fills it moves the walk on by the full record size, a number known
     // before the length is loaded: taken as a predicted branch, the next record's loads
     // need not wait for this one's (images of opaque tiles are all such rows). `full` is
-    // kept from the compiler, which would otherwise add the loaded length in both cases.
+    // kept from the compiler, which would otherwise add the loaded length in both cases,
+    // and the empty statement in that branch keeps it from becoming a conditional move,
+    // which would wait for the length all the same.
     std::size_t full = kSpanHeaderSize + width;
     __asm__("" : "+r"(full));
     std::size_t y = 0;
@@ -67,7 +69,12 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
         const std::size_t length = LoadU16(bytes + pos + 2);
         if ((length == 0) | (x + length > width)) return false;
         sink.Span(x, bytes + pos + kSpanHeaderSize, length);
-        pos += length == width ? full : kSpanHeaderSize + length;
+        if (length == width) {
+            __asm__ volatile("");  // a branch, never a conditional move: see above
+            pos += full;
+        } else {
+            pos += kSpanHeaderSize + length;
+        }
     }
     // The last rows, each read checked against the bytes left.
     for (; y < height; ++y) {

@@ -1,8 +1,9 @@
 #pragma once
 // EncodeRow, inline: the pack calls it once for every row of every image, and for rows of
-// 64 pixels the call itself would cost as much as the work. Rows longer than 64 pixels go
-// to the AVX-512 or AVX2 build of the same code where the processor has it
-// (zel/Avx512Kernels.h, zel/Avx2Kernels.h).
+// 64 pixels the call itself would cost as much as the baseline's work. Where the processor
+// has AVX-512, every row goes to that build (zel/Avx512Kernels.h), whose masked loads and
+// stores take a narrow row in half the instructions; else rows longer than 64 pixels go to
+// the AVX2 build of the same code where it has that (zel/Avx2Kernels.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -206,10 +207,8 @@ inline std::size_t EncodeRowWith(const std::uint8_t* row, std::size_t width, std
 }  // namespace detail
 
 inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
-    if (row.size() > detail::kAvx2EncodeAbove) {
-        if (detail::g_avx512Kernels) return detail::EncodeRowAvx512(row.data(), row.size(), out.data());
-        if (detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
-    }
+    if (detail::g_avx512Kernels) return detail::EncodeRowAvx512(row.data(), row.size(), out.data());
+    if (row.size() > detail::kAvx2EncodeAbove && detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
     return detail::EncodeRowWith<detail::BaselineKernels>(row.data(), row.size(), out.data());
 }
 

@@ -131,7 +131,7 @@ Bytes ReferenceRecord(const Bytes& row) {
 // or cut, alike; so do the pieces of a gathering write.
 TEST(Kernels, EveryBuildMatchesTheByteLoop) {
     std::mt19937 rng(7);
-    const std::size_t widths[] = {16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
+    const std::size_t widths[] = {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
     for (const std::size_t width : widths) {
         Bytes image;
         std::size_t height = 0;
@@ -156,7 +156,7 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
             const std::pair<const char*, Build> builds[] = {
                 {"baseline", detail::EncodeRowWith<detail::BaselineKernels>},
                 {"AVX2", detail::g_avx2Kernels ? detail::EncodeRowAvx2 : nullptr},
-                {"AVX-512", detail::g_avx512Kernels && width > detail::kAvx2EncodeAbove ? detail::EncodeRowAvx512 : nullptr}};
+                {"AVX-512", detail::g_avx512Kernels ? detail::EncodeRowAvx512 : nullptr}};
             for (const auto& [name, encode] : builds) {
                 if (!encode) continue;
                 for (const std::uint8_t* from : {row.data(), shifted.data() + offset}) {
@@ -187,7 +187,7 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
         PutU16(bad.data() + 4, static_cast<std::uint16_t>(width + 1));
         inputs.push_back(bad);
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            Bytes base(width * height, 0xAA), avx(width * height, 0xAA);
+            Bytes base(width * height, 0xAA);
             const bool ok = detail::DecodeRecordsWith<detail::BaselineKernels>(inputs[i], width, height, base);
             EXPECT_EQ(ok, i == 0) << "baseline, width " << width << " input " << i;
             if (i == 0) {
@@ -201,10 +201,15 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
                 for (const auto& piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
                 EXPECT_EQ(gathered, base) << "pieces, width " << width;
             }
-            if (detail::g_avx2Kernels) {
-                EXPECT_EQ(detail::DecodeRecordsAvx2(inputs[i], width, height, avx), ok) << "AVX2, width " << width << " input " << i;
+            using Decoder = bool (*)(std::span<const std::uint8_t>, std::size_t, std::size_t, std::span<std::uint8_t>);
+            const std::pair<const char*, Decoder> decoders[] = {{"AVX2", detail::g_avx2Kernels ? detail::DecodeRecordsAvx2 : nullptr},
+                                                                {"AVX-512", detail::g_avx512Kernels ? detail::DecodeRecordsAvx512 : nullptr}};
+            for (const auto& [name, decode] : decoders) {
+                if (!decode) continue;
+                Bytes other(width * height, 0xAA);
+                EXPECT_EQ(decode(inputs[i], width, height, other), ok) << name << ", width " << width << " input " << i;
                 if (ok) {
-                    EXPECT_EQ(avx, base) << "AVX2, width " << width;
+                    EXPECT_EQ(other, base) << name << ", width " << width;
                 }
             }
         }
