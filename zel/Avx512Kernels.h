@@ -17,9 +17,9 @@ namespace zel::detail {
 extern const bool g_avx512Kernels;
 
 // EncodeRow and DecodeRecords of the AVX-512 build, for rows of any width; only to be called
-// when g_avx512Kernels. Rows of up to 64 pixels take one masked load and store each.
-// DecodeRecords takes this build for rows under kAvx2DecodeFrom pixels only: from there on
-// the AVX2 build's stores of 32 bytes measured as fast or faster.
+// when g_avx512Kernels. Rows of up to 64 pixels take one masked load and store each: the
+// decoder stores each such row once, where the other builds clear it and then copy the
+// span. DecodeRecords takes this build for those rows only; wider ones go to the AVX2 build.
 std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width, std::uint8_t* out);
 bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                          std::span<std::uint8_t> out);

@@ -40,7 +40,7 @@ bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std
     // touching the (possibly large) output.
     if (records.size() / kEmptyRowSize < height) return false;
 
-    if (width < detail::kAvx2DecodeFrom && detail::g_avx512Kernels) return detail::DecodeRecordsAvx512(records, width, height, out);
+    if (width <= detail::kChunk && detail::g_avx512Kernels) return detail::DecodeRecordsAvx512(records, width, height, out);
     if (width >= detail::kAvx2DecodeFrom && detail::g_avx2Kernels) return detail::DecodeRecordsAvx2(records, width, height, out);
     return detail::DecodeRecordsWith<detail::BaselineKernels>(records, width, height, out);
 }
