@@ -13,7 +13,7 @@
 namespace zel::detail {
 
 // True once the program has started on a processor with AVX-512 F and BW (and the operating
-// system's support for their registers), BMI1 and LZCNT. Constant from then on.
+// system's support for their registers), BMI1, BMI2 and LZCNT. Constant from then on.
 extern const bool g_avx512Kernels;
 
 // EncodeRow and DecodeRecords of the AVX-512 build, for rows of any width; only to be called
