@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/AlignUp.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
@@ -43,10 +45,8 @@ void Paired(benchmark::State& state, Floor floor, Op op, const char* name, bool 
 // pack places its record buffer the same way.
 class PagePlaced {
 public:
-    PagePlaced(std::size_t size, std::size_t offset) : m_block(size + offset + 4096), m_size(size) {
-        const auto at = reinterpret_cast<std::uintptr_t>(m_block.data());
-        m_data = m_block.data() + (((at + 4095) & ~std::uintptr_t{4095}) - at) + offset;
-    }
+    PagePlaced(std::size_t size, std::size_t offset)
+        : m_block(size + offset + tool::kPageSize), m_size(size), m_data(tool::AlignUp(m_block.data(), tool::kPageSize) + offset) {}
     std::uint8_t* data() { return m_data; }
     std::span<std::uint8_t> span() { return {m_data, m_size}; }
 

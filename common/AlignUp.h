@@ -6,6 +6,9 @@
 
 namespace tool {
 
+inline constexpr std::size_t kCacheLine = 64;
+inline constexpr std::size_t kPageSize = 4096;
+
 // The first address in the block that is a multiple of `alignment`, a power of two. The
 // block must hold alignment - 1 bytes more than what is placed there.
 inline std::uint8_t* AlignUp(std::uint8_t* block, std::size_t alignment) {

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <new>
+#include <span>
 
 #include "common/AlignUp.h"
 #include "common/BufferedWriter.h"
@@ -38,7 +38,6 @@ struct PackBuffers {
 // and, for rows of up to 4032 pixels, within one page: a store across two pages costs many
 // times a plain one, and a buffer lying across a page boundary made the encoding of sprite
 // rows of 1024 pixels take 1.8 times as long.
-constexpr std::size_t kPageSize = 4096, kCacheLine = 64;
 constexpr std::size_t RecordBlockSize(std::size_t width) { return width + zel::kSpanHeaderSize + kPageSize + kCacheLine; }
 std::span<std::uint8_t> PlaceRecord(std::uint8_t* block, std::size_t width) {
     return {AlignUp(block, kPageSize) + kCacheLine - zel::kSpanHeaderSize, width + zel::kSpanHeaderSize};

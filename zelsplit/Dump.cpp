@@ -48,10 +48,9 @@ struct Batch {
     // it) are stored as whole lines, not each across two: dense rows of 64 decode about a
     // tenth faster. False when memory is short.
     bool Allocate(std::size_t bytes) {
-        constexpr std::size_t kLine = 64;
-        block.reset(new (std::nothrow) std::uint8_t[bytes + kLine - 1]);
+        block.reset(new (std::nothrow) std::uint8_t[bytes + kCacheLine - 1]);
         if (!block) return false;
-        pixels = AlignUp(block.get(), kLine);
+        pixels = AlignUp(block.get(), kCacheLine);
         return true;
     }
 };
