@@ -3,6 +3,8 @@
 // that the baseline build and the AVX2 build share one text; and in terms of what is done
 // with each row, so that decoding into a buffer and listing an image's pieces for a
 // gathering write (ImagePieces) check the records by the same code.
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,69 +30,77 @@ inline constexpr std::size_t kCacheLine = 64;
 // or runs past the records; the sink has then seen only the rows before it.
 template <class Sink>
 inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, Sink& sink) {
-    const std::uint8_t* const bytes = records.data();
-    const std::size_t size = records.size();
-    std::size_t pos = 0;
+    const std::uint8_t* p = records.data();
+    const std::uint8_t* const end = p + records.size();
     // Where the next record begins depends on this one's length: the walk is a chain of
     // loads, and each new cache line would cost a wait for the next level of the cache.
     // Asking for the lines a few records ahead halves it. The hint never faults, so its
     // address is plain arithmetic: it may lie past the records.
-    const auto hint = [bytes](std::size_t at) {
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(bytes) + at));
-    };
-    std::size_t asked = 0;  // every line before this has been asked for
+    const auto hint = [](std::uintptr_t at) { __builtin_prefetch(reinterpret_cast<const void*>(at)); };
+    std::uintptr_t asked = reinterpret_cast<std::uintptr_t>(p);  // every line before this has been asked for
     const auto prefetch = [&] {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
         if constexpr (Sink::kReadsPixels) {
-            hint(pos + kPrefetchAhead);
+            hint(at + kPrefetchAhead);
         } else {
-            for (; asked < pos + kStreamAhead; asked += kCacheLine) hint(asked);
+            for (; asked < at + kStreamAhead; asked += kCacheLine) hint(asked);
         }
     };
+    std::size_t left = height;  // rows still to walk
+    // No record is longer than `full`, a header and a whole row, and 2^shift is at least
+    // that: a run of (bytes left) >> shift rows can be walked with no test of the bytes
+    // left, each row then costing one test, for the end of its run. Every instruction
+    // counts on rows of 64 pixels: where the core's issue slots are shared with another
+    // thread (on these machines, in phases that come and go), a row costs its instructions
+    // more than its chain of loads.
+    std::size_t full = kSpanHeaderSize + width;
+    const auto shift = static_cast<unsigned>(std::bit_width(full - 1));
     // A row whose span fills it moves the walk on by the full record size, a number known
     // before the length is loaded: taken as a predicted branch, the next record's loads
     // need not wait for this one's (images of opaque tiles are all such rows). `full` is
     // kept from the compiler, which would otherwise add the loaded length in both cases,
     // and the empty statement in that branch keeps it from becoming a conditional move,
     // which would wait for the length all the same.
-    std::size_t full = kSpanHeaderSize + width;
     __asm__("" : "+r"(full));
-    std::size_t y = 0;
-    // While the bytes left hold the longest record a row can have, no field or span can
-    // run past them: one test a row instead of three.
-    for (; y < height && size - pos >= kSpanHeaderSize + width; ++y) {
-        prefetch();
-        // One 16-bit load each, not two byte loads joined: the length is on the chain.
-        const std::size_t x = LoadU16(bytes + pos);
-        if (x == kEmptyRow) {
-            sink.Empty();
-            pos += kEmptyRowSize;
-            continue;
-        }
-        const std::size_t length = LoadU16(bytes + pos + 2);
-        if ((length == 0) | (x + length > width)) return false;
-        sink.Span(x, bytes + pos + kSpanHeaderSize, length);
-        if (length == width) {
-            __asm__ volatile("");  // a branch, never a conditional move: see above
-            pos += full;
-        } else {
-            pos += kSpanHeaderSize + length;
+    for (;;) {
+        std::size_t run = std::min(left, static_cast<std::size_t>(end - p) >> shift);
+        if (run == 0) break;
+        left -= run;
+        for (; run != 0; --run) {
+            prefetch();
+            // One 16-bit load each, not two byte loads joined: the length is on the chain.
+            const std::size_t x = LoadU16(p);
+            if (x == kEmptyRow) {
+                sink.Empty();
+                p += kEmptyRowSize;
+                continue;
+            }
+            const std::size_t length = LoadU16(p + 2);
+            if ((length == 0) | (x + length > width)) return false;
+            sink.Span(x, p + kSpanHeaderSize, length);
+            if (length == width) {
+                __asm__ volatile("");  // a branch, never a conditional move: see above
+                p += full;
+            } else {
+                p += kSpanHeaderSize + length;
+            }
         }
     }
     // The last rows, each read checked against the bytes left.
-    for (; y < height; ++y) {
-        if (size - pos < kEmptyRowSize) return false;
-        const std::size_t x = LoadU16(bytes + pos);
+    for (; left != 0; --left) {
+        if (end - p < static_cast<std::ptrdiff_t>(kEmptyRowSize)) return false;
+        const std::size_t x = LoadU16(p);
         if (x == kEmptyRow) {
             sink.Empty();
-            pos += kEmptyRowSize;
+            p += kEmptyRowSize;
             continue;
         }
-        if (size - pos < kSpanHeaderSize) return false;
-        const std::size_t length = LoadU16(bytes + pos + 2);
-        pos += kSpanHeaderSize;
-        if ((length == 0) | (x + length > width) | (size - pos < length)) return false;
-        sink.Span(x, bytes + pos, length);
-        pos += length;
+        if (end - p < static_cast<std::ptrdiff_t>(kSpanHeaderSize)) return false;
+        const std::size_t length = LoadU16(p + 2);
+        p += kSpanHeaderSize;
+        if ((length == 0) | (x + length > width) | (static_cast<std::size_t>(end - p) < length)) return false;
+        sink.Span(x, p, length);
+        p += length;
     }
     return true;
 }

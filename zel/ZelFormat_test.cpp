@@ -180,12 +180,18 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
             records.insert(records.end(), r.begin(), r.end());
         }
         // Whole, then cut at a spread of places (the checked walk over the last rows), then
-        // with one length past the row.
+        // with row 1's span broken and all else well formed: a length past the row, a span
+        // that ends one pixel past the row, and a length of 0 with no pixel after it. (Row 0
+        // is empty, FF FF; row 1 is one pixel at x = 0.)
         std::vector<Bytes> inputs{records};
         for (std::size_t cut = records.size() - 1; cut > 2 * height; cut -= 1 + cut / 7) inputs.emplace_back(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(cut));
-        Bytes bad = records;  // row 0 is empty (FF FF); row 1's span gets a length past the width
-        PutU16(bad.data() + 4, static_cast<std::uint16_t>(width + 1));
-        inputs.push_back(bad);
+        for (const auto& [x, length] : {std::pair<std::size_t, std::size_t>{0, width + 1}, {width, 1}, {0, 0}}) {
+            Bytes bad = records;
+            PutU16(bad.data() + 2, static_cast<std::uint16_t>(x));
+            PutU16(bad.data() + 4, static_cast<std::uint16_t>(length));
+            if (length == 0) bad.erase(bad.begin() + 6);
+            inputs.push_back(bad);
+        }
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             Bytes base(width * height, 0xAA);
             const bool ok = detail::DecodeRecordsWith<detail::BaselineKernels>(inputs[i], width, height, base);
