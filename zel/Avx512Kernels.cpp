@@ -51,9 +51,12 @@ ZEL_AVX512 __mmask64 FirstBits(std::size_t n) { return _cvtu64_mask64(_bzhi_u64(
 // Rows of up to 64 pixels, the common sprite widths, with no branch on the width: one masked
 // load of the row (no byte past it is read, nor can fault), the mask of its non-zero bytes
 // in one instruction, and the span in one masked load and store. Half the instructions of
-// the baseline's blocks of 16.
+// the baseline's blocks of 16. Rows of exactly 64 pixels (kWhole) take a plain load, with no
+// mask to make. The header is two 16-bit stores, not one joined in registers: at about twenty
+// instructions a row, each counts where the core's issue slots are shared.
+template <bool kWhole>
 ZEL_AVX512 std::size_t EncodeRowUpTo64(const std::uint8_t* row, std::size_t width, std::uint8_t* out) {
-    const __m512i pixels = _mm512_maskz_loadu_epi8(FirstBits(width), row);
+    const __m512i pixels = kWhole ? Avx512Kernels::Load(row) : _mm512_maskz_loadu_epi8(FirstBits(width), row);
     const std::uint64_t m = _cvtmask64_u64(_mm512_test_epi8_mask(pixels, pixels));
     if (m == 0) {
         PutU16(out, kEmptyRow);
@@ -61,7 +64,8 @@ ZEL_AVX512 std::size_t EncodeRowUpTo64(const std::uint8_t* row, std::size_t widt
     }
     const std::size_t lead = _tzcnt_u64(m);
     const std::size_t length = 64u - _lzcnt_u64(m) - lead;
-    PutU32(out, static_cast<std::uint32_t>(lead | (length << 16)));
+    PutU16(out, static_cast<std::uint16_t>(lead));
+    PutU16(out + 2, static_cast<std::uint16_t>(length));
     const __mmask64 span = FirstBits(length);
     _mm512_mask_storeu_epi8(out + kSpanHeaderSize, span, _mm512_maskz_loadu_epi8(span, row + lead));
     return kSpanHeaderSize + length;
@@ -104,7 +108,8 @@ ZEL_AVX512 __attribute__((flatten)) bool DecodeRecordsAvx512(std::span<const std
 
 ZEL_AVX512 __attribute__((flatten)) std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width,
                                                                 std::uint8_t* out) {
-    if (width <= kChunk) return EncodeRowUpTo64(row, width, out);
+    if (width == kChunk) return EncodeRowUpTo64<true>(row, width, out);
+    if (width < kChunk) return EncodeRowUpTo64<false>(row, width, out);
     return EncodeRowWith<Avx512Kernels>(row, width, out);
 }
 
