@@ -127,17 +127,19 @@ struct BaselineKernels {
 inline std::size_t LineOffset(const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p) & (kChunk - 1); }
 
 // The first non-zero byte of a row of more than 64 pixels, or size. Sprites begin their
-// span within the first windows of 64 bytes, so the first two take the exact mask at once;
-// over long background a cheaper test per 64 bytes follows. The second window overlaps the
-// first, whose bytes are known to be zero then. When 64 bytes or fewer are left, the last
-// 64 of the row are taken: those before i are known to be zero.
+// span within the first windows of 64 bytes, so the first two take the exact mask at once,
+// at 0 and 64: as few windows as the span's place allows. Over long background a cheaper
+// test per 64 bytes follows, on windows that lie on whole lines of memory: the third window
+// steps back to a line boundary, over bytes known to be zero. When 64 bytes or fewer are
+// left, the last 64 of the row are taken: those before i are known to be zero.
 template <class K>
 inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
     if (const std::uint64_t m = K::Mask64(p)) return Low64(m);
-    std::size_t i = kChunk - LineOffset(p);
+    std::size_t i = kChunk;
     if (size - i > kChunk) {
         if (const std::uint64_t m = K::Mask64(p + i)) return i + Low64(m);
         i += kChunk;
+        i -= LineOffset(p + i);  // back to a line boundary, over known zeros
     }
     while (size - i > kChunk && !K::Any64(p + i)) i += kChunk;
     if (size - i > kChunk) return i + Low64(K::Mask64(p + i));
@@ -146,19 +148,19 @@ inline std::size_t FirstNonZero(const std::uint8_t* p, std::size_t size) {
 }
 
 // One past the last non-zero byte of a row of more than 64 pixels whose byte `lead` is
-// the first non-zero one: the same scan from the end, its windows after the first ending on
-// 64-byte boundaries. The last window always holds the byte looked for: it reaches back
-// to lead, or it is the row's first 64 bytes, whose bytes past e are known to be zero.
+// the first non-zero one: the same scan from the end, its windows after the first two
+// ending on line boundaries. The last window always holds the byte looked for: it reaches
+// back to lead, or it is the row's first 64 bytes, whose bytes past e are known to be zero.
 template <class K>
 inline std::size_t EndOfNonZero(const std::uint8_t* p, std::size_t lead, std::size_t size) {
     std::size_t e = size;
     if (e - lead > kChunk) {
         if (const std::uint64_t m = K::Mask64(p + e - kChunk)) return e - kChunk + K::HighEnd(m);
-        const std::size_t past = LineOffset(p + e);
-        e -= past ? past : kChunk;
+        e -= kChunk;
         if (e - lead > kChunk) {
             if (const std::uint64_t m = K::Mask64(p + e - kChunk)) return e - kChunk + K::HighEnd(m);
             e -= kChunk;
+            e += (kChunk - LineOffset(p + e)) & (kChunk - 1);  // up to a line boundary, over known zeros
         }
     }
     while (e - lead > kChunk && !K::Any64(p + e - kChunk)) e -= kChunk;
