@@ -85,6 +85,7 @@ struct NarrowRowSink {
     ZEL_AVX512 void Store(__m512i pixels) {
         _mm512_mask_storeu_epi8(row, rowBytes, pixels);
         row += width;
+        __asm__("" : "+r"(row));  // one register for the row: else the compiler keeps two
     }
     ZEL_AVX512 void Empty() { Store(_mm512_setzero_si512()); }
     ZEL_AVX512 void Span(std::size_t x, const std::uint8_t* pixels, std::size_t length) {

@@ -62,28 +62,44 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
     // and the empty statement in that branch keeps it from becoming a conditional move,
     // which would wait for the length all the same.
     __asm__("" : "+r"(full));
+    // The chain itself: each record's two fields are loaded while the row before is handed
+    // on, from that row's address plus its length, an address the load unit adds up itself
+    // (the length loaded, then the next load: no add between them; on sprite rows of 64
+    // pixels the decoder went from about 0.61 of memcpy to 0.63-0.87). The walk's pointer
+    // moves on by a step kept from the compiler, which would otherwise add it first and
+    // load from the sum. A run keeps 4 bytes in hand: the fields after its last row are
+    // loaded too.
     for (;;) {
-        std::size_t run = std::min(left, static_cast<std::size_t>(end - p) >> shift);
+        const auto bytesLeft = static_cast<std::size_t>(end - p);
+        std::size_t run = bytesLeft < kSpanHeaderSize ? 0 : std::min(left, (bytesLeft - kSpanHeaderSize) >> shift);
         if (run == 0) break;
         left -= run;
+        // One 16-bit load each, not two byte loads joined: the length is on the chain.
+        std::size_t x = LoadU16(p), length = LoadU16(p + 2);
         for (; run != 0; --run) {
             prefetch();
-            // One 16-bit load each, not two byte loads joined: the length is on the chain.
-            const std::size_t x = LoadU16(p);
+            std::size_t step;
             if (x == kEmptyRow) {
                 sink.Empty();
-                p += kEmptyRowSize;
-                continue;
-            }
-            const std::size_t length = LoadU16(p + 2);
-            if ((length == 0) | (x + length > width)) return false;
-            sink.Span(x, p + kSpanHeaderSize, length);
-            if (length == width) {
-                __asm__ volatile("");  // a branch, never a conditional move: see above
-                p += full;
+                step = kEmptyRowSize;
+                x = LoadU16(p + kEmptyRowSize);
+                length = LoadU16(p + kEmptyRowSize + 2);
             } else {
-                p += kSpanHeaderSize + length;
+                if ((length == 0) | (x + length > width)) return false;
+                sink.Span(x, p + kSpanHeaderSize, length);
+                if (length == width) {
+                    __asm__ volatile("");  // a branch, never a conditional move: see above
+                    step = full;
+                    x = LoadU16(p + full);
+                    length = LoadU16(p + full + 2);
+                } else {
+                    step = kSpanHeaderSize + length;
+                    x = LoadU16(p + length + kSpanHeaderSize);
+                    length = LoadU16(p + length + kSpanHeaderSize + 2);
+                }
             }
+            __asm__("" : "+r"(step));
+            p += step;
         }
     }
     // The last rows, each read checked against the bytes left.
