@@ -65,7 +65,7 @@ inline bool WalkRecords(std::span<const std::uint8_t> records, std::size_t width
     // The chain itself: each record's two fields are loaded while the row before is handed
     // on, from that row's address plus its length, an address the load unit adds up itself
     // (the length loaded, then the next load: no add between them; on sprite rows of 64
-    // pixels the decoder went from about 0.61 of memcpy to 0.63-0.87). The walk's pointer
+    // pixels the decoder went from about 0.61 of memcpy to 0.60-0.87). The walk's pointer
     // moves on by a step kept from the compiler, which would otherwise add it first and
     // load from the sum. A run keeps 4 bytes in hand: the fields after its last row are
     // loaded too.
