@@ -3,9 +3,9 @@
 // processor has it. One instruction gives the mask of non-zero bytes of 64 pixels, which
 // the AVX2 build makes of two compares, two moves to general registers and a shift; on
 // sprite rows of 1024 pixels the encoder spends most of its time in those masks. A row of
-// up to 64 pixels is one masked load, and its span one masked load and store, with no
-// branch on the width or on the span's length (the lengths of a sprite's rows vary, and
-// every branch on them is a guess). The same bytes as the other builds.
+// up to 64 pixels is one load (masked, unless the row is exactly 64 wide), and its span one
+// masked load and store, with no branch on the span's length (the lengths of a sprite's
+// rows vary, and every branch on them is a guess). The same bytes as the other builds.
 #include <cstddef>
 #include <cstdint>
 #include <span>
