@@ -182,7 +182,31 @@ CReplaceFile::~CReplaceFile() {
     }
 }
 
-bool CReplaceFile::Open(const std::string& target) {
+namespace {
+
+// The file a name stands for once every symbolic link on the way is followed: a bank linked
+// into a game's data folder is replaced where it lies, and the link stays a link. A link
+// whose target does not exist names the file to create. Nothing when the chain does not end.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& name) {
+    std::filesystem::path path = name;
+    // The system's own limit on links in one lookup (40 on Linux).
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool CReplaceFile::Open(const std::string& name) {
+    const auto resolved = FollowLinks(name);
+    if (!resolved) return false;
+    const std::string target = resolved->string();
     m_target = target;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

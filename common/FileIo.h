@@ -72,7 +72,8 @@ std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 // Writes a whole file so that a failure loses nothing: the bytes go to a new file in the
 // same folder, which replaces the target (keeping its permission bits) only once it is
 // complete and on disk. A target that exists and is not a regular file (a device, a pipe)
-// is written in place instead.
+// is written in place instead. A symbolic link is followed: the file it names is replaced
+// (or created, when the link dangles) in that file's folder, and the link stays as it was.
 class CReplaceFile {
 public:
     CReplaceFile() = default;
@@ -80,7 +81,7 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    bool Open(const std::string& target);
+    bool Open(const std::string& name);
     CFile& File() { return m_file; }
     // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
     bool Commit();

@@ -136,6 +136,38 @@ TEST_F(Pack, FullDiskReportsNothingPackedAndKeepsTheOldBank) {
     EXPECT_EQ(files, 1u) << "the unfinished bank is not left behind";
 }
 
+TEST_F(Pack, LinkedBankIsReplacedWhereItLiesAndTheLinkStays) {
+    WriteSeries();
+    // game/data/bank.zel <- work.zel (relative link) <- top.zel (a link to the link).
+    std::filesystem::create_directories("game/data");
+    WriteFile("game/data/bank.zel", {1, 2, 3});
+    ::chmod("game/data/bank.zel", 0604);
+    std::filesystem::create_symlink("game/data/bank.zel", "work.zel");
+    std::filesystem::create_symlink("work.zel", "top.zel");
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "top.zel", true), "3 raw files from 3 packed.");
+    EXPECT_TRUE(std::filesystem::is_symlink("top.zel"));
+    EXPECT_TRUE(std::filesystem::is_symlink("work.zel"));
+    EXPECT_EQ(std::filesystem::read_symlink("work.zel"), "game/data/bank.zel");
+    EXPECT_EQ(ReadFile("game/data/bank.zel").size(), 37u);
+    struct stat st {};
+    ASSERT_EQ(::stat("game/data/bank.zel", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    // The new file was made beside the bank it replaced, and nothing is left there or here.
+    EXPECT_TRUE(Leftovers().empty());
+    for (const auto& e : std::filesystem::directory_iterator("game/data"))
+        EXPECT_EQ(e.path().filename(), "bank.zel");
+
+    // A dangling link creates the file it names; a link that loops is refused.
+    std::filesystem::create_symlink("game/new.zel", "dangling.zel");
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "dangling.zel", true), "3 raw files from 3 packed.");
+    EXPECT_TRUE(std::filesystem::is_symlink("dangling.zel"));
+    EXPECT_EQ(ReadFile("game/new.zel").size(), 37u);
+    std::filesystem::create_symlink("loop2.zel", "loop1.zel");
+    std::filesystem::create_symlink("loop1.zel", "loop2.zel");
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "loop1.zel", false), "0 raw files from 3 packed.");
+    EXPECT_TRUE(std::filesystem::is_symlink("loop1.zel"));
+}
+
 TEST_F(Pack, DeviceTargetIsWrittenInPlace) {
     WriteSeries();
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "/dev/null", true), "3 raw files from 3 packed.");
