@@ -12,10 +12,30 @@
 
 namespace fuzz {
 
+// The scratch folder of this run, empty once removed.
+inline std::filesystem::path& ScratchFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// Removes the scratch folder and all the target wrote into it. Runs at exit, before a
+// failure's abort, and from the replay driver's sanitizer death callback, so that no run
+// leaves its files behind.
+inline void RemoveScratchFolder() {
+    std::filesystem::path& folder = ScratchFolder();
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(folder.parent_path(), ec);
+    std::filesystem::remove_all(folder, ec);
+    folder.clear();
+}
+
 inline void EnterScratchFolder() {
     static const bool entered = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zelfuzz.XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        ScratchFolder() = pattern;
+        std::atexit(RemoveScratchFolder);
         std::filesystem::current_path(pattern);
         return true;
     }();
@@ -24,6 +44,7 @@ inline void EnterScratchFolder() {
 
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "fuzz: %s\n", what);
+    RemoveScratchFolder();
     std::abort();
 }
 

@@ -7,9 +7,27 @@
 #include <iterator>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ZEL_REPLAY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZEL_REPLAY_SANITIZED 1
+#endif
+#ifdef ZEL_REPLAY_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
+#ifdef ZEL_REPLAY_SANITIZED
+    // A sanitizer's report ends the program without running the exit handlers.
+    __sanitizer_set_death_callback(fuzz::RemoveScratchFolder);
+#endif
     std::size_t inputs = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::filesystem::path> files;
