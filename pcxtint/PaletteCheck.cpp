@@ -1,7 +1,7 @@
 #include <array>
 
 #include "common/FileIo.h"
-#include "pcxtint/Palette.h"
+#include "picture/RiffPalette.h"
 #include "pcxtint/TintDlg.h"
 
 namespace pcxtint {
@@ -15,19 +15,13 @@ bool CTintDlg::CheckPaletteFile() {
     } else if (auto file = CFile::OpenRead(m_strPalName); !file) {
         m_strPalInfo = "File not found";
     } else {
-        std::array<std::uint8_t, kPaletteHeaderSize> header{};
-        const auto length = file->Read(header) == header.size() ? file->Length() : std::nullopt;
-        if (!length) {
-            m_strPalInfo = "Invalid file length";
-        } else if (!IsPaletteHeader(header, *length)) {
-            m_strPalInfo = "Not supported file format";
-        } else if (*length < kPaletteFileSize) {
-            // The header is right, but the file ends before its 256 entries do.
-            m_strPalInfo = "Invalid file length";
-        } else {
-            m_strPalInfo = "256 colors";
-            result = true;
-        }
+        std::array<std::uint8_t, picture::kPaletteHeaderSize> header{};
+        const std::size_t got = file->Read(header);
+        const auto length = file->Length();
+        const auto verdict = length ? picture::CheckPaletteHeader(std::span(header).first(got), *length)
+                                    : picture::PaletteVerdict{false, "Invalid file length"};
+        m_strPalInfo = verdict.text;
+        result = verdict.ok;
     }
     Push();
     return result;

@@ -1,6 +1,7 @@
 #include "common/FileIo.h"
 #include "common/Series.h"
-#include "pcxtint/Palette.h"
+#include "picture/Pcx.h"
+#include "picture/RiffPalette.h"
 #include "pcxtint/TintDlg.h"
 
 namespace pcxtint {
@@ -12,10 +13,10 @@ namespace {
 // Rewrites the last 768 bytes of an existing PCX file in place; its length never changes.
 // A file too short to hold a palette is left as it is. It counts only when all 256 triples
 // were written and the close succeeded.
-bool TintPcxFile(const std::string& name, const PcxPalette& palette) {
+bool TintPcxFile(const std::string& name, const picture::Palette& palette) {
     auto file = CFile::OpenUpdate(name);
     // The seek fails for a file shorter than the palette area.
-    if (!file || !file->SeekFromEnd(kPcxPaletteSize)) return false;
+    if (!file || !file->SeekFromEnd(picture::kPcxPaletteSize)) return false;
     const bool written = file->WriteAll(palette);
     const bool closed = file->Close();
     return written && closed;
@@ -27,7 +28,7 @@ bool CTintDlg::TintPcxFiles() {
     std::uint64_t done = 0;
     std::uint64_t total = 1;
     const auto file = ReadWholeFile(m_strPalName);
-    const auto palette = file ? PcxPaletteFrom(file->Bytes()) : std::nullopt;
+    const auto palette = file ? picture::PaletteFromRiff(file->Bytes()) : std::nullopt;
     if (palette) {
         const OrderedRange range = OrderRange(m_nFrom, m_nTo);
         total = range.total;

@@ -1,10 +1,10 @@
-#include "pcxtint/Palette.h"
+#include "picture/RiffPalette.h"
 
 #include <cstring>
 
 #include "zel/ByteReader.h"
 
-namespace pcxtint {
+namespace picture {
 
 namespace {
 bool Tag(std::span<const std::uint8_t> bytes, const char (&tag)[5]) {
@@ -27,16 +27,23 @@ bool IsPaletteHeader(std::span<const std::uint8_t> header, std::uint64_t length)
            *version == kPaletteVersion && *entries == kPaletteEntries;
 }
 
-std::optional<PcxPalette> PcxPaletteFrom(std::span<const std::uint8_t> file) {
-    if (file.size() < kPaletteFileSize) return std::nullopt;
-    PcxPalette pcx{};
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-        const std::size_t at = kPaletteHeaderSize + kPaletteEntrySize * i;
-        pcx[3 * i] = file[at];
-        pcx[3 * i + 1] = file[at + 1];
-        pcx[3 * i + 2] = file[at + 2];
-    }
-    return pcx;
+PaletteVerdict CheckPaletteHeader(std::span<const std::uint8_t> header, std::uint64_t length) {
+    if (header.size() < kPaletteHeaderSize) return {false, "Invalid file length"};
+    if (!IsPaletteHeader(header, length)) return {false, "Not supported file format"};
+    if (length < kPaletteFileSize) return {false, "Invalid file length"};
+    return {true, "256 colors"};
 }
 
-}  // namespace pcxtint
+std::optional<Palette> PaletteFromRiff(std::span<const std::uint8_t> file) {
+    if (file.size() < kPaletteFileSize) return std::nullopt;
+    Palette palette{};
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        const std::size_t at = kPaletteHeaderSize + kPaletteEntrySize * i;
+        palette[3 * i] = file[at];
+        palette[3 * i + 1] = file[at + 1];
+        palette[3 * i + 2] = file[at + 2];
+    }
+    return palette;
+}
+
+}  // namespace picture

@@ -1,0 +1,354 @@
+#include "picture/Png.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+namespace picture {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
+// Deflate's greatest ratio: a match of 258 bytes in two bits. No image data can decode to
+// more than this many times its compressed bytes.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::string ChunkName(const std::uint8_t* type) {
+    const bool letters = std::all_of(type, type + 4, [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    return letters ? std::string(reinterpret_cast<const char*>(type), 4) : std::string("with a malformed type");
+}
+
+// The chunks walked before libpng sees the file, every length checked against the bytes
+// that are there: the signature, each chunk's CRC, a file cut short, bytes after IEND.
+// Gives the first chunk's IHDR fields and the bytes of image data.
+struct Scan {
+    std::uint32_t width = 0, height = 0;
+    std::uint8_t bitDepth = 0, colourType = 0;
+    std::uint64_t idatBytes = 0;
+    bool transparency = false;  // a tRNS chunk
+};
+
+bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& error) {
+    if (file.size() < sizeof kSignature || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    std::size_t at = sizeof kSignature;
+    bool first = true;
+    for (;;) {
+        if (file.size() - at < kChunkOverhead) {
+            error = "the file is cut short: it ends before its IEND chunk";
+            return false;
+        }
+        const std::uint32_t length = LoadBigEndian32(file.data() + at);
+        const std::uint8_t* type = file.data() + at + 4;
+        if (length > kMaxChunkLength) {
+            error = "chunk " + ChunkName(type) + " at byte " + std::to_string(at) + " has a length out of range";
+            return false;
+        }
+        if (file.size() - at - kChunkOverhead < length) {
+            error = "the file is cut short: chunk " + ChunkName(type) + " at byte " + std::to_string(at) +
+                    " runs past its end";
+            return false;
+        }
+        const std::uint8_t* data = type + 4;
+        const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), type, 4 + length));
+        if (crc != LoadBigEndian32(data + length)) {
+            error = "chunk " + ChunkName(type) + " at byte " + std::to_string(at) + " fails its CRC check";
+            return false;
+        }
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
+                error = "the file does not begin with its IHDR chunk";
+                return false;
+            }
+            scan.width = LoadBigEndian32(data);
+            scan.height = LoadBigEndian32(data + 4);
+            scan.bitDepth = data[8];
+            scan.colourType = data[9];
+            first = false;
+        }
+        at += kChunkOverhead + length;
+        if (std::memcmp(type, "IDAT", 4) == 0) scan.idatBytes += length;
+        if (std::memcmp(type, "tRNS", 4) == 0) scan.transparency = true;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    if (at != file.size()) {
+        error = std::to_string(file.size() - at) + " bytes follow its IEND chunk";
+        return false;
+    }
+    return true;
+}
+
+// What libpng's callbacks reach; plain data, since libpng reports errors by a long jump
+// back to the function that set it up.
+struct Context {
+    std::span<const std::uint8_t> file;
+    std::size_t offset = 0;
+    std::vector<std::uint8_t>* out = nullptr;
+    char message[160] = {};
+};
+
+Context& ContextOf(png_structp png) { return *static_cast<Context*>(png_get_error_ptr(png)); }
+
+void OnError(png_structp png, png_const_charp message) {
+    Context& ctx = ContextOf(png);
+    std::snprintf(ctx.message, sizeof ctx.message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep data, png_size_t n) {
+    auto& ctx = *static_cast<Context*>(png_get_io_ptr(png));
+    if (ctx.file.size() - ctx.offset < n) png_error(png, "the file is cut short");
+    std::memcpy(data, ctx.file.data() + ctx.offset, n);
+    ctx.offset += n;
+}
+
+void OnWrite(png_structp png, png_bytep data, png_size_t n) {
+    auto& ctx = *static_cast<Context*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        ctx.out->insert(ctx.out->end(), data, data + n);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) png_error(png, "memory is short");
+}
+
+void OnFlush(png_structp) {}
+
+// How the decoded rows are laid out: one byte a pixel, or three or four for colours.
+struct Layout {
+    std::size_t rowBytes = 0;
+    std::size_t channels = 1;
+};
+
+// png_read_info and the transforms, under libpng's error jump. Only plain data lives here.
+bool ReadInfo(png_structp png, png_infop info, bool rgbTransparency, Layout& layout) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    png_set_packing(png);  // 1, 2 and 4-bit indices one to a byte, as stored
+    if (rgbTransparency) png_set_tRNS_to_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    layout.rowBytes = png_get_rowbytes(png, info);
+    layout.channels = png_get_channels(png, info);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+struct ReadStruct {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[12];
+    std::snprintf(text, sizeof text, "#%0*x", digits, value);
+    return text;
+}
+
+// Colours to the first index that has them.
+bool MapColours(std::span<const std::uint8_t> rgb, std::size_t channels, const Palette& palette,
+                IndexedImage& image, std::string& error) {
+    std::unordered_map<std::uint32_t, std::uint8_t> index;
+    for (std::size_t i = kPaletteEntries; i-- > 0;)
+        index[(std::uint32_t{palette[3 * i]} << 16) | (std::uint32_t{palette[3 * i + 1]} << 8) | palette[3 * i + 2]] =
+            static_cast<std::uint8_t>(i);
+    const std::size_t count = std::size_t{image.width} * image.height;
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint8_t* px = rgb.data() + p * channels;
+        const std::uint32_t colour = (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+        const std::uint8_t alpha = channels == 4 ? px[3] : 0xFF;
+        const std::string where = "pixel (" + std::to_string(p % image.width) + ", " +
+                                  std::to_string(p / image.width) + ") ";
+        if (alpha == 0) {
+            image.pixels[p] = 0;
+        } else if (alpha != 0xFF) {
+            error = where + Hex((colour << 8) | alpha, 8) + " is partly transparent";
+            return false;
+        } else if (const auto it = index.find(colour); it != index.end()) {
+            image.pixels[p] = it->second;
+        } else {
+            error = where + Hex(colour, 6) + " is not in the palette";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, const PngLimits& limits,
+                    IndexedImage& image, std::string& error) {
+    Scan scan;
+    if (!ScanChunks(file, scan, error)) return false;
+    if (scan.bitDepth == 16) {
+        error = "16-bit PNG files are not supported: save it with 8 bits per channel";
+        return false;
+    }
+    const bool palette = scan.colourType == PNG_COLOR_TYPE_PALETTE;
+    const bool gray = scan.colourType == PNG_COLOR_TYPE_GRAY;
+    const bool rgb = scan.colourType == PNG_COLOR_TYPE_RGB || scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    if (gray && scan.bitDepth != 8) {
+        error = "a grayscale PNG of " + std::to_string(scan.bitDepth) + " bits: only 8-bit grayscale gives indices";
+        return false;
+    }
+    if (scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        error = "a grayscale PNG with alpha: save it as an indexed or an 8-bit grayscale PNG";
+        return false;
+    }
+    if (rgb && !colours) {
+        error = "an RGB PNG: its colours need a palette (--palette) to give indices";
+        return false;
+    }
+    if (!palette && !gray && !rgb) {
+        error = "colour type " + std::to_string(scan.colourType) + " is not a PNG colour type";
+        return false;
+    }
+    if (scan.width == 0 || scan.height == 0 || scan.width > limits.maxWidth || scan.height > limits.maxHeight) {
+        error = "its size " + std::to_string(scan.width) + " x " + std::to_string(scan.height) +
+                " is outside 1 ... " + std::to_string(limits.maxWidth) + " x 1 ... " + std::to_string(limits.maxHeight);
+        return false;
+    }
+    // Before anything is allocated: the decoded size against the limit, and the image data
+    // against the most it can decode to, so that a file declaring more pixels than its bytes
+    // can hold (a cut or forged one) is refused without taking the memory it asks for.
+    const std::uint64_t pixels = std::uint64_t{scan.width} * scan.height;
+    const unsigned samples = scan.colourType == PNG_COLOR_TYPE_RGB ? 3 : scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+    const std::uint64_t packedRow = (std::uint64_t{scan.width} * scan.bitDepth * samples + 7) / 8;
+    if (pixels > limits.maxBytes) {
+        error = "its " + std::to_string(pixels) + " pixels are more than a bank can hold";
+        return false;
+    }
+    if (std::uint64_t{scan.height} * (packedRow + 1) > scan.idatBytes * kMaxInflateRatio + kMaxInflateRatio) {
+        error = "its image data is too short for its size " + std::to_string(scan.width) + " x " +
+                std::to_string(scan.height);
+        return false;
+    }
+
+    Context ctx;
+    ctx.file = file;
+    ReadStruct rs;
+    rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+    if (rs.png) rs.info = png_create_info_struct(rs.png);
+    if (!rs.png || !rs.info) {
+        error = "memory is short";
+        return false;
+    }
+    png_set_read_fn(rs.png, &ctx, OnRead);
+    // The strictest reading: every CRC error and every benign error ends the read. The
+    // stored indices are taken as they are, even past the file's own palette.
+    png_set_crc_action(rs.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_benign_errors(rs.png, 0);
+    png_set_check_for_invalid_index(rs.png, 0);
+    png_set_user_limits(rs.png, limits.maxWidth, limits.maxHeight);
+    png_set_chunk_malloc_max(rs.png, 1u << 20);
+    png_set_chunk_cache_max(rs.png, 1000);
+
+    // An RGB file's tRNS names one colour that is transparent: it becomes alpha, so index 0.
+    const bool rgbTransparency = scan.colourType == PNG_COLOR_TYPE_RGB && scan.transparency;
+    Layout layout;
+    if (!ReadInfo(rs.png, rs.info, rgbTransparency, layout)) {
+        error = ctx.message;
+        return false;
+    }
+    const std::size_t expectedRow = std::size_t{scan.width} * (rgb ? layout.channels : 1);
+    if (layout.rowBytes != expectedRow || (rgb && layout.channels != 3 && layout.channels != 4)) {
+        error = "its rows do not decode to one value a channel";
+        return false;
+    }
+
+    std::vector<std::uint8_t> colourRows;
+    std::vector<png_bytep> rows;
+    try {
+        image.width = scan.width;
+        image.height = scan.height;
+        image.pixels.resize(static_cast<std::size_t>(pixels));
+        if (rgb) colourRows.resize(static_cast<std::size_t>(pixels) * layout.channels);
+        rows.resize(scan.height);
+    } catch (const std::bad_alloc&) {
+        error = "memory is short";
+        return false;
+    }
+    std::uint8_t* base = rgb ? colourRows.data() : image.pixels.data();
+    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = base + std::size_t{y} * layout.rowBytes;
+    if (!ReadRows(rs.png, rs.info, rows.data())) {
+        error = ctx.message;
+        return false;
+    }
+    if (rgb) return MapColours(colourRows, layout.channels, *colours, image, error);
+    return true;
+}
+
+namespace {
+
+struct WriteStruct {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteStruct() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+bool WriteRows(png_structp png, png_infop info, const std::uint8_t* pixels, std::uint32_t width,
+               std::uint32_t height, const png_color* colours, bool transparentZero) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours, static_cast<int>(kPaletteEntries));
+    if (transparentZero) {
+        // Entries past the tRNS chunk's one are opaque.
+        png_byte alpha[1] = {0};
+        png_set_tRNS(png, info, alpha, 1, nullptr);
+    }
+    // Indexed images gain nothing from the row filters; the fastest compression keeps an
+    // export of many small images as quick as writing their files.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels + std::size_t{y} * width));
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                     const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out) {
+    if (pixels.size() != std::size_t{width} * height) return false;
+    png_color colours[kPaletteEntries];
+    for (std::size_t i = 0; i < kPaletteEntries; ++i)
+        colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    out.clear();
+    Context ctx;
+    ctx.out = &out;
+    WriteStruct ws;
+    ws.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+    if (ws.png) ws.info = png_create_info_struct(ws.png);
+    if (!ws.png || !ws.info) return false;
+    png_set_write_fn(ws.png, &ctx, OnWrite, OnFlush);
+    return WriteRows(ws.png, ws.info, pixels.data(), width, height, colours, transparentZero);
+}
+
+}  // namespace picture

@@ -1,0 +1,180 @@
+// Indexed PNG: our own files round trip; files other encoders wrote give the indices they
+// store; malformed files are refused with words that say why, before any large allocation.
+#include "picture/Png.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+
+#include "common/TestSupport.h"
+
+namespace picture {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ReadFile;
+
+Bytes Encode(const Bytes& pixels, std::uint32_t w, std::uint32_t h, bool transparentZero = true) {
+    Bytes png;
+    EXPECT_TRUE(WriteIndexedPng(pixels, w, h, GrayscalePalette(), transparentZero, png));
+    return png;
+}
+
+std::string Refusal(const Bytes& file, const Palette* colours = nullptr, PngLimits limits = {}) {
+    IndexedImage image;
+    std::string error;
+    EXPECT_FALSE(ReadIndexedPng(file, colours, limits, image, error));
+    return error;
+}
+
+std::uint32_t Big32(const Bytes& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+void PutBig32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+}
+
+// The chunk of the given type in our own file: offset of its length field.
+std::size_t FindChunk(const Bytes& png, const char* type) {
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = Big32(png, at);
+        if (std::memcmp(&png[at + 4], type, 4) == 0) return at;
+        at += 12 + length;
+    }
+    return 0;
+}
+
+TEST(Png, OwnFilesRoundTripEveryIndex) {
+    std::mt19937 rng(7);
+    for (const auto& [w, h] : {std::pair{1u, 1u}, {3u, 5u}, {16u, 16u}, {300u, 2u}, {1u, 257u}}) {
+        Bytes pixels(std::size_t{w} * h);
+        for (auto& p : pixels) p = static_cast<std::uint8_t>(rng());
+        for (bool transparent : {true, false}) {
+            const Bytes png = Encode(pixels, w, h, transparent);
+            IndexedImage image;
+            std::string error;
+            ASSERT_TRUE(ReadIndexedPng(png, nullptr, {}, image, error)) << error;
+            EXPECT_EQ(image.width, w);
+            EXPECT_EQ(image.height, h);
+            EXPECT_EQ(image.pixels, pixels) << w << " x " << h;
+            EXPECT_EQ(FindChunk(png, "tRNS") != 0, transparent);
+        }
+    }
+}
+
+TEST(Png, WritesColourType3With256EntriesAndIndexZeroTransparent) {
+    const Bytes png = Encode({0, 1, 2, 3}, 2, 2);
+    // IHDR: 8 bits, colour type 3, not interlaced.
+    EXPECT_EQ(png[24], 8);
+    EXPECT_EQ(png[25], 3);
+    EXPECT_EQ(png[28], 0);
+    const std::size_t plte = FindChunk(png, "PLTE");
+    ASSERT_NE(plte, 0u);
+    EXPECT_EQ(png[plte + 2], 0x03);  // 768 bytes
+    EXPECT_EQ(png[plte + 3], 0x00);
+    EXPECT_EQ(png[plte + 8 + 3 * 200], 200);  // the grayscale ramp
+    const std::size_t trns = FindChunk(png, "tRNS");
+    ASSERT_NE(trns, 0u);
+    EXPECT_EQ(png[trns + 3], 1);  // one entry: index 0, alpha 0; the rest are opaque
+    EXPECT_EQ(png[trns + 8], 0);
+}
+
+// Files PIL and ImageMagick wrote: palette files of 1, 2, 4 and 8 bits, a short PLTE,
+// 8-bit grayscale, interlaced files, RGB and RGBA in the palette's colours.
+TEST(Png, FilesOtherEncodersWroteGiveTheIndicesTheyStore) {
+    const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
+    ASSERT_TRUE(colours.palette) << colours.error;
+    const struct {
+        const char* name;
+        std::uint32_t w, h;
+    } cases[] = {
+        {"pil-palette-1", 13, 7}, {"pil-palette-2", 13, 7}, {"pil-palette-4", 13, 7},
+        {"pil-palette-8", 13, 7}, {"pil-short-plte", 9, 5}, {"pil-gray-8", 17, 3},
+        {"pil-rgb", 11, 6},       {"pil-rgba", 11, 6},      {"pil-rgb-trns", 11, 6},
+        {"im-gray-interlaced", 37, 19}, {"im-palette-interlaced", 13, 7},
+    };
+    for (const auto& c : cases) {
+        const std::string base = std::string(ZEL_FOREIGN_DIR "/") + c.name;
+        if (!testing_support::Exists(base + ".png")) {
+            ADD_FAILURE() << base << ".png was not written (is ImageMagick installed?)";
+            continue;
+        }
+        IndexedImage image;
+        std::string error;
+        ASSERT_TRUE(ReadIndexedPng(ReadFile(base + ".png"), &*colours.palette, {}, image, error)) << c.name << ": " << error;
+        EXPECT_EQ(image.width, c.w) << c.name;
+        EXPECT_EQ(image.height, c.h) << c.name;
+        EXPECT_EQ(image.pixels, ReadFile(base + ".idx")) << c.name;
+    }
+    // Low bit depths hold indices below 2^bits, so the cases above did reach past 0 and 1.
+    EXPECT_NE(ReadFile(ZEL_FOREIGN_DIR "/pil-palette-4.idx"), Bytes(91, 0));
+}
+
+TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
+    const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
+    ASSERT_TRUE(colours.palette);
+    const Palette* pal = &*colours.palette;
+    const struct {
+        const char* name;
+        const Palette* colours;
+        const char* error;
+    } cases[] = {
+        {"pil-rgb", nullptr, "an RGB PNG: its colours need a palette (--palette) to give indices"},
+        {"pil-rgb-foreign-colour", pal, "pixel (4, 2) #ff00ff is not in the palette"},
+        {"pil-rgba-partial", pal, "pixel (3, 1) #05fa0280 is partly transparent"},
+        {"pil-gray-16", pal, "16-bit PNG files are not supported: save it with 8 bits per channel"},
+        {"pil-gray-alpha", pal, "a grayscale PNG with alpha: save it as an indexed or an 8-bit grayscale PNG"},
+        {"im-gray-4", pal, "a grayscale PNG of 4 bits: only 8-bit grayscale gives indices"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Refusal(ReadFile(std::string(ZEL_FOREIGN_DIR "/") + c.name + ".png"), c.colours), c.error) << c.name;
+}
+
+TEST(Png, MalformedFilesAreRefused) {
+    const Bytes good = Encode(Bytes(64, 5), 8, 8);
+    const std::size_t idat = FindChunk(good, "IDAT");
+    ASSERT_NE(idat, 0u);
+    Bytes badCrc = good;
+    badCrc[idat + 9] ^= 0x40;  // a byte of the image data; the CRC no longer holds
+    Bytes cut(good.begin(), good.end() - 5);
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    Bytes noSignature = good;
+    noSignature[1] = 'X';
+    EXPECT_EQ(Refusal(badCrc), "chunk IDAT at byte " + std::to_string(idat) + " fails its CRC check");
+    EXPECT_EQ(Refusal(cut), "the file is cut short: it ends before its IEND chunk");
+    EXPECT_EQ(Refusal(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(idat + 20))),
+              "the file is cut short: chunk IDAT at byte " + std::to_string(idat) + " runs past its end");
+    EXPECT_EQ(Refusal(trailing), "4 bytes follow its IEND chunk");
+    EXPECT_EQ(Refusal(noSignature), "not a PNG file");
+    EXPECT_EQ(Refusal({}), "not a PNG file");
+    // Well-formed chunks whose image data is damaged: zlib's own check catches it.
+    Bytes badData = good;
+    badData[idat + 9] ^= 0x40;
+    const std::uint32_t length = Big32(good, idat);
+    PutBig32(badData, idat + 8 + length, static_cast<std::uint32_t>(crc32(0, &badData[idat + 4], 4 + length)));
+    EXPECT_FALSE(Refusal(badData).empty());
+}
+
+// Rewrites the IHDR's width and height and its CRC.
+Bytes WithSize(Bytes png, std::uint32_t w, std::uint32_t h) {
+    PutBig32(png, 16, w);
+    PutBig32(png, 20, h);
+    PutBig32(png, 29, static_cast<std::uint32_t>(crc32(0, &png[12], 17)));
+    return png;
+}
+
+TEST(Png, SizesPastTheLimitsAreRefusedBeforeAllocating) {
+    const Bytes small = Encode(Bytes(16, 1), 4, 4);
+    EXPECT_EQ(Refusal(WithSize(small, 65536, 1)), "its size 65536 x 1 is outside 1 ... 65535 x 1 ... 65535");
+    EXPECT_EQ(Refusal(small, nullptr, {2, 65535, 0xFFFFFFFFu}), "its size 4 x 4 is outside 1 ... 2 x 1 ... 65535");
+    // A bomb: 65535 x 65535 declared, a few dozen bytes of data. Refused without the 4 GiB.
+    EXPECT_EQ(Refusal(WithSize(small, 65535, 65535)), "its image data is too short for its size 65535 x 65535");
+    EXPECT_EQ(Refusal(WithSize(small, 100000, 100000), nullptr, {0x7FFFFFFF, 0x7FFFFFFF, 0xFFFFFFFFu}),
+              "its 10000000000 pixels are more than a bank can hold");
+}
+
+}  // namespace
+}  // namespace picture

@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""Writes picture files with other programs' encoders, for the readers' tests: PIL (Debian's
+python3-pil) and ImageMagick's convert. Beside each picture that should be read, NAME.idx
+holds the indices the file stores as PIL reads them back, row by row.
+
+Usage: make_foreign_files.py DIR"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+from PIL import Image
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def indices(w, h, mod, seed=0):
+    return bytes(((x * 7 + y * 13 + seed) % mod) for y in range(h) for x in range(w))
+
+
+def palette_colours():
+    # Entry i: red i, green 255 - i, blue i // 2, like the tests' own palette, except that
+    # entries 200 and 201 repeat entries 10 and 11: a colour stands for its first index.
+    cols = [(i, 255 - i, i // 2) for i in range(256)]
+    cols[200] = cols[10]
+    cols[201] = cols[11]
+    return cols
+
+
+def write_riff_palette(path, cols):
+    data = struct.pack("<HH", 0x0300, 256) + b"".join(struct.pack("BBBB", r, g, b, 0) for r, g, b in cols)
+    body = b"PAL " + b"data" + struct.pack("<I", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def stored(path, name):
+    """The indices (or gray values) the file stores, as PIL reads them."""
+    im = Image.open(path)
+    im.load()
+    assert im.mode in ("P", "L"), (name, im.mode)
+    with open(os.path.join(out, name + ".idx"), "wb") as f:
+        f.write(im.tobytes())
+
+
+def palette_image(w, h, mod, seed=0):
+    im = Image.frombytes("P", (w, h), indices(w, h, mod, seed))
+    im.putpalette([c for rgb in palette_colours() for c in rgb])
+    return im
+
+
+cols = palette_colours()
+write_riff_palette(os.path.join(out, "colours.pal"), cols)
+
+# Palette files of every bit depth, odd widths so that rows end inside a byte.
+for bits, mod in ((1, 2), (2, 4), (4, 16), (8, 256)):
+    name = "pil-palette-%d" % bits
+    palette_image(13, 7, mod, bits).save(os.path.join(out, name + ".png"), bits=bits)
+    stored(os.path.join(out, name + ".png"), name)
+
+# The stored indices count, not the file's own palette: a PLTE of fewer entries, reordered.
+im = Image.frombytes("P", (9, 5), indices(9, 5, 4, 3))
+im.putpalette([255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9])
+im.save(os.path.join(out, "pil-short-plte.png"))
+stored(os.path.join(out, "pil-short-plte.png"), "pil-short-plte")
+
+# 8-bit grayscale: the value is the index.
+Image.frombytes("L", (17, 3), indices(17, 3, 256, 5)).save(os.path.join(out, "pil-gray-8.png"))
+stored(os.path.join(out, "pil-gray-8.png"), "pil-gray-8")
+
+# RGB and RGBA drawn in the palette's colours; transparent pixels are index 0. Index 200
+# has the colour of index 10, so the file stores 10's colour and it reads back as 10.
+w, h = 11, 6
+idx = bytearray(indices(w, h, 256, 9))
+idx[0] = 200
+idx[1] = 0
+rgb = Image.new("RGB", (w, h))
+rgb.putdata([cols[i] for i in idx])
+rgb.save(os.path.join(out, "pil-rgb.png"))
+expect = bytes(10 if i == 200 else 11 if i == 201 else i for i in idx)
+with open(os.path.join(out, "pil-rgb.idx"), "wb") as f:
+    f.write(expect)
+rgba = Image.new("RGBA", (w, h))
+rgba.putdata([(0, 0, 0, 0) if i == 0 else cols[i] + (255,) for i in idx])
+rgba.save(os.path.join(out, "pil-rgba.png"))
+with open(os.path.join(out, "pil-rgba.idx"), "wb") as f:
+    f.write(expect)
+# RGB with one transparent colour (a tRNS chunk): that colour is index 0.
+rgbt = Image.new("RGB", (w, h))
+rgbt.putdata([(1, 2, 3) if i == 0 else cols[i] for i in idx])
+rgbt.save(os.path.join(out, "pil-rgb-trns.png"), transparency=(1, 2, 3))
+with open(os.path.join(out, "pil-rgb-trns.idx"), "wb") as f:
+    f.write(expect)
+
+# Refused: a colour that no entry has, partial alpha, 16 bits, grayscale with alpha.
+bad = rgb.copy()
+bad.putpixel((4, 2), (255, 0, 255))
+bad.save(os.path.join(out, "pil-rgb-foreign-colour.png"))
+half = rgba.copy()
+half.putpixel((3, 1), (cols[5][0], cols[5][1], cols[5][2], 128))
+half.save(os.path.join(out, "pil-rgba-partial.png"))
+Image.new("I;16", (4, 4), 300).save(os.path.join(out, "pil-gray-16.png"))
+Image.new("LA", (4, 4), (7, 255)).save(os.path.join(out, "pil-gray-alpha.png"))
+
+# PCX files: an 8-bit one (its palette), a 1-bit and a 24-bit one (no 256-colour palette).
+palette_image(21, 9, 256, 1).save(os.path.join(out, "pil-8bit.pcx"))
+Image.new("1", (16, 4), 1).save(os.path.join(out, "pil-1bit.pcx"))
+Image.new("RGB", (5, 5), (1, 2, 3)).save(os.path.join(out, "pil-rgb.pcx"))
+
+# ImageMagick: an interlaced 8-bit grayscale PNG and a 4-bit grayscale one (refused).
+convert = shutil.which("convert")
+if convert:
+    w, h = 37, 19
+    raw = os.path.join(out, "im.gray")
+    with open(raw, "wb") as f:
+        f.write(indices(w, h, 256, 2))
+    subprocess.run([convert, "-size", "%dx%d" % (w, h), "-depth", "8", "gray:" + raw, "-interlace", "PNG",
+                    "-define", "png:color-type=0", "-define", "png:bit-depth=8",
+                    os.path.join(out, "im-gray-interlaced.png")], check=True)
+    stored(os.path.join(out, "im-gray-interlaced.png"), "im-gray-interlaced")
+    subprocess.run([convert, "-size", "8x8", "gradient:", "-depth", "4", "-define", "png:color-type=0",
+                    "-define", "png:bit-depth=4", os.path.join(out, "im-gray-4.png")], check=True)
+    os.remove(raw)
+    # An interlaced palette file: whatever palette order convert chose, the indices it stores
+    # are what PIL reads back.
+    subprocess.run([convert, os.path.join(out, "pil-palette-8.png"), "-interlace", "PNG", "-define",
+                    "png:color-type=3", os.path.join(out, "im-palette-interlaced.png")], check=True)
+    stored(os.path.join(out, "im-palette-interlaced.png"), "im-palette-interlaced")
