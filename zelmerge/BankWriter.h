@@ -1,0 +1,41 @@
+#pragma once
+// Writes a new ZEL bank image by image, so that a failure loses nothing: header and table,
+// then every image's row records through a buffer, front to back, into a new file beside
+// the target; at the end the table and fileSize, fsync, and the rename over the target.
+// The pack of raw files and the import of PNG files both write through it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/BufferedWriter.h"
+#include "common/FileIo.h"
+
+namespace zelmerge {
+
+class CBankWriter {
+public:
+    // Starts the bank of `count` images of width x height that will replace `target`. False
+    // when the bank cannot store those sides or that many images, memory is short, or the
+    // new file cannot be made; nothing is written then.
+    bool Open(const std::string& target, std::size_t width, std::size_t height, std::uint64_t count);
+    // Encodes the next image, width * height bytes. False once the bank would grow past
+    // the 4 GiB its fileSize can tell; the bank can then not be committed.
+    bool Add(std::span<const std::uint8_t> image);
+    // After the last image: writes the table and fileSize and replaces the target. False,
+    // with the target as it was, on any failure or when fewer than `count` images came.
+    bool Commit();
+
+private:
+    tool::CReplaceFile m_out;
+    std::optional<tool::CBufferedWriter> m_writer;
+    std::unique_ptr<std::uint8_t[]> m_table, m_recordBlock;
+    std::span<std::uint8_t> m_tableBytes, m_record;
+    std::size_t m_width = 0, m_height = 0;
+    std::uint64_t m_count = 0, m_added = 0, m_running = 0;
+    bool m_fits = false;
+};
+
+}  // namespace zelmerge
