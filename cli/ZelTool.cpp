@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
+#include "cli/PngBridge.h"
+#include "common/FileIo.h"
 #include "common/Resources.h"
 #include "common/Series.h"
+#include "common/UnsignedParse.h"
+#include "picture/Palette.h"
 #include "pcxtint/TintDlg.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
@@ -25,6 +29,10 @@ constexpr const char* kUsage =
     "  zeltool split BANK   [--base NAME] [--from N] [--to N]\n"
     "  zeltool merge OUTPUT --width W --height H [--base NAME] [--from N] [--to N]\n"
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
+    "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE]\n"
+    "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE]\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
@@ -56,16 +64,43 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Nothing else of a PCX file changes; missing files are skipped.\n"
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
      "--to to --from; both at most 999.\n"},
+    {"export",
+     "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "Writes images N ... M of the ZEL image bank BANK as indexed PNG files NAME<n>.png in the\n"
+     "current folder (or -C DIR), or all of them into the one PNG file FILE: a sheet of C columns\n"
+     "(default 16) of cells of the bank's size, filled left to right, then top to bottom; cells\n"
+     "left over are index 0. Every pixel keeps its index: the PNG has all 256 palette entries and\n"
+     "index 0 is transparent (--opaque: no transparency).\n"
+     "--palette FILE: the colours, from a 256-colour RIFF palette or an 8-bit PCX file (told by\n"
+     "content); without it, index i is gray (i, i, i).\n"
+     "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
+     "--to to the bank's last image. An image that breaks the format is skipped and named.\n"},
+    {"import",
+     "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE]\n"
+     "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE]\n"
+     "Builds the ZEL image bank OUTPUT from the PNG files NAME<n>.png, n = N ... M, in the current\n"
+     "folder (or -C DIR), all of one width and height (at most 65535), or from the first N cells of\n"
+     "W x H of the sheet FILE (default: all of them). The bank holds the indices the files store:\n"
+     "palette PNGs of 1, 2, 4 or 8 bits as they are (their own palette never re-maps them), 8-bit\n"
+     "grayscale values as indices, and with --palette FILE 8-bit RGB or RGBA files whose every\n"
+     "colour is one of the palette's (a fully transparent pixel is index 0).\n"
+     "--from defaults to 0, --to to the last n for which every file from N on exists (at most\n"
+     "9999). OUTPUT is written only when every file was accepted, and replaced only once the new\n"
+     "bank is complete: the same bank as a pack of raw files with those indices.\n"},
 };
 
 struct Options {
-    std::optional<std::string> base, from, to, width, height, dir;
+    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count;
+    bool opaque = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;
 };
 
-enum LongOption : int { kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion };
+enum LongOption : int {
+    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount
+};
 
 std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
     static const option kLong[] = {
@@ -73,6 +108,9 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
         {"to", required_argument, nullptr, kTo},         {"width", required_argument, nullptr, kWidth},
         {"height", required_argument, nullptr, kHeight}, {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},     {"directory", required_argument, nullptr, 'C'},
+        {"palette", required_argument, nullptr, kPalette}, {"opaque", no_argument, nullptr, kOpaque},
+        {"sheet", required_argument, nullptr, kSheet},   {"columns", required_argument, nullptr, kColumns},
+        {"count", required_argument, nullptr, kCount},
         {nullptr, 0, nullptr, 0},
     };
     Options o;
@@ -90,6 +128,11 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
             case 'h':
             case kHelp: o.help = true; break;
             case kVersion: o.version = true; break;
+            case kPalette: o.palette = optarg; break;
+            case kOpaque: o.opaque = true; break;
+            case kSheet: o.sheet = optarg; break;
+            case kColumns: o.columns = optarg; break;
+            case kCount: o.count = optarg; break;
             case ':':
                 PutLine(err, std::string("zeltool: option ") + (optopt ? std::string("-") + static_cast<char>(optopt)
                                                                         : std::string(argv[optind - 1])) +
@@ -119,9 +162,120 @@ int FillAndDo(DialogDriver& d, const std::vector<Field>& fields, const std::vect
     return d.Dlg().LastDo() == tool::CToolDlg::DoOutcome::Done ? kExitOk : kExitShort;
 }
 
+// A number option, read as a dialog reads an edit and bounded as its range check bounds it.
+std::optional<std::uint32_t> NumberOption(const std::string& text, std::uint32_t lo, std::uint32_t hi, std::FILE* err) {
+    const auto n = tool::ParseUnsigned(text);
+    if (!n) {
+        PutLine(err, "Please enter a positive integer.");
+        return std::nullopt;
+    }
+    if (*n < lo || *n > hi) {
+        PutLine(err, "Please enter an integer between " + tool::Num(lo) + " and " + tool::Num(hi) + ".");
+        return std::nullopt;
+    }
+    return n;
+}
+
+// The colours of the --palette file; false, with the refusal on err, when it gives none.
+bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* err) {
+    const auto file = tool::ReadWholeFile(name);
+    if (!file) {
+        PutLine(err, "zeltool: " + name + ": File not found");
+        return false;
+    }
+    const auto load = picture::PaletteFromFile(file->Bytes());
+    if (!load.palette) {
+        PutLine(err, "zeltool: " + name + ": " + load.error);
+        return false;
+    }
+    palette = *load.palette;
+    return true;
+}
+
+// export: the bank, base name and range are filled into zelsplit's dialog and checked as a
+// dump checks them; then the images go to PNG instead of raw files.
+int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FILE* err) {
+    ExportJob job;
+    job.bank = bank;
+    job.sheet = o.sheet;
+    job.transparentZero = !o.opaque;
+    job.palette = picture::GrayscalePalette();
+    if (o.palette && !LoadPalette(*o.palette, job.palette, err)) return kExitUsage;
+    if (o.columns) {
+        const auto columns = NumberOption(*o.columns, 1, 0xFFFFFFFFu, err);
+        if (!columns) return kExitUsage;
+        job.columns = *columns;
+    }
+    using namespace zelsplit;
+    CSplitDlg dlg;
+    DialogDriver d(dlg);
+    const std::string from = Or(o.from, "0");
+    const std::vector<Field> fields = {{IDC_ZELNAME, [&] { return bank; }},
+                                       {IDC_RAWNAME, [&] { return Or(o.base, ""); }},
+                                       {IDC_FROM, [&] { return from; }},
+                                       {IDC_TO, [&] { return Or(o.to, tool::Num(dlg.m_nMax)); }}};
+    if (!d.Fill(fields, err)) return kExitUsage;
+    const bool passed = dlg.CheckBankHeader();
+    PutLine(out, d.Text(IDC_ZELINFO));
+    if (!passed) {
+        PutLine(out, d.Text(IDC_RANGE));
+        PutLine(err, "Invalid data");
+        return kExitShort;
+    }
+    job.base = dlg.m_strRawName;
+    job.from = dlg.m_nFrom;
+    job.to = dlg.m_nTo;
+    return ExportPng(job, out, err).Complete() ? kExitOk : kExitShort;
+}
+
+// import: the options are read and bounded as zelmerge's dialog reads its fields.
+int RunImport(const std::string& output, const Options& o, std::FILE* out, std::FILE* err) {
+    ImportJob job;
+    job.output = output;
+    job.sheet = o.sheet;
+    if (o.palette) {
+        picture::Palette palette{};
+        if (!LoadPalette(*o.palette, palette, err)) return kExitUsage;
+        job.palette = palette;
+    }
+    if (o.sheet) {
+        const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
+        const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
+        if (!width || !height) return kExitUsage;
+        job.width = *width;
+        job.height = *height;
+        if (o.count) {
+            const auto count = NumberOption(*o.count, 0, 0xFFFFFFFFu, err);
+            if (!count) return kExitUsage;
+            job.count = *count;
+        }
+    } else {
+        job.base = Or(o.base, "");
+        if (job.base.size() > tool::kMaxBaseName) {
+            PutLine(err, "Please enter no more than " + tool::Num(tool::kMaxBaseName) + " characters.");
+            return kExitUsage;
+        }
+        if (!tool::IsValidBaseName(job.base)) {
+            PutLine(err, "Invalid file name");
+            return kExitShort;
+        }
+        const auto from = NumberOption(Or(o.from, "0"), 0, kImportMaxIndex, err);
+        if (!from) return kExitUsage;
+        job.from = *from;
+        if (o.to) {
+            const auto to = NumberOption(*o.to, 0, kImportMaxIndex, err);
+            if (!to) return kExitUsage;
+            job.to = *to;
+        }
+    }
+    return ImportPng(job, out, err).Complete() ? kExitOk : kExitShort;
+}
+
 // Each command's dialog and its fields in tab order.
 int RunCommand(const std::string& command, const std::string& file, const Options& o, std::FILE* out,
                std::FILE* err) {
+    if (command == "export") return RunExport(file, o, out, err);
+    if (command == "import") return RunImport(file, o, out, err);
     const std::string from = Or(o.from, "0");
     const auto base = [&] { return Or(o.base, ""); };
     if (command == "info" || command == "split") {
@@ -200,8 +354,18 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (o.positional.size() != 2) return Usage(err, command + " takes one file name");
     const bool series = command != "info";
     if (!series && (o.base || o.from || o.to)) return Usage(err, "info takes no --base, --from or --to");
-    if (command == "merge" && (!o.width || !o.height)) return Usage(err, "merge needs --width and --height");
-    if (command != "merge" && (o.width || o.height)) return Usage(err, "only merge takes --width and --height");
+    const bool sheetImport = command == "import" && o.sheet;
+    if ((command == "merge" || sheetImport) && (!o.width || !o.height))
+        return Usage(err, command + (sheetImport ? " --sheet" : "") + " needs --width and --height");
+    if (command != "merge" && !sheetImport && (o.width || o.height))
+        return Usage(err, "only merge and import --sheet take --width and --height");
+    const bool png = command == "export" || command == "import";
+    if (!png && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
+    if (command != "export" && (o.opaque || o.columns)) return Usage(err, "only export takes --opaque and --columns");
+    if (o.columns && !o.sheet) return Usage(err, "--columns goes with --sheet");
+    if (o.count && !sheetImport) return Usage(err, "--count goes with import --sheet");
+    if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");
+    if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");
     if (o.dir) {
         std::error_code ec;
         std::filesystem::current_path(*o.dir, ec);

@@ -1,0 +1,34 @@
+#include "cli/Progress.h"
+
+#include <unistd.h>
+
+namespace zeltool {
+
+namespace {
+// The first line after half a second, so that a short run shows none at all.
+constexpr auto kFirstAfter = std::chrono::milliseconds(500);
+constexpr auto kEvery = std::chrono::milliseconds(100);
+}  // namespace
+
+CProgress::CProgress(std::FILE* err, std::string verb, std::uint64_t total)
+    : m_err(err), m_verb(std::move(verb)), m_total(total), m_shown(::isatty(::fileno(err)) == 1),
+      m_next(std::chrono::steady_clock::now() + kFirstAfter) {}
+
+CProgress::~CProgress() { Clear(); }
+
+void CProgress::Show(std::uint64_t done) {
+    std::fprintf(m_err, "\r%s %llu of %llu", m_verb.c_str(), static_cast<unsigned long long>(done),
+                 static_cast<unsigned long long>(m_total));
+    std::fflush(m_err);
+    m_onLine = true;
+    m_next = std::chrono::steady_clock::now() + kEvery;
+}
+
+void CProgress::Clear() {
+    if (!m_onLine) return;
+    std::fputs("\r\033[K", m_err);
+    std::fflush(m_err);
+    m_onLine = false;
+}
+
+}  // namespace zeltool
