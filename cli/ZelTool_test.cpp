@@ -1,6 +1,8 @@
 // zeltool as a user runs it: the real program, its exit status and what it prints.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +127,100 @@ TEST_F(ZeltoolRun, CheckRefusedAndUsageErrors) {
         EXPECT_EQ(r.status, 2) << (args.empty() ? "no arguments" : args[0]);
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);
     }
+}
+
+TEST_F(ZeltoolRun, ExportAndImportFromTheCommandLine) {
+    WriteFile("game.pal", MakePalette());
+    auto r = Zeltool({"export", "bank.zel", "--base", "e", "--palette", "game.pal"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n3 png files from 3 exported.\n");
+    EXPECT_EQ(r.err, "") << "no progress when stderr is not a terminal";
+    r = Zeltool({"import", "again.zel", "--base", "e"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 png files from 3 imported.\n");
+    EXPECT_EQ(ReadFile("again.zel"), ReadFile("bank.zel"));
+    r = Zeltool({"export", "bank.zel", "--sheet", "s.png", "--columns", "2", "--opaque"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n3 images from 3 exported into s.png.\n");
+    r = Zeltool({"import", "s.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--count", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("s.zel"), ReadFile("bank.zel"));
+}
+
+TEST_F(ZeltoolRun, ExportAndImportRefusals) {
+    Bytes shortPalette = MakePalette();
+    shortPalette.push_back(0);
+    WriteFile("bad.pal", shortPalette);
+    struct Case { std::vector<std::string> args; int status; std::string err; };
+    const Case cases[] = {
+        {{"export", "bank.zel", "--palette", "bad.pal"}, 2, "zeltool: bad.pal: Not supported file format\n"},
+        {{"export", "bank.zel", "--palette", "none.pal"}, 2, "zeltool: none.pal: File not found\n"},
+        {{"export", "bank.zel", "--to", "7"}, 2, "Please enter an integer between 0 and 2.\n"},
+        {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, 2, "Please enter an integer between 1 and 4294967295.\n"},
+        {{"export", "missing.zel"}, 1, "Invalid data\n"},
+        {{"import", "o.zel", "--base", "abcde"}, 2, "Please enter no more than 4 characters.\n"},
+        {{"import", "o.zel", "--base", "a-b"}, 1, "Invalid file name\n"},
+        {{"import", "o.zel", "--to", "10000"}, 2, "Please enter an integer between 0 and 9999.\n"},
+        {{"import", "o.zel", "--sheet", "s.png", "--width", "0", "--height", "2"}, 2, "Please enter an integer between 1 and 65535.\n"},
+        {{"import", "o.zel", "--base", "q"}, 1, "zeltool: q0.png: file not found\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args.back();
+    }
+    EXPECT_FALSE(Exists("o.zel"));
+    EXPECT_FALSE(Exists("0.png"));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export", "bank.zel", "--columns", "2"}, {"export", "bank.zel", "--sheet", "s.png", "--base", "x"},
+             {"import", "o.zel", "--sheet", "s.png"}, {"import", "o.zel", "--width", "2", "--height", "2"},
+             {"import", "o.zel", "--count", "2"}, {"import", "o.zel", "--opaque"}, {"split", "bank.zel", "--palette", "p"},
+             {"import", "o.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--from", "1"}}) {
+        const auto r = Zeltool(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+}
+
+// On a terminal a long export shows its progress on stderr, rewritten in place and cleared.
+TEST_F(ZeltoolRun, ProgressOnATerminal) {
+    std::vector<Bytes> many(3000, Bytes{0, 5, 5, 0});
+    WriteFile("many.zel", MakeBank(2, 2, many));
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    std::vector<std::string> args = {ZELTOOL_PATH, "export", "many.zel", "--base", "m"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Read the terminal until the program is done (the slave closes with it).
+    std::string screen;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        screen.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Exists("m2999.png"));
+    if (screen.empty()) GTEST_SKIP() << "the export ended before its first progress line was due";
+    EXPECT_NE(screen.find(" of 3000"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("exported "), std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\033[K") << "the line is cleared at the end";
 }
 
 TEST_F(ZeltoolRun, HelpVersionAndAFailingStandardOutput) {

@@ -1,0 +1,228 @@
+// Export and import as zeltool runs them, in one process: the trip bank -> PNG -> bank is
+// exact, for one file per image and for a sheet, and import takes what other encoders wrote.
+#include "cli/PngBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "common/TestSupport.h"
+#include "picture/Png.h"
+#include "zel/ZelFormat.h"
+
+namespace zeltool {
+namespace {
+
+using namespace testing_support;
+
+// Output streams that are thrown away, and err kept for the test to read.
+struct Streams {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ~Streams() {
+        std::fclose(out);
+        std::fclose(err);
+    }
+    static std::string Read(std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+        return text;
+    }
+    std::string Out() const { return Read(out); }
+    std::string Err() const { return Read(err); }
+};
+
+// Images with empty rows, dense rows, single pixels at both ends and spans in between.
+std::vector<Bytes> Images(std::size_t w, std::size_t h, std::size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<Bytes> images;
+    for (std::size_t k = 0; k < count; ++k) {
+        Bytes img(w * h, 0);
+        for (std::size_t y = 0; y < h; ++y) {
+            std::uint8_t* row = &img[y * w];
+            switch ((y + k) % 4) {
+                case 0: break;  // empty
+                case 1: for (std::size_t x = 0; x < w; ++x) row[x] = static_cast<std::uint8_t>(1 + rng() % 255); break;
+                case 2: row[0] = 7; row[w - 1] = 9; break;
+                default: for (std::size_t x = w / 3; x < w - w / 4; ++x) row[x] = static_cast<std::uint8_t>(rng()); break;
+            }
+        }
+        images.push_back(img);
+    }
+    return images;
+}
+
+TEST(PngBridge, BankToPngAndBackIsByteIdentical) {
+    TempDir dir;
+    for (const std::size_t w : {1u, 2u, 15u, 16u, 17u, 63u, 64u, 65u, 255u, 256u, 300u}) {
+        const std::size_t h = 1 + w % 7;
+        const Bytes bank = MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), Images(w, h, 5, static_cast<unsigned>(w)));
+        WriteFile("b.zel", bank);
+        for (const bool sheet : {false, true}) {
+            Streams s;
+            ExportJob out;
+            out.bank = "b.zel";
+            out.base = "t";
+            out.to = 4;
+            out.columns = 2;  // 3 rows, one cell left over
+            if (sheet) out.sheet = "sheet.png";
+            out.palette = picture::GrayscalePalette();
+            ASSERT_TRUE(ExportPng(out, s.out, s.err).Complete()) << s.Err();
+            ImportJob in;
+            in.output = "again.zel";
+            in.base = "t";
+            if (sheet) {
+                in.sheet = "sheet.png";
+                in.width = static_cast<std::uint32_t>(w);
+                in.height = static_cast<std::uint32_t>(h);
+                in.count = 5;
+            }
+            ASSERT_TRUE(ImportPng(in, s.out, s.err).Complete()) << s.Err();
+            EXPECT_EQ(ReadFile("again.zel"), bank) << "width " << w << (sheet ? ", sheet" : ", series");
+        }
+    }
+}
+
+TEST(PngBridge, SheetLayoutAndLeftoverCells) {
+    TempDir dir;
+    // Three 2 x 1 images into two columns: a 4 x 2 sheet whose last cell is index 0.
+    WriteFile("b.zel", MakeBank(2, 1, {{1, 2}, {3, 4}, {5, 6}}));
+    Streams s;
+    ExportJob job;
+    job.bank = "b.zel";
+    job.sheet = "s.png";
+    job.columns = 2;
+    job.to = 2;
+    job.palette = picture::GrayscalePalette();
+    ASSERT_TRUE(ExportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Out(), "3 images from 3 exported into s.png.\n");
+    picture::IndexedImage sheet;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("s.png"), nullptr, {}, sheet, error)) << error;
+    EXPECT_EQ(sheet.width, 4u);
+    EXPECT_EQ(sheet.height, 2u);
+    EXPECT_EQ(sheet.pixels, (Bytes{1, 2, 3, 4, 5, 6, 0, 0}));
+    // A range of fewer images than the columns: one row of as many cells as images.
+    job.columns = 16;
+    job.from = 1;
+    job.to = 1;
+    ASSERT_TRUE(ExportPng(job, s.out, s.err).Complete());
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("s.png"), nullptr, {}, sheet, error)) << error;
+    EXPECT_EQ(sheet.pixels, (Bytes{3, 4}));
+}
+
+TEST(PngBridge, MalformedImagesAreSkippedAndNamed) {
+    TempDir dir;
+    Bytes bank = MakeBank(2, 1, {{1, 2}, {3, 4}, {5, 6}});
+    bank[12 + 4] = 0xF0;  // image 1's table entry points far past the end
+    WriteFile("b.zel", bank);
+    Streams s;
+    ExportJob job;
+    job.bank = "b.zel";
+    job.base = "m";
+    job.to = 2;
+    job.palette = picture::GrayscalePalette();
+    EXPECT_FALSE(ExportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Out(), "2 png files from 3 exported.\n");
+    EXPECT_EQ(s.Err(), "zeltool: image 1 breaks the bank's format; skipped\n");
+    EXPECT_TRUE(Exists("m0.png"));
+    EXPECT_FALSE(Exists("m1.png"));
+    EXPECT_TRUE(Exists("m2.png"));
+}
+
+// Every file of the series must pass, or nothing is written and the old bank stays.
+TEST(PngBridge, ImportRefusesAllOrNothing) {
+    TempDir dir;
+    const auto png = [](const Bytes& pixels, std::uint32_t w, std::uint32_t h) {
+        Bytes out;
+        EXPECT_TRUE(picture::WriteIndexedPng(pixels, w, h, picture::GrayscalePalette(), true, out));
+        return out;
+    };
+    WriteFile("h0.png", png({1, 2, 3, 4}, 2, 2));
+    WriteFile("h1.png", png({1, 2, 3, 4, 5, 6}, 3, 2));
+    WriteFile("h2.png", {0x89, 'P', 'N', 'G'});
+    // h3.png missing, h4.png present: the default range ends at h2.
+    WriteFile("h4.png", png({9, 9, 9, 9}, 2, 2));
+    WriteFile("out.zel", {1, 2, 3});
+    Streams s;
+    ImportJob job;
+    job.output = "out.zel";
+    job.base = "h";
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Out(), "0 png files from 3 imported.\n");
+    EXPECT_EQ(s.Err(), "zeltool: h1.png: 3 x 2, not 2 x 2 as h0.png\nzeltool: h2.png: not a PNG file\n");
+    EXPECT_EQ(ReadFile("out.zel"), (Bytes{1, 2, 3}));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().front(), '.') << "the unfinished bank is left behind";
+
+    // An explicit range names the missing file; from 4 on, the series is h4 alone.
+    job.to = 4;
+    job.from = 3;
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: h3.png: file not found\n"), std::string::npos);
+    job.to.reset();
+    job.from = 4;
+    EXPECT_TRUE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(ReadFile("out.zel"), MakeBank(2, 2, {{9, 9, 9, 9}}));
+}
+
+TEST(PngBridge, ImportTakesTheIndicesOtherEncodersStored) {
+    TempDir dir;
+    // PIL's palette files of 1, 2, 4 and 8 bits, all 13 x 7, as one series.
+    Bytes expected;
+    std::vector<Bytes> images;
+    const char* names[] = {"pil-palette-1", "pil-palette-2", "pil-palette-4", "pil-palette-8", "im-palette-interlaced"};
+    for (std::size_t n = 0; n < std::size(names); ++n) {
+        std::filesystem::copy_file(std::string(ZEL_FOREIGN_DIR "/") + names[n] + ".png", "f" + std::to_string(n) + ".png");
+        images.push_back(ReadFile(std::string(ZEL_FOREIGN_DIR "/") + names[n] + ".idx"));
+    }
+    Streams s;
+    ImportJob job;
+    job.output = "f.zel";
+    job.base = "f";
+    ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
+    EXPECT_EQ(ReadFile("f.zel"), MakeBank(13, 7, images));
+
+    // RGB in the palette's colours needs the palette; a colour it lacks names the pixel.
+    std::filesystem::copy_file(ZEL_FOREIGN_DIR "/pil-rgb.png", "c0.png");
+    std::filesystem::copy_file(ZEL_FOREIGN_DIR "/pil-rgb-foreign-colour.png", "c1.png");
+    job.base = "c";
+    job.output = "c.zel";
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: c0.png: an RGB PNG: its colours need a palette"), std::string::npos);
+    job.palette = picture::PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: c1.png: pixel (4, 2) #ff00ff is not in the palette\n"), std::string::npos);
+    EXPECT_FALSE(Exists("c.zel"));
+    job.to = 0;
+    EXPECT_TRUE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(ReadFile("c.zel"), MakeBank(11, 6, {ReadFile(ZEL_FOREIGN_DIR "/pil-rgb.idx")}));
+}
+
+TEST(PngBridge, SheetImportChecksItsCells) {
+    TempDir dir;
+    Bytes sheet;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes(6 * 4, 3), 6, 4, picture::GrayscalePalette(), true, sheet));
+    WriteFile("s.png", sheet);
+    Streams s;
+    ImportJob job;
+    job.output = "s.zel";
+    job.sheet = "s.png";
+    job.width = 4;
+    job.height = 2;
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Err(), "zeltool: s.png: 6 x 4 is not a whole number of cells of 4 x 2\n");
+    job.width = 3;
+    job.count = 5;
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: s.png: 4 cells, fewer than the 5 asked for\n"), std::string::npos);
+    EXPECT_FALSE(Exists("s.zel"));
+    job.count.reset();
+    EXPECT_TRUE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Out().substr(s.Out().rfind("4 images")), "4 images from 4 imported.\n");
+    EXPECT_EQ(ReadFile("s.zel"), MakeBank(3, 2, std::vector<Bytes>(4, Bytes(6, 3))));
+}
+
+}  // namespace
+}  // namespace zeltool
