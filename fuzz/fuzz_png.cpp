@@ -1,0 +1,77 @@
+// The PNG import of arbitrary bytes. The first byte chooses: bit 0 mends every chunk's CRC
+// first (so that the fuzzer reaches past the CRC checks into the image data), bit 1 gives a
+// palette to look RGB colours up in. Import builds a bank only from a file the reader
+// accepts, and that bank holds exactly the indices the reader gave; a refused file leaves no
+// bank behind.
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "cli/PngBridge.h"
+#include "fuzz/FuzzSupport.h"
+#include "picture/Png.h"
+#include "zel/ZelFormat.h"
+
+namespace {
+
+std::uint32_t Big32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void MendCrcs(std::vector<std::uint8_t>& png) {
+    for (std::size_t at = 8; png.size() >= at + 12;) {
+        const std::uint32_t length = Big32(&png[at]);
+        if (png.size() - at - 12 < length) return;
+        const auto crc = static_cast<std::uint32_t>(crc32(0, &png[at + 4], 4 + length));
+        for (std::size_t k = 0; k < 4; ++k) png[at + 8 + length + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+        at += 12 + length;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::EnterScratchFolder();
+    if (size < 1) return 0;
+    std::vector<std::uint8_t> png(data + 1, data + size);
+    if (data[0] & 1) MendCrcs(png);
+    std::optional<picture::Palette> palette;
+    if (data[0] & 2) palette = picture::GrayscalePalette();
+    fuzz::WriteBytes("f0.png", png);
+    std::remove("f.zel");
+
+    picture::IndexedImage image;
+    std::string error;
+    const bool read = picture::ReadIndexedPng(png, palette ? &*palette : nullptr, {}, image, error);
+    fuzz::Check(read || !error.empty(), "a refusal without a reason");
+    if (read) {
+        fuzz::Check(image.width >= 1 && image.width <= 65535 && image.height >= 1 && image.height <= 65535,
+                    "an image outside the limits");
+        fuzz::Check(image.pixels.size() == std::size_t{image.width} * image.height, "pixels of the wrong size");
+    }
+
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    zeltool::ImportJob job;
+    job.output = "f.zel";
+    job.base = "f";
+    job.to = 0;
+    job.palette = palette;
+    const bool imported = zeltool::ImportPng(job, sink, sink).Complete();
+    std::fclose(sink);
+    fuzz::Check(imported == read, "import and the reader disagree");
+    const auto bank = fuzz::ReadBytes("f.zel");
+    if (!imported) {
+        fuzz::Check(bank.empty(), "a refused file left a bank");
+        return 0;
+    }
+    const auto header = zel::ReadHeader(bank);
+    fuzz::Check(header && header->imageCount == 1 && header->width == image.width && header->height == image.height,
+                "the bank's header is not the image's");
+    std::vector<std::uint8_t> decoded(image.pixels.size());
+    fuzz::Check(zel::DecodeImage(bank, *header, 0, decoded) && decoded == image.pixels,
+                "the bank does not hold the image's indices");
+    return 0;
+}
