@@ -1,5 +1,7 @@
 // The operations against the same file-system calls with no encoding:
 //   dump   vs create, write and close N files of the image size
+//   export vs create, write and close N files of the PNG files' bytes, already encoded
+//   import vs open, read and close the same N PNG files, without decoding them
 //   pack   vs read N files and write the same number of bytes to one file
 //   tint   vs open, seek, write 768 bytes and close N files
 //   check  vs open, seek to the end and close N files (also through the dialog's kill-focus)
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include "bench/BenchSupport.h"
+#include "cli/PngBridge.h"
+#include "picture/Png.h"
 #include "common/TestSupport.h"
 #include "pcxtint/TintDlg.h"
 #include "platform/HeadlessWindow.h"
@@ -105,6 +109,80 @@ void BM_Pack(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// A bank of `count` sprites of side x side, as the dump and the export read it.
+std::vector<std::uint8_t> SpriteBank(std::size_t count, std::size_t side) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (std::size_t k = 0; k < count; ++k) images.push_back(Sprite(side, static_cast<unsigned>(k)));
+    return testing_support::MakeBank(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side), images);
+}
+
+void BM_Export(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("export");
+    fs::current_path(dir);
+    bench::WriteFile("b.zel", SpriteBank(count, side));
+    zeltool::ExportJob job;
+    job.bank = "b.zel";
+    job.base = "e";
+    job.to = static_cast<std::uint32_t>(count - 1);
+    job.palette = *picture::PaletteFromFile(testing_support::MakePalette()).palette;
+    // The floor writes the very bytes the export writes, encoded beforehand.
+    std::vector<std::vector<std::uint8_t>> pngs(count);
+    for (std::size_t k = 0; k < count; ++k)
+        picture::WriteIndexedPng(Sprite(side, static_cast<unsigned>(k)), static_cast<std::uint32_t>(side),
+                                 static_cast<std::uint32_t>(side), job.palette, true, pngs[k]);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    bench::Paired(
+        state,
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fd = ::open(Name("f", i, ".png").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                benchmark::DoNotOptimize(::write(fd, pngs[i].data(), pngs[i].size()));
+                ::close(fd);
+            }
+        },
+        [&] { zeltool::ExportPng(job, sink, sink); }, "x_floor");
+    std::fclose(sink);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
+void BM_Import(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("import");
+    fs::current_path(dir);
+    const picture::Palette palette = *picture::PaletteFromFile(testing_support::MakePalette()).palette;
+    std::vector<std::uint8_t> png;
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        picture::WriteIndexedPng(Sprite(side, static_cast<unsigned>(k)), static_cast<std::uint32_t>(side),
+                                 static_cast<std::uint32_t>(side), palette, true, png);
+        bench::WriteFile(Name("i", k, ".png"), png);
+        largest = std::max(largest, png.size());
+    }
+    zeltool::ImportJob job;
+    job.output = "out.zel";
+    job.base = "i";
+    job.to = static_cast<std::uint32_t>(count - 1);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::vector<std::uint8_t> buffer(largest);
+    bench::Paired(
+        state,
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fd = ::open(Name("i", i, ".png").c_str(), O_RDONLY);
+                benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+                ::close(fd);
+            }
+        },
+        [&] { zeltool::ImportPng(job, sink, sink); }, "x_floor");
+    std::fclose(sink);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
 void BM_Tint(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const fs::path dir = bench::ScratchFolder("tint");
@@ -173,6 +251,10 @@ void BM_SeriesCheck(benchmark::State& state) {
 BENCHMARK(BM_Dump)->ArgNames({"images", "side"})->Args({10000, 32})->Args({10000, 64})->Args({100, 1024})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Pack)->ArgNames({"images", "side"})->Args({1000, 32})->Args({10000, 32})->Args({10000, 64})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Export)->ArgNames({"images", "side"})->Args({10000, 32})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Import)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Tint)->ArgNames({"files"})->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SeriesCheck)->ArgNames({"files", "killfocus"})->Args({10000, 0})->Args({10000, 1})

@@ -2,10 +2,15 @@
 // exact, for one file per image and for a sheet, and import takes what other encoders wrote.
 #include "cli/PngBridge.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "cli/Progress.h"
 #include "common/TestSupport.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
@@ -222,6 +227,34 @@ TEST(PngBridge, SheetImportChecksItsCells) {
     EXPECT_TRUE(ImportPng(job, s.out, s.err).Complete());
     EXPECT_EQ(s.Out().substr(s.Out().rfind("4 images")), "4 images from 4 imported.\n");
     EXPECT_EQ(ReadFile("s.zel"), MakeBank(3, 2, std::vector<Bytes>(4, Bytes(6, 3))));
+}
+
+// On a terminal the count is rewritten in place and the line cleared at the end; anywhere
+// else nothing at all is written.
+TEST(PngBridge, ProgressOnlyOnATerminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::FILE* terminal = std::fopen(::ptsname(master), "w");
+    ASSERT_NE(terminal, nullptr);
+    {
+        CProgress progress(terminal, "exported", 10, std::chrono::milliseconds(0));
+        progress.Step(3);
+    }
+    std::fclose(terminal);
+    char buf[256];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    ::close(master);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), "\rexported 3 of 10\r\033[K");
+
+    Streams s;
+    {
+        CProgress progress(s.err, "exported", 10, std::chrono::milliseconds(0));
+        progress.Step(3);
+    }
+    EXPECT_EQ(s.Err(), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/Progress.h"
 #include "common/FileIo.h"
 #include "common/Series.h"
+#include "common/Worker.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
 
@@ -55,28 +56,68 @@ void Skipped(CProgress& progress, std::FILE* err, std::uint64_t j, const std::st
     PutLine(err, "zeltool: image " + Num(j) + " " + why + "; skipped");
 }
 
+// The images of a batch, encoded in the second thread while the files of the batch before
+// are written in this one: encoding a small image costs about what writing its file does.
+struct Encoded {
+    std::vector<std::uint8_t> png;
+    std::string skipped;  // why the image gives no file, or empty
+};
+
+// How many images a batch holds: enough to keep both threads busy, within a few MiB.
+std::size_t BatchSize(std::size_t imageBytes) {
+    constexpr std::size_t kMost = 256, kBytes = 4 << 20;
+    return std::max<std::size_t>(1, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
+}
+
 Outcome ExportSeries(const ExportJob& job, const Bank& bank, const tool::OrderedRange& range, std::FILE* err) {
     Outcome outcome{0, range.total};
     const std::size_t width = bank.header.width, height = bank.header.height;
-    std::vector<std::uint8_t> image(width * height);
-    std::vector<std::uint8_t> png;
-    CProgress progress(err, "exported", range.total);
-    for (std::uint64_t j = range.lo; j <= range.hi; ++j) {
-        const auto k = static_cast<std::uint32_t>(j);
-        if (!zel::DecodeImage(bank.file->Bytes(), bank.header, k, image)) {
-            Skipped(progress, err, j, "breaks the bank's format");
-        } else if (width == 0 || height == 0) {
-            Skipped(progress, err, j, "has no pixels (" + Num(width) + " x " + Num(height) + ") for a PNG");
-        } else if (!picture::WriteIndexedPng(image, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                             job.palette, job.transparentZero, png)) {
-            Skipped(progress, err, j, "cannot be encoded: memory is short");
-        } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !WriteWhole(name, png)) {
-            progress.Clear();
-            PutLine(err, "zeltool: " + name + ": cannot be written");
-        } else {
-            ++outcome.done;
+    const std::size_t batch = BatchSize(width * height);
+    std::vector<std::uint8_t> image(width * height);  // the second thread's
+    std::vector<Encoded> batches[2] = {std::vector<Encoded>(batch), std::vector<Encoded>(batch)};
+    const auto encode = [&](std::uint64_t first, std::size_t n, std::vector<Encoded>& out) {
+        for (std::size_t i = 0; i < n; ++i) {
+            Encoded& e = out[i];
+            e.skipped.clear();
+            if (!zel::DecodeImage(bank.file->Bytes(), bank.header, static_cast<std::uint32_t>(first + i), image))
+                e.skipped = "breaks the bank's format";
+            else if (width == 0 || height == 0)
+                e.skipped = "has no pixels (" + Num(width) + " x " + Num(height) + ") for a PNG";
+            else if (!picture::WriteIndexedPng(image, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                               job.palette, job.transparentZero, e.png))
+                e.skipped = "cannot be encoded: memory is short";
         }
-        progress.Step(j - range.lo + 1);
+    };
+    CProgress progress(err, "exported", range.total);
+    tool::CWorker worker;
+    std::uint64_t next = range.lo;  // the first image not yet handed to the second thread
+    std::uint64_t left = range.total;
+    const auto start = [&](std::vector<Encoded>& out) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(batch, left));
+        const std::uint64_t first = next;
+        next += n;
+        left -= n;
+        worker.Start([&encode, &out, first, n] { encode(first, n, out); });
+        return std::pair{first, n};
+    };
+    auto current = start(batches[0]);
+    for (int b = 0; current.second > 0; b ^= 1) {
+        worker.Wait();
+        const auto [first, n] = current;
+        current = left > 0 ? start(batches[b ^ 1]) : std::pair<std::uint64_t, std::size_t>{0, 0};
+        for (std::size_t i = 0; i < n; ++i) {
+            const Encoded& e = batches[b][i];
+            const auto k = static_cast<std::uint32_t>(first + i);
+            if (!e.skipped.empty()) {
+                Skipped(progress, err, k, e.skipped);
+            } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !WriteWhole(name, e.png)) {
+                progress.Clear();
+                PutLine(err, "zeltool: " + name + ": cannot be written");
+            } else {
+                ++outcome.done;
+            }
+        }
+        progress.Step(first + n - range.lo);
     }
     return outcome;
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "cli/DialogDriver.h"
@@ -6,6 +8,7 @@
 #include "cli/Progress.h"
 #include "common/FileIo.h"
 #include "common/Series.h"
+#include "common/Worker.h"
 #include "picture/Png.h"
 #include "zelmerge/BankWriter.h"
 #include "zelmerge/MergeDlg.h"
@@ -18,13 +21,17 @@ namespace {
 
 constexpr std::string_view kPngExtension = ".png";
 
-// A series file, or a sheet, decoded; false with the refusal on err.
+// Why a file cannot be read at all.
+std::string Unreadable(const std::string& name) {
+    return name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found");
+}
+
+// A sheet, decoded; false with the refusal on err.
 bool Decode(const std::string& name, const ImportJob& job, const picture::PngLimits& limits,
             picture::IndexedImage& image, std::FILE* err) {
     const auto file = tool::ReadWholeFile(name);
     if (!file) {
-        PutLine(err, "zeltool: " + name + ": " +
-                         (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found"));
+        PutLine(err, "zeltool: " + Unreadable(name));
         return false;
     }
     std::string why;
@@ -37,10 +44,60 @@ bool Decode(const std::string& name, const ImportJob& job, const picture::PngLim
 // first is missing.
 std::optional<std::uint32_t> LastOfSeries(const std::string& base, std::uint32_t from) {
     std::optional<std::uint32_t> last;
-    for (std::uint32_t n = from; n <= kImportMaxIndex && tool::CFile::OpenRead(tool::SeriesName(base, n, kPngExtension)); ++n)
+    std::error_code ec;
+    for (std::uint32_t n = from;
+         n <= kImportMaxIndex && std::filesystem::is_regular_file(tool::SeriesName(base, n, kPngExtension), ec); ++n)
         last = n;
     return last;
 }
+
+// One file of a series: its bytes, read in this thread while the second thread decodes the
+// batch before, and what was wrong with it.
+struct Pending {
+    std::string name;
+    std::optional<tool::CFileBytes> file;
+    std::string error;  // "NAME: why", or empty
+};
+
+// How many files a batch holds.
+constexpr std::size_t kBatch = 128;
+
+// The decoding side: every file of the series in order, into the bank while all are accepted.
+struct SeriesBank {
+    const ImportJob& job;
+    std::uint64_t count;
+    zelmerge::CBankWriter bank;
+    picture::IndexedImage image;
+    std::string first;   // the first accepted file, whose size the others must have
+    bool accepted = true;
+    std::string fatal;   // a failure that ends the import at once
+
+    void Take(Pending& p) {
+        if (!p.error.empty()) {
+            accepted = false;
+            return;
+        }
+        std::string why;
+        if (!picture::ReadIndexedPng(p.file->Bytes(), job.palette ? &*job.palette : nullptr, {}, image, why)) {
+            p.error = p.name + ": " + why;
+            accepted = false;
+            return;
+        }
+        if (first.empty()) {
+            first = p.name;
+            if (!bank.Open(job.output, image.width, image.height, count)) {
+                fatal = job.output + ": cannot be written";
+                return;
+            }
+        } else if (image.width != bank.Width() || image.height != bank.Height()) {
+            p.error = p.name + ": " + Num(image.width) + " x " + Num(image.height) + ", not " + Num(bank.Width()) +
+                      " x " + Num(bank.Height()) + " as " + first;
+            accepted = false;
+            return;
+        }
+        if (accepted && !bank.Add(image.pixels)) fatal = job.output + ": the bank would grow past 4 GiB";
+    }
+};
 
 Outcome ImportSeries(const ImportJob& job, std::FILE* err) {
     const std::optional<std::uint32_t> to = job.to ? job.to : LastOfSeries(job.base, job.from);
@@ -50,42 +107,44 @@ Outcome ImportSeries(const ImportJob& job, std::FILE* err) {
     }
     const tool::OrderedRange range = tool::OrderRange(job.from, *to);
     Outcome outcome{0, range.total};
-    zelmerge::CBankWriter bank;
-    bool accepted = true;  // every file so far; the rest are still read, to name every refusal
-    std::string first;
-    picture::IndexedImage image;
+    SeriesBank series{job, range.total, {}, {}, {}, true, {}};
+    std::vector<Pending> batches[2] = {std::vector<Pending>(kBatch), std::vector<Pending>(kBatch)};
+    std::size_t filled[2] = {0, 0};
+    std::uint64_t next = range.lo;  // the first file not yet read
+    const auto read = [&](int b) {
+        filled[b] = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, range.hi - next + 1));
+        for (std::size_t i = 0; i < filled[b]; ++i, ++next) {
+            Pending& p = batches[b][i];
+            p.name = tool::SeriesName(job.base, static_cast<std::uint32_t>(next), kPngExtension);
+            p.file = tool::ReadWholeFile(p.name);
+            p.error = p.file ? std::string() : Unreadable(p.name);
+        }
+    };
     CProgress progress(err, "imported", range.total);
-    for (std::uint64_t n = range.lo; n <= range.hi; ++n) {
-        const std::string name = tool::SeriesName(job.base, static_cast<std::uint32_t>(n), kPngExtension);
-        progress.Step(n - range.lo);
-        if (!Decode(name, job, {}, image, err)) {
+    tool::CWorker worker;
+    read(0);
+    for (int b = 0; filled[b] > 0; b ^= 1) {
+        worker.Start([&series, &batch = batches[b], n = filled[b]] {
+            for (std::size_t i = 0; i < n && series.fatal.empty(); ++i) series.Take(batch[i]);
+        });
+        filled[b ^ 1] = 0;
+        if (next <= range.hi) read(b ^ 1);
+        worker.Wait();
+        for (std::size_t i = 0; i < filled[b]; ++i) {
+            if (batches[b][i].error.empty()) continue;
             progress.Clear();
-            accepted = false;
-            continue;
+            PutLine(err, "zeltool: " + batches[b][i].error);
         }
-        if (first.empty()) {
-            first = name;
-            if (!bank.Open(job.output, image.width, image.height, range.total)) {
-                progress.Clear();
-                PutLine(err, "zeltool: " + job.output + ": cannot be written");
-                return outcome;
-            }
-        } else if (image.width != bank.Width() || image.height != bank.Height()) {
+        if (!series.fatal.empty()) {
             progress.Clear();
-            PutLine(err, "zeltool: " + name + ": " + Num(image.width) + " x " + Num(image.height) + ", not " +
-                             Num(bank.Width()) + " x " + Num(bank.Height()) + " as " + first);
-            accepted = false;
-            continue;
-        }
-        if (accepted && !bank.Add(image.pixels)) {
-            progress.Clear();
-            PutLine(err, "zeltool: " + job.output + ": the bank would grow past 4 GiB");
+            PutLine(err, "zeltool: " + series.fatal);
             return outcome;
         }
+        progress.Step(next - range.lo);
     }
     progress.Clear();
-    if (!accepted) return outcome;
-    if (!bank.Commit()) {
+    if (!series.accepted) return outcome;
+    if (!series.bank.Commit()) {
         PutLine(err, "zeltool: " + job.output + ": cannot be written");
         return outcome;
     }

@@ -5,14 +5,12 @@
 namespace zeltool {
 
 namespace {
-// The first line after half a second, so that a short run shows none at all.
-constexpr auto kFirstAfter = std::chrono::milliseconds(500);
 constexpr auto kEvery = std::chrono::milliseconds(100);
 }  // namespace
 
-CProgress::CProgress(std::FILE* err, std::string verb, std::uint64_t total)
+CProgress::CProgress(std::FILE* err, std::string verb, std::uint64_t total, std::chrono::milliseconds firstAfter)
     : m_err(err), m_verb(std::move(verb)), m_total(total), m_shown(::isatty(::fileno(err)) == 1),
-      m_next(std::chrono::steady_clock::now() + kFirstAfter) {}
+      m_next(std::chrono::steady_clock::now() + firstAfter) {}
 
 CProgress::~CProgress() { Clear(); }
 

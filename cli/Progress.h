@@ -11,7 +11,9 @@ namespace zeltool {
 
 class CProgress {
 public:
-    CProgress(std::FILE* err, std::string verb, std::uint64_t total);
+    // The first line comes after `firstAfter`, so that a short run shows none at all.
+    CProgress(std::FILE* err, std::string verb, std::uint64_t total,
+              std::chrono::milliseconds firstAfter = std::chrono::milliseconds(500));
     ~CProgress();
     CProgress(const CProgress&) = delete;
     CProgress& operator=(const CProgress&) = delete;

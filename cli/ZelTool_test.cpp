@@ -1,8 +1,6 @@
 // zeltool as a user runs it: the real program, its exit status and what it prints.
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,47 +178,6 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);
     }
-}
-
-// On a terminal a long export shows its progress on stderr, rewritten in place and cleared.
-TEST_F(ZeltoolRun, ProgressOnATerminal) {
-    std::vector<Bytes> many(3000, Bytes{0, 5, 5, 0});
-    WriteFile("many.zel", MakeBank(2, 2, many));
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave = ::ptsname(master);
-    std::vector<std::string> args = {ZELTOOL_PATH, "export", "many.zel", "--base", "m"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Read the terminal until the program is done (the slave closes with it).
-    std::string screen;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 60000) <= 0) break;
-        char buf[4096];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        screen.append(buf, static_cast<std::size_t>(n));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(Exists("m2999.png"));
-    if (screen.empty()) GTEST_SKIP() << "the export ended before its first progress line was due";
-    EXPECT_NE(screen.find(" of 3000"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("exported "), std::string::npos) << screen;
-    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\033[K") << "the line is cleared at the end";
 }
 
 TEST_F(ZeltoolRun, HelpVersionAndAFailingStandardOutput) {

@@ -131,6 +131,9 @@ void OnWrite(png_structp png, png_bytep data, png_size_t n) {
 
 void OnFlush(png_structp) {}
 
+// Images of up to this many pixels are written without compression.
+constexpr std::size_t kStoreUpTo = 64 * 1024;
+
 // How the decoded rows are laid out: one byte a pixel, or three or four for colours.
 struct Layout {
     std::size_t rowBytes = 0;
@@ -258,9 +261,10 @@ bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, 
         return false;
     }
     png_set_read_fn(rs.png, &ctx, OnRead);
-    // The strictest reading: every CRC error and every benign error ends the read. The
-    // stored indices are taken as they are, even past the file's own palette.
-    png_set_crc_action(rs.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // The strictest reading: every benign error ends the read. Every chunk's CRC has been
+    // checked by the walk above, so libpng need not compute them again. The stored indices
+    // are taken as they are, even past the file's own palette.
+    png_set_crc_action(rs.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_set_benign_errors(rs.png, 0);
     png_set_check_for_invalid_index(rs.png, 0);
     png_set_user_limits(rs.png, limits.maxWidth, limits.maxHeight);
@@ -321,10 +325,17 @@ bool WriteRows(png_structp png, png_infop info, const std::uint8_t* pixels, std:
         png_byte alpha[1] = {0};
         png_set_tRNS(png, info, alpha, 1, nullptr);
     }
-    // Indexed images gain nothing from the row filters; the fastest compression keeps an
-    // export of many small images as quick as writing their files.
+    // Indexed images gain nothing from the row filters. Small images are stored without
+    // compression: an export writes thousands of them, and deflating 1 KiB costs twice what
+    // writing its file does, to save a few hundred bytes. Larger ones (a sheet) are deflated
+    // at the fastest level.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, Z_BEST_SPEED);
+    if (std::size_t{width} * height <= kStoreUpTo) {
+        png_set_compression_level(png, Z_NO_COMPRESSION);
+        png_set_compression_mem_level(png, 1);  // no match buffers to allocate
+    } else {
+        png_set_compression_level(png, Z_BEST_SPEED);
+    }
     png_write_info(png, info);
     for (std::uint32_t y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(pixels + std::size_t{y} * width));

@@ -28,6 +28,9 @@ public:
     // with the target as it was, on any failure or when fewer than `count` images came.
     bool Commit();
 
+    std::size_t Width() const { return m_width; }
+    std::size_t Height() const { return m_height; }
+
 private:
     tool::CReplaceFile m_out;
     std::optional<tool::CBufferedWriter> m_writer;
