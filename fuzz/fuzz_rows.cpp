@@ -10,7 +10,8 @@
 #include "zel/Avx2Kernels.h"
 #include "zel/Avx512Kernels.h"
 #include "zel/ByteReader.h"
-#include "zel/RowDecoder.h"
+#include "zel/RecordWalk.h"
+#include "zel/RowScan.h"
 #include "zel/ZelFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 #include "zel/Avx2Kernels.h"
 
-#include "zel/RowDecoder.h"
-#include "zel/RowEncoder.h"
+#include "zel/RecordWalk.h"
+#include "zel/RowScan.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

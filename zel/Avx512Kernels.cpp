@@ -1,7 +1,7 @@
 #include "zel/Avx512Kernels.h"
 
-#include "zel/RowDecoder.h"
-#include "zel/RowEncoder.h"
+#include "zel/RecordWalk.h"
+#include "zel/RowScan.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -98,7 +98,12 @@ struct NarrowRowSink {
 
 }  // namespace
 
-const bool g_avx512Kernels = HasAvx512();
+bool HasAvx512Kernels() {
+    static const bool has = HasAvx512();
+    return has;
+}
+
+const bool g_avx512Kernels = HasAvx512Kernels();
 
 ZEL_AVX512 __attribute__((flatten)) bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width,
                                                              std::size_t height, std::span<std::uint8_t> out) {
@@ -119,6 +124,8 @@ ZEL_AVX512 __attribute__((flatten)) std::size_t EncodeRowAvx512(const std::uint8
 #else
 
 namespace zel::detail {
+
+bool HasAvx512Kernels() { return false; }
 
 const bool g_avx512Kernels = false;
 

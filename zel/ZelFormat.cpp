@@ -1,9 +1,6 @@
 #include "zel/ZelFormat.h"
 
-#include <algorithm>
-
 #include "zel/ByteReader.h"
-#include "zel/RowDecoder.h"
 
 namespace zel {
 
@@ -18,10 +15,10 @@ std::optional<ZelHeader> ReadHeader(std::span<const std::uint8_t> bytes) {
 }
 
 void WriteHeader(const ZelHeader& header, std::span<std::uint8_t, kHeaderSize> out) {
-    PutU32(out.data(), header.fileSize);
-    PutU16(out.data() + 4, header.width);
-    PutU16(out.data() + 6, header.height);
-    PutU32(out.data() + 8, header.imageCount);
+    PutU32(out.data() + kFileSizeOffset, header.fileSize);
+    PutU16(out.data() + kWidthOffset, header.width);
+    PutU16(out.data() + kHeightOffset, header.height);
+    PutU32(out.data() + kImageCountOffset, header.imageCount);
 }
 
 bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k,
@@ -39,48 +36,18 @@ bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std
     // Each row needs at least its 2-byte record: refuse an image that cannot fit before
     // touching the (possibly large) output.
     if (records.size() / kEmptyRowSize < height) return false;
-
-    if (width <= detail::kChunk && detail::g_avx512Kernels) return detail::DecodeRecordsAvx512(records, width, height, out);
-    if (width >= detail::kAvx2DecodeFrom && detail::g_avx2Kernels) return detail::DecodeRecordsAvx2(records, width, height, out);
-    return detail::DecodeRecordsWith<detail::BaselineKernels>(records, width, height, out);
+    return detail::DecodeRows(records, width, height, out);
 }
 
 // Never written, so every page of it is the system's one page of zeros: runs of background
 // are copied from memory that stays in the cache.
 const std::uint8_t kZeroBlock[kZeroBlockSize] = {};
 
-namespace {
-
-// Rows as pieces: the background before a span joins the run left by the rows before it.
-struct PieceSink {
-    static constexpr bool kReadsPixels = false;  // the spans are handed on, not read
-    std::vector<std::span<const std::uint8_t>>& pieces;
-    std::size_t width;
-    std::uint64_t zeros = 0;  // background not yet listed
-
-    void Flush() {
-        for (; zeros > 0; zeros -= std::min<std::uint64_t>(zeros, kZeroBlockSize))
-            pieces.emplace_back(kZeroBlock, static_cast<std::size_t>(std::min<std::uint64_t>(zeros, kZeroBlockSize)));
-    }
-    void Empty() { zeros += width; }
-    void Span(std::size_t x, const std::uint8_t* pixels, std::size_t length) {
-        zeros += x;
-        Flush();
-        pieces.emplace_back(pixels, length);
-        zeros = width - x - length;
-    }
-};
-
-}  // namespace
-
 bool ImagePieces(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                  std::vector<std::span<const std::uint8_t>>& pieces) {
     pieces.clear();
     if (records.size() / kEmptyRowSize < height) return false;
-    PieceSink sink{pieces, width};
-    if (!detail::WalkRecords(records, width, height, sink)) return false;
-    sink.Flush();
-    return true;
+    return detail::ListPieces(records, width, height, kZeroBlock, kZeroBlockSize, pieces);
 }
 
 }  // namespace zel

@@ -1,36 +1,17 @@
 #pragma once
-// The ZEL image bank and the raw image.
-//
-// A ZEL file (all fields little-endian, unsigned):
-//   offset 0   u32 fileSize     total length of the file
-//   offset 4   u16 width        pixels (bytes) per row
-//   offset 6   u16 height       rows per image
-//   offset 8   u32 imageCount
-//   offset 12  u32 table[imageCount]   absolute offset of each image's first row record
-// Each image is `height` row records, top row first. A record is either the empty row
-// (FF FF: every pixel 0) or a span: u16 x, u16 length, then `length` pixel bytes at
-// x ... x+length-1, all other pixels 0. A raw image is width*height bytes, row-major,
-// with no header: it is exactly what DecodeImage produces.
+// The ZEL bank's API, what the tools call: the header, EncodeRow, DecodeImage and the pieces
+// of an image for a gathering write. The layout is zel/ZelLayout.h; the row kernels behind
+// EncodeRow and the decoders are reached through zel/RowKernels.h.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "zel/RowKernels.h"
+#include "zel/ZelLayout.h"
+
 namespace zel {
-
-inline constexpr std::size_t kHeaderSize = 12;
-inline constexpr std::size_t kTableEntrySize = 4;
-inline constexpr std::uint16_t kEmptyRow = 0xFFFF;
-inline constexpr std::size_t kEmptyRowSize = 2;
-inline constexpr std::size_t kSpanHeaderSize = 4;
-
-struct ZelHeader {
-    std::uint32_t fileSize = 0;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    std::uint32_t imageCount = 0;
-};
 
 // Reads the 12-byte header; nothing when fewer than 12 bytes are given.
 std::optional<ZelHeader> ReadHeader(std::span<const std::uint8_t> bytes);
@@ -39,8 +20,9 @@ void WriteHeader(const ZelHeader& header, std::span<std::uint8_t, kHeaderSize> o
 
 // Encodes one row of `row.size()` pixels into `out`, which must hold row.size() + 4 bytes
 // (at least 2). Returns the record's size: 2 for an empty row, 4 + length for a span.
-// Defined in RowEncoder.h.
-inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out);
+inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
+    return detail::g_encodeRow(row.data(), row.size(), out.data());
+}
 
 // Decodes image k of a bank held in `file` into `out` (width*height bytes): every pixel
 // outside the stored spans becomes 0. Every read is checked against the file's bytes and
@@ -67,11 +49,4 @@ extern const std::uint8_t kZeroBlock[kZeroBlockSize];
 bool ImagePieces(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                  std::vector<std::span<const std::uint8_t>>& pieces);
 
-// The most bytes an image's row records can take: every row a span of the full width.
-inline std::uint64_t MaxImageRecords(std::size_t width, std::size_t height) {
-    return std::uint64_t{height} * (kSpanHeaderSize + width);
-}
-
 }  // namespace zel
-
-#include "zel/RowEncoder.h"

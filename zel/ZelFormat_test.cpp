@@ -5,7 +5,8 @@
 #include "common/TestSupport.h"
 #include "zel/Avx2Kernels.h"
 #include "zel/Avx512Kernels.h"
-#include "zel/RowDecoder.h"
+#include "zel/RecordWalk.h"
+#include "zel/RowScan.h"
 
 #include <algorithm>
 #include <random>

@@ -1,5 +1,5 @@
 #pragma once
-// The walk over one image's row records, in terms of a set of kernels (RowEncoder.h), so
+// The walk over one image's row records, in terms of a set of kernels (RowScan.h), so
 // that the baseline build and the AVX2 build share one text; and in terms of what is done
 // with each row, so that decoding into a buffer and listing an image's pieces for a
 // gathering write (ImagePieces) check the records by the same code.
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "zel/ByteReader.h"
-#include "zel/RowEncoder.h"
-#include "zel/ZelFormat.h"
+#include "zel/RowScan.h"
+#include "zel/ZelLayout.h"
 
 namespace zel::detail {
 

@@ -1,9 +1,7 @@
 #pragma once
-// EncodeRow, inline: the pack calls it once for every row of every image, and for rows of
-// 64 pixels the call itself would cost as much as the baseline's work. Where the processor
-// has AVX-512, every row goes to that build (zel/Avx512Kernels.h), whose masked loads and
-// stores take a narrow row in half the instructions; else rows longer than 64 pixels go to
-// the AVX2 build of the same code where it has that (zel/Avx2Kernels.h).
+// The row scans and the encoder of one row, written once against a set of kernels (the
+// baseline's below; zel/Avx2Kernels.cpp and zel/Avx512Kernels.cpp build the same text with
+// theirs). Which build encodes a row is chosen in zel/RowKernels.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "zel/Avx2Kernels.h"
-#include "zel/Avx512Kernels.h"
 #include "zel/ByteReader.h"
 #include "zel/SmallCopy.h"
-#include "zel/ZelFormat.h"
+#include "zel/ZelLayout.h"
 
 namespace zel {
 
@@ -207,11 +203,5 @@ inline std::size_t EncodeRowWith(const std::uint8_t* row, std::size_t width, std
 }
 
 }  // namespace detail
-
-inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
-    if (detail::g_avx512Kernels) return detail::EncodeRowAvx512(row.data(), row.size(), out.data());
-    if (row.size() > detail::kAvx2EncodeAbove && detail::g_avx2Kernels) return detail::EncodeRowAvx2(row.data(), row.size(), out.data());
-    return detail::EncodeRowWith<detail::BaselineKernels>(row.data(), row.size(), out.data());
-}
 
 }  // namespace zel
