@@ -98,12 +98,7 @@ struct NarrowRowSink {
 
 }  // namespace
 
-bool HasAvx512Kernels() {
-    static const bool has = HasAvx512();
-    return has;
-}
-
-const bool g_avx512Kernels = HasAvx512Kernels();
+const bool g_avx512Kernels = HasAvx512();
 
 ZEL_AVX512 __attribute__((flatten)) bool DecodeRecordsAvx512(std::span<const std::uint8_t> records, std::size_t width,
                                                              std::size_t height, std::span<std::uint8_t> out) {
@@ -124,8 +119,6 @@ ZEL_AVX512 __attribute__((flatten)) std::size_t EncodeRowAvx512(const std::uint8
 #else
 
 namespace zel::detail {
-
-bool HasAvx512Kernels() { return false; }
 
 const bool g_avx512Kernels = false;
 

@@ -15,8 +15,6 @@ namespace zel::detail {
 // True once the program has started on a processor with AVX-512 F and BW (and the operating
 // system's support for their registers), BMI1, BMI2 and LZCNT. Constant from then on.
 extern const bool g_avx512Kernels;
-// The same, for a choice made while the program starts, before g_avx512Kernels may be set.
-bool HasAvx512Kernels();
 
 // EncodeRow and DecodeRecords of the AVX-512 build, for rows of any width; only to be called
 // when g_avx512Kernels. Rows of up to 64 pixels take one masked load and store each: the

@@ -9,8 +9,6 @@
 
 namespace zel::detail {
 
-namespace {
-
 // Without AVX-512: rows longer than 64 pixels go to the AVX2 build where the processor has
 // it; shorter rows are as fast on the baseline, and the call would cost more than it saves.
 std::size_t EncodeRowBaseline(const std::uint8_t* row, std::size_t width, std::uint8_t* out) {
@@ -18,9 +16,7 @@ std::size_t EncodeRowBaseline(const std::uint8_t* row, std::size_t width, std::u
     return EncodeRowWith<BaselineKernels>(row, width, out);
 }
 
-// Where the processor has AVX-512, every row goes to that build, whose masked loads and
-// stores take a narrow row in half the instructions.
-EncodeRowFn ChooseEncodeRow() { return HasAvx512Kernels() ? EncodeRowAvx512 : EncodeRowBaseline; }
+namespace {
 
 // Rows as pieces: the background before a span joins the run left by the rows before it.
 struct PieceSink {
@@ -45,8 +41,6 @@ struct PieceSink {
 };
 
 }  // namespace
-
-const EncodeRowFn g_encodeRow = ChooseEncodeRow();
 
 bool DecodeRows(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                 std::span<std::uint8_t> out) {

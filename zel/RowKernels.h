@@ -12,10 +12,14 @@
 namespace zel::detail {
 
 // Encodes one row of `width` pixels into out (width + 4 bytes); returns the record's size.
-// A pointer, chosen once at start: the pack calls it for every row, and one indirect call
-// costs what the choice between the builds would.
-using EncodeRowFn = std::size_t (*)(const std::uint8_t* row, std::size_t width, std::uint8_t* out);
-extern const EncodeRowFn g_encodeRow;
+// The pack calls it for every row: the choice of build is a flag set once at start, which the
+// compiler keeps out of the pack's loop, and a direct call. Where the processor has AVX-512
+// every row goes to that build, whose masked loads and stores take a narrow row in half the
+// instructions; else EncodeRowBaseline, which hands rows over 64 pixels to the AVX2 build
+// where the processor has that.
+extern const bool g_avx512Kernels;
+std::size_t EncodeRowAvx512(const std::uint8_t* row, std::size_t width, std::uint8_t* out);
+std::size_t EncodeRowBaseline(const std::uint8_t* row, std::size_t width, std::uint8_t* out);
 
 // Decodes `height` rows of `width` pixels from the records at records[0] into out, checking
 // every record; false at the first that breaks the format or runs past the records.

@@ -21,7 +21,8 @@ void WriteHeader(const ZelHeader& header, std::span<std::uint8_t, kHeaderSize> o
 // Encodes one row of `row.size()` pixels into `out`, which must hold row.size() + 4 bytes
 // (at least 2). Returns the record's size: 2 for an empty row, 4 + length for a span.
 inline std::size_t EncodeRow(std::span<const std::uint8_t> row, std::span<std::uint8_t> out) {
-    return detail::g_encodeRow(row.data(), row.size(), out.data());
+    if (detail::g_avx512Kernels) return detail::EncodeRowAvx512(row.data(), row.size(), out.data());
+    return detail::EncodeRowBaseline(row.data(), row.size(), out.data());
 }
 
 // Decodes image k of a bank held in `file` into `out` (width*height bytes): every pixel
