@@ -16,16 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "picture/IndexedImage.h"
 #include "picture/Palette.h"
 
 namespace picture {
-
-// An image of indices: width * height bytes, row by row.
-struct IndexedImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
-};
 
 // What a reader may accept, checked against the file's header before anything is
 // allocated: its sides, and the bytes its pixels take once decoded.

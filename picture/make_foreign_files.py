@@ -106,6 +106,12 @@ Image.new("LA", (4, 4), (7, 255)).save(os.path.join(out, "pil-gray-alpha.png"))
 
 # PCX files: an 8-bit one (its palette), a 1-bit and a 24-bit one (no 256-colour palette).
 palette_image(21, 9, 256, 1).save(os.path.join(out, "pil-8bit.pcx"))
+stored(os.path.join(out, "pil-8bit.pcx"), "pil-8bit")
+# Long runs of one index, which PCX stores as runs of up to 63.
+runs = Image.frombytes("P", (150, 4), bytes((x // 70) * 3 + y for y in range(4) for x in range(150)))
+runs.putpalette([c for rgb in palette_colours() for c in rgb])
+runs.save(os.path.join(out, "pil-runs.pcx"))
+stored(os.path.join(out, "pil-runs.pcx"), "pil-runs")
 Image.new("1", (16, 4), 1).save(os.path.join(out, "pil-1bit.pcx"))
 Image.new("RGB", (5, 5), (1, 2, 3)).save(os.path.join(out, "pil-rgb.pcx"))
 
@@ -128,3 +134,7 @@ if convert:
     subprocess.run([convert, os.path.join(out, "pil-palette-8.png"), "-interlace", "PNG", "-define",
                     "png:color-type=3", os.path.join(out, "im-palette-interlaced.png")], check=True)
     stored(os.path.join(out, "im-palette-interlaced.png"), "im-palette-interlaced")
+    # An 8-bit PCX file as ImageMagick writes one.
+    subprocess.run([convert, os.path.join(out, "pil-palette-8.png"), "-type", "palette", "PCX:" +
+                    os.path.join(out, "im-8bit.pcx")], check=True)
+    stored(os.path.join(out, "im-8bit.pcx"), "im-8bit")
