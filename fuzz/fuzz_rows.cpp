@@ -75,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Check(okA == okB && (!okA || a == b), "the builds of the kernels decode differently");
         }
     }
-    // The same bytes read as a bank of their own must never read outside them.
+    // The same bytes read as a bank of their own must never read outside them, and the
+    // plain walk that describes an image agrees with the decoder on whether it is whole.
     if (auto raw = zel::ReadHeader(pixels); raw && std::size_t{raw->width} * raw->height <= (1u << 20)) {
         std::vector<std::uint8_t> out(std::size_t{raw->width} * raw->height);
-        {
-            for (std::uint32_t k = 0; k < std::min<std::uint32_t>(raw->imageCount, 4); ++k) zel::DecodeImage(pixels, *raw, k, out);
-        }
+        for (std::uint32_t k = 0; k < std::min<std::uint32_t>(raw->imageCount, 4); ++k)
+            fuzz::Check(zel::DescribeImage(pixels, *raw, k).fault.empty() == zel::DecodeImage(pixels, *raw, k, out),
+                        "the report and the decoder disagree on an image");
     }
     return 0;
 }

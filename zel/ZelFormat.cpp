@@ -39,6 +39,51 @@ bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std
     return detail::DecodeRows(records, width, height, out);
 }
 
+ImageReport DescribeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k) {
+    ImageReport report;
+    if (k >= header.imageCount) {
+        report.fault = "image " + std::to_string(k) + " is past the last of " + std::to_string(header.imageCount);
+        return report;
+    }
+    ByteReader table(file, kHeaderSize + std::size_t{k} * kTableEntrySize);
+    const auto start = table.ReadU32();
+    if (!start) {
+        report.fault = "its table entry lies past the end of the file (" + std::to_string(file.size()) + " bytes)";
+        return report;
+    }
+    report.start = *start;
+    if (*start > file.size()) {
+        report.fault = "the table entry " + std::to_string(*start) + " lies past the end of the file (" +
+                       std::to_string(file.size()) + " bytes)";
+        return report;
+    }
+    ByteReader r(file, *start);
+    for (std::size_t row = 0; row < header.height; ++row) {
+        const auto x = r.ReadU16();
+        if (!x) {
+            report.fault = "row " + std::to_string(row) + " runs past the end of the file";
+            break;
+        }
+        if (*x == kEmptyRow) continue;
+        const auto length = r.ReadU16();
+        if (!length || !r.ReadBytes(*length)) {
+            report.fault = "row " + std::to_string(row) + " runs past the end of the file";
+            break;
+        }
+        if (*length == 0) {
+            report.fault = "row " + std::to_string(row) + ": a span of length 0";
+            break;
+        }
+        if (std::size_t{*x} + *length > header.width) {
+            report.fault = "row " + std::to_string(row) + ": the span " + std::to_string(*x) + " + " +
+                           std::to_string(*length) + " runs past the width " + std::to_string(header.width);
+            break;
+        }
+    }
+    report.bytes = r.Offset() - *start;
+    return report;
+}
+
 // Never written, so every page of it is the system's one page of zeros: runs of background
 // are copied from memory that stays in the cache.
 const std::uint8_t kZeroBlock[kZeroBlockSize] = {};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zel/RowKernels.h"
@@ -39,6 +40,21 @@ bool DecodeImage(std::span<const std::uint8_t> file, const ZelHeader& header, st
 // the image does or a record breaks the format.
 bool DecodeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                    std::span<std::uint8_t> out);
+
+// What an image of a bank stores, walked record by record with a plain bounded reader: the
+// readable statement of the rules DecodeImage enforces, for a viewer or a repair that must
+// say which row and which field break them. `bytes` counts the image's records; `fault` is
+// empty for a well-formed image, else says what is wrong:
+//   "the table entry 4096 lies past the end of the file (2000 bytes)"
+//   "row 5 runs past the end of the file"
+//   "row 3: the span 10 + 9 runs past the width 16"
+//   "row 2: a span of length 0"
+struct ImageReport {
+    std::uint64_t start = 0;  // where its records begin
+    std::uint64_t bytes = 0;  // how many bytes its records take (up to the fault)
+    std::string fault;
+};
+ImageReport DescribeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k);
 
 // The pieces a raw image is made of, front to back, for a write that gathers them instead
 // of copying them into one buffer first: spans of `records` and runs of background, which

@@ -100,15 +100,26 @@ TEST(DecodeImage, MalformedImagesAreRefusedWithoutReadingOutside) {
     {
         Bytes f(good.begin(), good.begin() + 16); cases.push_back({"imageCount larger than the table", f, 2});
     }
-    for (const auto& c : cases) {
+    const char* faults[] = {"the table entry 65520 lies past the end of the file (44 bytes)",
+                            "row 0: the span 2 + 3 runs past the width 4", "row 0: a span of length 0",
+                            "row 1 runs past the end of the file",
+                            "its table entry lies past the end of the file (16 bytes)"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         ZelHeader h{static_cast<std::uint32_t>(c.file.size()), 4, 2, c.count};
         Bytes out(8, 0xAA);
         EXPECT_FALSE(DecodeImage(c.file, h, 1, out)) << c.name;
+        // The report says which row and which field, in the words a viewer shows.
+        EXPECT_EQ(DescribeImage(c.file, h, 1).fault, faults[i]) << c.name;
         if (c.file.size() > 20) {
             EXPECT_TRUE(DecodeImage(c.file, h, 0, out)) << c.name;
             EXPECT_EQ(out, (Bytes{0, 1, 2, 0, 0, 0, 0, 3})) << c.name;
         }
     }
+    const ImageReport ok = DescribeImage(good, {0, 4, 2, 2}, 1);
+    EXPECT_EQ(ok.fault, "");
+    EXPECT_EQ(ok.start, image1);
+    EXPECT_EQ(ok.bytes, (4u + 4) + (4 + 1)) << "x 0 length 4, then x 1 length 1";
     Bytes out(8);
     EXPECT_FALSE(DecodeImage(good, {0, 4, 2, 2}, 2, out)) << "index not below imageCount";
     Bytes wrongSize(7);
