@@ -57,8 +57,16 @@ ImageReport DescribeImage(std::span<const std::uint8_t> file, const ZelHeader& h
                        std::to_string(file.size()) + " bytes)";
         return report;
     }
-    ByteReader r(file, *start);
-    for (std::size_t row = 0; row < header.height; ++row) {
+    const ImageReport records = DescribeRecords(file.subspan(*start), header.width, header.height);
+    report.bytes = records.bytes;
+    report.fault = records.fault;
+    return report;
+}
+
+ImageReport DescribeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height) {
+    ImageReport report;
+    ByteReader r(records);
+    for (std::size_t row = 0; row < height; ++row) {
         const auto x = r.ReadU16();
         if (!x) {
             report.fault = "row " + std::to_string(row) + " runs past the end of the file";
@@ -74,13 +82,13 @@ ImageReport DescribeImage(std::span<const std::uint8_t> file, const ZelHeader& h
             report.fault = "row " + std::to_string(row) + ": a span of length 0";
             break;
         }
-        if (std::size_t{*x} + *length > header.width) {
+        if (std::size_t{*x} + *length > width) {
             report.fault = "row " + std::to_string(row) + ": the span " + std::to_string(*x) + " + " +
-                           std::to_string(*length) + " runs past the width " + std::to_string(header.width);
+                           std::to_string(*length) + " runs past the width " + std::to_string(width);
             break;
         }
     }
-    report.bytes = r.Offset() - *start;
+    report.bytes = r.Offset();
     return report;
 }
 

@@ -55,6 +55,9 @@ struct ImageReport {
     std::string fault;
 };
 ImageReport DescribeImage(std::span<const std::uint8_t> file, const ZelHeader& header, std::uint32_t k);
+// The same for records that begin at records[0], for a reader that holds only part of the
+// bank; `start` is left 0. "runs past the end of the file" then means past `records`.
+ImageReport DescribeRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height);
 
 // The pieces a raw image is made of, front to back, for a write that gathers them instead
 // of copying them into one buffer first: spans of `records` and runs of background, which

@@ -1,0 +1,42 @@
+#pragma once
+// The decoded cells the viewer has shown last, so that a repaint decodes nothing: a small
+// cache that forgets the cell used longest ago. Only cells on screen are ever asked for, so
+// the memory stays that of a few screens whatever the bank's size.
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+#include "zelview/Document.h"
+
+namespace zelview {
+
+class CCellCache {
+public:
+    explicit CCellCache(std::size_t capacity = 4096) : m_capacity(capacity) {}
+
+    const Cell& Get(const CDocument& doc, std::uint64_t k) {
+        if (const auto it = m_index.find(k); it != m_index.end()) {
+            m_order.splice(m_order.begin(), m_order, it->second);
+            return it->second->second;
+        }
+        m_order.emplace_front(k, doc.Read(k));
+        m_index[k] = m_order.begin();
+        if (m_order.size() > m_capacity) {
+            m_index.erase(m_order.back().first);
+            m_order.pop_back();
+        }
+        return m_order.front().second;
+    }
+    void Clear() {
+        m_order.clear();
+        m_index.clear();
+    }
+    std::size_t Size() const { return m_order.size(); }
+
+private:
+    std::size_t m_capacity;
+    std::list<std::pair<std::uint64_t, Cell>> m_order;  // most recent first
+    std::unordered_map<std::uint64_t, std::list<std::pair<std::uint64_t, Cell>>::iterator> m_index;
+};
+
+}  // namespace zelview

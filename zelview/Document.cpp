@@ -1,0 +1,234 @@
+#include "zelview/Document.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "picture/Pcx.h"
+#include "picture/PcxReader.h"
+#include "zel/ByteReader.h"
+#include "zel/ZelFormat.h"
+
+namespace zelview {
+
+using tool::Num;
+
+namespace {
+
+// A bank: its header and table are read at open; each image's records when it is shown.
+class CBankDocument : public CDocument {
+public:
+    bool Load(const std::string& path, tool::CFile file, std::uint64_t length) {
+        m_path = path;
+        m_length = length;
+        m_file = std::move(file);
+        std::uint8_t raw[zel::kHeaderSize];
+        if (m_file.ReadAt(0, raw) != sizeof raw) {
+            m_status = "Invalid file length";
+            return true;
+        }
+        m_header = *zel::ReadHeader(raw);
+        m_width = m_header.width;
+        m_height = m_header.height;
+        m_count = m_header.imageCount;
+        const bool consistent = m_header.fileSize == length && length <= 0xFFFFFFFFu;
+        m_status = consistent ? Num(m_header.imageCount) + " images (" + Num(m_header.width) + " x " +
+                                    Num(m_header.height) + ")"
+                              : "Invalid file format";
+        // The table as far as the file holds it: entries past its end mark their images.
+        const std::uint64_t room = length > zel::kHeaderSize ? (length - zel::kHeaderSize) / zel::kTableEntrySize : 0;
+        const std::uint64_t entries = std::min<std::uint64_t>(m_count, room);
+        m_table.resize(static_cast<std::size_t>(entries * zel::kTableEntrySize));
+        if (m_file.ReadAt(zel::kHeaderSize, m_table) != m_table.size()) {
+            m_status = "Invalid file length";
+            m_count = 0;
+        }
+        return true;
+    }
+
+    Kind GetKind() const override { return Kind::Bank; }
+
+    Cell Read(std::uint64_t k) const override {
+        Cell cell;
+        if (k * zel::kTableEntrySize + zel::kTableEntrySize > m_table.size()) {
+            cell.fault = "its table entry lies past the end of the file (" + Num(m_length) + " bytes)";
+            return cell;
+        }
+        zel::ByteReader entry(m_table, static_cast<std::size_t>(k * zel::kTableEntrySize));
+        const std::uint64_t start = *entry.ReadU32();
+        if (start > m_length) {
+            cell.fault = "the table entry " + Num(start) + " lies past the end of the file (" + Num(m_length) + " bytes)";
+            return cell;
+        }
+        // No image's records take more than every row a full span.
+        const std::uint64_t most = std::min(zel::MaxImageRecords(m_width, m_height), m_length - start);
+        std::vector<std::uint8_t> records(static_cast<std::size_t>(most));
+        if (m_file.ReadAt(start, records) != records.size()) {
+            cell.fault = "its records cannot be read";
+            return cell;
+        }
+        cell.pixels.resize(std::size_t{m_width} * m_height);
+        if (zel::DecodeRecords(records, m_width, m_height, cell.pixels)) {
+            cell.storedBytes = zel::DescribeRecords(records, m_width, m_height).bytes;
+            return cell;
+        }
+        const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
+        cell.pixels.clear();
+        cell.storedBytes = report.bytes;
+        cell.fault = report.fault.empty() ? "its records break the format" : report.fault;
+        return cell;
+    }
+
+    std::vector<std::string> Properties() const override {
+        std::vector<std::string> lines = {
+            "file size field: " + Num(m_header.fileSize), "width: " + Num(m_header.width),
+            "height: " + Num(m_header.height), "image count: " + Num(m_header.imageCount),
+            "file length: " + Num(m_length) + " bytes"};
+        std::uint64_t smallest = UINT64_MAX, largest = 0, total = 0, malformed = 0;
+        for (std::uint64_t k = 0; k < m_count; ++k) {
+            const Cell cell = Read(k);
+            if (!cell.fault.empty()) {
+                ++malformed;
+                continue;
+            }
+            smallest = std::min(smallest, cell.storedBytes);
+            largest = std::max(largest, cell.storedBytes);
+            total += cell.storedBytes;
+        }
+        if (malformed < m_count)
+            lines.push_back("stored bytes per image: smallest " + Num(smallest) + ", largest " + Num(largest) +
+                            ", total " + Num(total));
+        lines.push_back("malformed images: " + Num(malformed));
+        return lines;
+    }
+
+private:
+    mutable tool::CFile m_file;  // ReadAt leaves the position alone, so a const read may use it
+    zel::ZelHeader m_header;
+    std::uint64_t m_length = 0;
+    std::vector<std::uint8_t> m_table;
+};
+
+class CRawDocument : public CDocument {
+public:
+    CRawDocument(const std::string& folder, const std::string& base, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t from, std::uint32_t to)
+        : m_folder(folder), m_base(base), m_lo(std::min(from, to)) {
+        m_path = (std::filesystem::path(folder) / tool::SeriesName(base, from, tool::kRawExtension)).string();
+        m_width = width;
+        m_height = height;
+        m_count = tool::OrderRange(from, to).total;
+        m_status = tool::RangeLine(base, from, to, tool::kRawExtension) + " (" + Num(width) + " x " + Num(height) + ")";
+    }
+    Kind GetKind() const override { return Kind::RawSeries; }
+    std::uint64_t Label(std::uint64_t k) const override { return m_lo + k; }
+
+    Cell Read(std::uint64_t k) const override {
+        Cell cell;
+        const std::string name = tool::SeriesName(m_base, static_cast<std::uint32_t>(m_lo + k), tool::kRawExtension);
+        auto file = tool::CFile::OpenRead((std::filesystem::path(m_folder) / name).string());
+        const std::uint64_t bytes = std::uint64_t{m_width} * m_height;
+        if (!file) {
+            cell.fault = name + " file not found";
+        } else if (file->Length() != bytes) {
+            cell.fault = name + " file invalid";
+        } else {
+            cell.pixels.resize(static_cast<std::size_t>(bytes));
+            if (file->Read(cell.pixels) != cell.pixels.size()) {
+                cell.pixels.clear();
+                cell.fault = name + " file invalid";
+            }
+            cell.storedBytes = bytes;
+        }
+        return cell;
+    }
+
+    std::vector<std::string> Properties() const override {
+        std::uint64_t marked = 0;
+        for (std::uint64_t k = 0; k < m_count; ++k) marked += Read(k).fault.empty() ? 0u : 1u;
+        return {"raw series: " + m_status, "files: " + Num(m_count), "bytes per file: " + Num(std::uint64_t{m_width} * m_height),
+                "missing or invalid files: " + Num(marked)};
+    }
+
+private:
+    std::string m_folder, m_base;
+    std::uint32_t m_lo;
+};
+
+class CPcxDocument : public CDocument {
+public:
+    bool Load(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+        m_path = path;
+        m_length = bytes.size();
+        if (!picture::ReadPcx8(bytes, m_image, m_palette, error)) return false;
+        m_width = m_image.width;
+        m_height = m_image.height;
+        m_count = 1;
+        m_status = "PCX " + Num(m_width) + " x " + Num(m_height) + ", 8 bits, its own 256 colours";
+        m_version = bytes[1];
+        return true;
+    }
+    Kind GetKind() const override { return Kind::Pcx; }
+    Cell Read(std::uint64_t) const override { return {m_image.pixels, {}, m_length}; }
+    std::optional<picture::Palette> OwnPalette() const override { return m_palette; }
+    std::vector<std::string> Properties() const override {
+        return {"PCX version " + Num(m_version), "width: " + Num(m_width), "height: " + Num(m_height),
+                "bits per pixel: 8, planes: 1, run-length encoded", "file length: " + Num(m_length) + " bytes"};
+    }
+
+private:
+    picture::IndexedImage m_image;
+    picture::Palette m_palette{};
+    std::uint64_t m_length = 0;
+    unsigned m_version = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string& error) {
+    auto file = tool::CFile::OpenRead(path);
+    if (!file) {
+        std::error_code ec;
+        error = std::filesystem::exists(path, ec) ? "not a regular file" : "File not found";
+        return nullptr;
+    }
+    const auto length = file->Length();
+    if (!length) {
+        error = "its length cannot be read";
+        return nullptr;
+    }
+    std::uint8_t start[4] = {};
+    const std::size_t got = file->ReadAt(0, start);
+    if (got >= 1 && start[0] == picture::kPcxManufacturer) {
+        const auto bytes = tool::ReadWholeFile(path);
+        auto pcx = std::make_unique<CPcxDocument>();
+        if (bytes && picture::IsPcx(bytes->Bytes())) {
+            if (!pcx->Load(path, bytes->Bytes(), error)) return nullptr;
+            return pcx;
+        }
+    }
+    if (got == 4 && std::equal(start, start + 4, "RIFF")) {
+        error = "a palette file: load it with Palette > Load Palette";
+        return nullptr;
+    }
+    auto bank = std::make_unique<CBankDocument>();
+    bank->Load(path, std::move(*file), *length);
+    return bank;
+}
+
+std::unique_ptr<CDocument> CDocument::OpenRaw(const std::string& folder, const std::string& base, std::uint32_t width,
+                                              std::uint32_t height, std::uint32_t from, std::uint32_t to,
+                                              std::string& error) {
+    if (!tool::IsValidBaseName(base) || base.size() > tool::kMaxBaseName) {
+        error = "Invalid file name";
+        return nullptr;
+    }
+    if (width > 0xFFFF || height > 0xFFFF || from > 9999 || to > 9999) {
+        error = "width and height at most 65535, indices at most 9999";
+        return nullptr;
+    }
+    return std::make_unique<CRawDocument>(folder, base, width, height, from, to);
+}
+
+}  // namespace zelview

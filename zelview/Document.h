@@ -1,0 +1,58 @@
+#pragma once
+// What zelview shows, free of Qt: a ZEL bank, a raw series or a PCX file, as a number of
+// equal cells of indices. Opening a bank reads its header and its table, not its images; a
+// cell is read and decoded when it is asked for, so the cost of a screen does not grow with
+// the bank. A cell that cannot be shown carries the words that say why.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/Palette.h"
+
+namespace zelview {
+
+enum class Kind { Bank, RawSeries, Pcx };
+
+struct Cell {
+    std::vector<std::uint8_t> pixels;  // width x height indices, when `fault` is empty
+    std::string fault;                 // why the cell is marked
+    std::uint64_t storedBytes = 0;     // a bank's records for the image
+};
+
+class CDocument {
+public:
+    virtual ~CDocument() = default;
+
+    // A file told by its content: a PCX file, else a bank (zelsplit's texts for what is not
+    // one). Nothing, with `error`, when it cannot be read at all or is a palette.
+    static std::unique_ptr<CDocument> Open(const std::string& path, std::string& error);
+    // The raw files NAME<n>.raw, n = from ... to, in `folder`, checked by zelmerge's rules.
+    static std::unique_ptr<CDocument> OpenRaw(const std::string& folder, const std::string& base, std::uint32_t width,
+                                              std::uint32_t height, std::uint32_t from, std::uint32_t to,
+                                              std::string& error);
+
+    virtual Kind GetKind() const = 0;
+    const std::string& Path() const { return m_path; }
+    // The line that says what the file holds ("8 images (16 x 16)", "Invalid file format").
+    const std::string& Status() const { return m_status; }
+    std::uint64_t Count() const { return m_count; }
+    std::uint32_t CellWidth() const { return m_width; }
+    std::uint32_t CellHeight() const { return m_height; }
+    // The number under cell k: its index in the bank or series.
+    virtual std::uint64_t Label(std::uint64_t k) const { return k; }
+    virtual Cell Read(std::uint64_t k) const = 0;
+    // A PCX file's own colours.
+    virtual std::optional<picture::Palette> OwnPalette() const { return std::nullopt; }
+    // Header fields, lengths and what the cells store, as lines of text (reads every cell).
+    virtual std::vector<std::string> Properties() const = 0;
+
+protected:
+    std::string m_path;
+    std::string m_status;
+    std::uint64_t m_count = 0;
+    std::uint32_t m_width = 0, m_height = 0;
+};
+
+}  // namespace zelview

@@ -1,0 +1,161 @@
+// What the viewer's documents give for banks, raw series and PCX files, good and bad; where
+// the grid puts the cells.
+#include "zelview/Document.h"
+
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "zelview/CellCache.h"
+#include "zelview/Grid.h"
+
+namespace zelview {
+namespace {
+
+using namespace testing_support;
+
+std::unique_ptr<CDocument> OpenOk(const std::string& path) {
+    std::string error;
+    auto doc = CDocument::Open(path, error);
+    EXPECT_TRUE(doc) << path << ": " << error;
+    return doc;
+}
+
+TEST(Document, BankCellsAreDecodedWhenAskedFor) {
+    TempDir dir;
+    const std::vector<Bytes> images = {{1, 0, 2, 0}, {0, 0, 0, 0}, {0, 3, 3, 0}};
+    WriteFile("b.zel", MakeBank(2, 2, images));
+    auto doc = OpenOk("b.zel");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetKind(), Kind::Bank);
+    EXPECT_EQ(doc->Status(), "3 images (2 x 2)");
+    EXPECT_EQ(doc->Count(), 3u);
+    for (std::uint64_t k = 0; k < 3; ++k) {
+        const Cell cell = doc->Read(k);
+        EXPECT_EQ(cell.fault, "");
+        EXPECT_EQ(cell.pixels, images[k]);
+    }
+    EXPECT_EQ(doc->Read(0).storedBytes, 4u + 1 + 4 + 1);
+    EXPECT_EQ(doc->Read(1).storedBytes, 4u);
+}
+
+TEST(Document, MalformedBanksMarkTheirImagesWithWhatIsWrong) {
+    TempDir dir;
+    // 3 images of 16 x 4: image 1's row 3 has a span past the width, image 2's records are cut.
+    std::vector<Bytes> images(3, Bytes(64, 0));
+    images[1][3 * 16 + 15] = 9;
+    images[2][3 * 16] = 5;
+    Bytes bank = MakeBank(16, 4, images);
+    const std::size_t image1 = bank[16], image2 = bank[20];
+    bank[image1 + 6] = 10;  // row 3 (after three empty rows): x 15 -> 10, length 1 -> 9
+    bank[image1 + 8] = 9;
+    WriteFile("bad.zel", bank);
+    auto doc = OpenOk("bad.zel");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Read(1).fault, "row 3: the span 10 + 9 runs past the width 16");
+    EXPECT_EQ(doc->Read(0).fault, "");
+    bank.resize(image2 + 7);  // into row 3 of image 2; fileSize no longer the length
+    WriteFile("cut.zel", bank);
+    doc = OpenOk("cut.zel");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Status(), "Invalid file format");
+    EXPECT_EQ(doc->Read(2).fault, "row 3 runs past the end of the file");
+    EXPECT_NE(doc->Properties().back(), "malformed images: 0");
+
+    // A header that claims more images than the table holds; an 11-byte file.
+    WriteFile("count.zel", MakeBank(2, 1, {{1, 1}}));
+    Bytes many = ReadFile("count.zel");
+    many[8] = 200;
+    WriteFile("count.zel", many);
+    doc = OpenOk("count.zel");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Count(), 200u);
+    EXPECT_EQ(doc->Read(150).fault, "its table entry lies past the end of the file (22 bytes)");
+    WriteFile("short.zel", Bytes(11, 1));
+    doc = OpenOk("short.zel");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Status(), "Invalid file length");
+    EXPECT_EQ(doc->Count(), 0u);
+}
+
+TEST(Document, NotAFileToShow) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(CDocument::Open("missing.zel", error));
+    EXPECT_EQ(error, "File not found");
+    std::filesystem::create_directory("folder.zel");
+    EXPECT_FALSE(CDocument::Open("folder.zel", error));
+    EXPECT_EQ(error, "not a regular file");
+    MakeFifo("pipe.zel");
+    EXPECT_FALSE(CDocument::Open("pipe.zel", error));
+    EXPECT_EQ(error, "not a regular file");
+    WriteFile("p.pal", MakePalette());
+    EXPECT_FALSE(CDocument::Open("p.pal", error));
+    EXPECT_EQ(error, "a palette file: load it with Palette > Load Palette");
+    EXPECT_FALSE(CDocument::Open(ZEL_FOREIGN_DIR "/pil-rgb.pcx", error));
+    EXPECT_EQ(error, "a PCX file with 8 bits per pixel and 3 planes has no 256-colour palette");
+}
+
+TEST(Document, RawSeriesMarksMissingAndWrongSizedFiles) {
+    TempDir dir;
+    WriteFile("r3.raw", {1, 2, 3, 4});
+    WriteFile("r5.raw", {1, 2, 3});
+    std::string error;
+    auto doc = CDocument::OpenRaw(".", "r", 2, 2, 5, 3, error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(doc->Count(), 3u);
+    EXPECT_EQ(doc->Label(0), 3u);
+    EXPECT_EQ(doc->Read(0).pixels, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(doc->Read(1).fault, "r4.raw file not found");
+    EXPECT_EQ(doc->Read(2).fault, "r5.raw file invalid");
+    EXPECT_FALSE(CDocument::OpenRaw(".", "a-b", 2, 2, 0, 1, error));
+    EXPECT_EQ(error, "Invalid file name");
+}
+
+TEST(Document, PcxFileInItsOwnColours) {
+    auto doc = OpenOk(ZEL_FOREIGN_DIR "/im-8bit.pcx");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetKind(), Kind::Pcx);
+    EXPECT_EQ(doc->Count(), 1u);
+    EXPECT_EQ(doc->Read(0).pixels, ReadFile(ZEL_FOREIGN_DIR "/im-8bit.idx"));
+    const auto palette = doc->OwnPalette();
+    ASSERT_TRUE(palette);
+    const Bytes file = ReadFile(ZEL_FOREIGN_DIR "/im-8bit.pcx");
+    EXPECT_TRUE(std::equal(palette->begin(), palette->end(), file.end() - 768));
+}
+
+TEST(Grid, CellsInColumnsAndThePixelUnderThePoint) {
+    const CGrid grid(16, 8, 2);  // boxes of 40 x 40
+    EXPECT_EQ(grid.Columns(125), 3u);
+    EXPECT_EQ(grid.Columns(10), 1u);
+    EXPECT_EQ(grid.ContentHeight(7, 125), 3 * 40);
+    EXPECT_EQ(grid.Visible(100, 125, 45, 40), (std::pair<std::uint64_t, std::uint64_t>{3, 9}));
+    EXPECT_EQ(grid.Visible(5, 125, 0, 1000), (std::pair<std::uint64_t, std::uint64_t>{0, 5}));
+    const auto origin = grid.Origin(4, 125);
+    EXPECT_EQ(origin, (std::pair<std::int64_t, std::int64_t>{44, 44}));
+    const auto p = grid.At(44 + 5, 44 + 3, 7, 125);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->cell, 4u);
+    EXPECT_EQ(p->x, 2u);
+    EXPECT_EQ(p->y, 1u);
+    EXPECT_FALSE(grid.At(44 + 32, 44, 7, 125)) << "right of the image";
+    EXPECT_FALSE(grid.At(0, 100, 7, 125)) << "in the gap";
+}
+
+TEST(CellCache, KeepsTheCellsUsedLast) {
+    TempDir dir;
+    WriteFile("b.zel", MakeBank(1, 1, {{1}, {2}, {3}}));
+    auto doc = OpenOk("b.zel");
+    ASSERT_TRUE(doc);
+    CCellCache cache(2);
+    EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
+    EXPECT_EQ(cache.Get(*doc, 1).pixels, Bytes{2});
+    EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
+    EXPECT_EQ(cache.Get(*doc, 2).pixels, Bytes{3});
+    EXPECT_EQ(cache.Size(), 2u);
+    WriteFile("b.zel", MakeBank(1, 1, {{7}, {8}, {9}}));  // cell 0 stayed; cell 1 was forgotten
+    EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
+    EXPECT_EQ(cache.Get(*doc, 1).pixels, Bytes{8});
+}
+
+}  // namespace
+}  // namespace zelview

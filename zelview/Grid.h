@@ -1,0 +1,67 @@
+#pragma once
+// Where the cells lie in the viewer's scrolling grid, free of Qt: each cell is the image at
+// the zoom, with its number under it, in as many columns as the view's width takes.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace zelview {
+
+inline constexpr int kMinZoom = 1;
+inline constexpr int kMaxZoom = 16;
+
+struct GridPoint {
+    std::uint64_t cell;
+    std::uint32_t x, y;  // the pixel of the image under the point
+};
+
+class CGrid {
+public:
+    static constexpr int kGap = 8;       // around each cell
+    static constexpr int kCaption = 16;  // the number under it
+
+    CGrid(std::uint32_t cellWidth, std::uint32_t cellHeight, int zoom)
+        : m_w(std::max<std::uint32_t>(cellWidth, 1)), m_h(std::max<std::uint32_t>(cellHeight, 1)), m_zoom(zoom) {}
+
+    std::int64_t BoxWidth() const { return std::int64_t{m_w} * m_zoom + kGap; }
+    std::int64_t BoxHeight() const { return std::int64_t{m_h} * m_zoom + kCaption + kGap; }
+    std::uint64_t Columns(std::int64_t viewWidth) const {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(1, viewWidth / BoxWidth()));
+    }
+    std::int64_t ContentHeight(std::uint64_t count, std::int64_t viewWidth) const {
+        const std::uint64_t cols = Columns(viewWidth);
+        return static_cast<std::int64_t>((count + cols - 1) / cols) * BoxHeight();
+    }
+    // The cells that lie in the rows from `top` to top + height: [first, end).
+    std::pair<std::uint64_t, std::uint64_t> Visible(std::uint64_t count, std::int64_t viewWidth, std::int64_t top,
+                                                    std::int64_t height) const {
+        const std::uint64_t cols = Columns(viewWidth);
+        const auto firstRow = static_cast<std::uint64_t>(std::max<std::int64_t>(0, top) / BoxHeight());
+        const auto endRow = static_cast<std::uint64_t>((std::max<std::int64_t>(0, top + height) + BoxHeight() - 1) / BoxHeight());
+        return {std::min(count, firstRow * cols), std::min(count, endRow * cols)};
+    }
+    // The top left of cell k's image, in content coordinates.
+    std::pair<std::int64_t, std::int64_t> Origin(std::uint64_t k, std::int64_t viewWidth) const {
+        const std::uint64_t cols = Columns(viewWidth);
+        return {static_cast<std::int64_t>(k % cols) * BoxWidth() + kGap / 2,
+                static_cast<std::int64_t>(k / cols) * BoxHeight() + kGap / 2};
+    }
+    std::optional<GridPoint> At(std::int64_t x, std::int64_t y, std::uint64_t count, std::int64_t viewWidth) const {
+        if (x < 0 || y < 0) return std::nullopt;
+        const std::uint64_t cols = Columns(viewWidth);
+        const auto col = static_cast<std::uint64_t>(x / BoxWidth());
+        const auto row = static_cast<std::uint64_t>(y / BoxHeight());
+        if (col >= cols) return std::nullopt;
+        const std::uint64_t k = row * cols + col;
+        const std::int64_t ix = x % BoxWidth() - kGap / 2, iy = y % BoxHeight() - kGap / 2;
+        if (k >= count || ix < 0 || iy < 0 || ix >= std::int64_t{m_w} * m_zoom || iy >= std::int64_t{m_h} * m_zoom)
+            return std::nullopt;
+        return GridPoint{k, static_cast<std::uint32_t>(ix / m_zoom), static_cast<std::uint32_t>(iy / m_zoom)};
+    }
+
+private:
+    std::uint32_t m_w, m_h;
+    int m_zoom;
+};
+
+}  // namespace zelview
