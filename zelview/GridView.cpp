@@ -1,0 +1,245 @@
+#include "zelview/GridView.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace zelview {
+
+namespace {
+
+// Index 0 is the background: by default it shows as this checkerboard, as paint programs
+// show transparency.
+void Checkerboard(QPainter& p, const QRect& r) {
+    constexpr int kSquare = 8;
+    p.fillRect(r, QColor(0xCC, 0xCC, 0xCC));
+    p.save();
+    p.setClipRect(r);
+    for (int y = r.top(); y <= r.bottom(); y += kSquare)
+        for (int x = r.left() + (((y - r.top()) / kSquare) % 2) * kSquare; x <= r.right(); x += 2 * kSquare)
+            p.fillRect(QRect(x, y, kSquare, kSquare), QColor(0x99, 0x99, 0x99));
+    p.restore();
+}
+
+void MarkedCell(QPainter& p, const QRect& r) {
+    p.fillRect(r, QColor(0xFF, 0xE0, 0xE0));
+    p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2));
+    p.drawRect(r.adjusted(1, 1, -1, -1));
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomLeft());
+}
+
+}  // namespace
+
+CGridView::CGridView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName("grid");
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    BuildColours();
+}
+
+void CGridView::BuildColours() {
+    m_colours.resize(static_cast<int>(picture::kPaletteEntries));
+    for (int i = 0; i < m_colours.size(); ++i) {
+        const std::size_t at = 3 * static_cast<std::size_t>(i);
+        m_colours[i] = qRgb(m_palette[at], m_palette[at + 1], m_palette[at + 2]);
+    }
+    if (!m_indexZeroAsColour) m_colours[0] = qRgba(0, 0, 0, 0);
+}
+
+void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep) {
+    const int scroll = verticalScrollBar()->value();
+    m_doc = doc;
+    m_cache.Clear();
+    m_current = keep && doc && *keep < doc->Count() ? *keep : 0;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(keep ? scroll : 0);
+    viewport()->update();
+}
+
+void CGridView::SetPalette(const picture::Palette& palette) {
+    m_palette = palette;
+    BuildColours();
+    viewport()->update();
+}
+
+void CGridView::SetIndexZeroAsColour(bool on) {
+    m_indexZeroAsColour = on;
+    BuildColours();
+    viewport()->update();
+}
+
+void CGridView::SetZoom(int zoom) {
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    UpdateScrollBars();
+    ScrollToCurrent();
+    viewport()->update();
+}
+
+void CGridView::SetSingle(bool on) {
+    m_single = on && m_doc && m_doc->Count() > 0;
+    UpdateScrollBars();
+    if (!m_single) ScrollToCurrent();
+    viewport()->update();
+}
+
+void CGridView::SetCurrent(std::uint64_t k) {
+    if (!m_doc || m_doc->Count() == 0) return;
+    m_current = std::min(k, m_doc->Count() - 1);
+    ScrollToCurrent();
+    viewport()->update();
+    emit CurrentChanged(m_current);
+}
+
+CGrid CGridView::Grid() const {
+    return m_doc ? CGrid(m_doc->CellWidth(), m_doc->CellHeight(), m_zoom) : CGrid(1, 1, m_zoom);
+}
+
+// One image large: the largest whole zoom at which it fits the view.
+int CGridView::SingleZoom() const {
+    if (!m_doc) return 1;
+    const int w = std::max<int>(1, static_cast<int>(m_doc->CellWidth()));
+    const int h = std::max<int>(1, static_cast<int>(m_doc->CellHeight()));
+    return std::clamp(std::min((viewport()->width() - 16) / w, (viewport()->height() - 16) / h), 1, kMaxZoom * 4);
+}
+
+void CGridView::UpdateScrollBars() {
+    const int view = viewport()->height();
+    const std::int64_t content = m_doc && !m_single ? Grid().ContentHeight(m_doc->Count(), viewport()->width()) : 0;
+    verticalScrollBar()->setRange(0, static_cast<int>(std::clamp<std::int64_t>(content - view, 0, INT32_MAX)));
+    verticalScrollBar()->setPageStep(view);
+    verticalScrollBar()->setSingleStep(static_cast<int>(Grid().BoxHeight()));
+}
+
+void CGridView::ScrollToCurrent() {
+    if (!m_doc || m_single) return;
+    const auto [x, y] = Grid().Origin(m_current, viewport()->width());
+    (void)x;
+    const int top = verticalScrollBar()->value();
+    const auto box = Grid().BoxHeight();
+    if (y < top) verticalScrollBar()->setValue(static_cast<int>(y));
+    else if (y + box > top + viewport()->height()) verticalScrollBar()->setValue(static_cast<int>(y + box - viewport()->height()));
+}
+
+void CGridView::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().base());
+    if (!m_doc || m_doc->Count() == 0) return;
+    const auto drawCell = [&](std::uint64_t k, const QRect& r) {
+        const Cell& cell = m_cache.Get(*m_doc, k);
+        if (!cell.fault.empty()) {
+            MarkedCell(p, r);
+            return;
+        }
+        if (!m_indexZeroAsColour) Checkerboard(p, r);
+        QImage image(cell.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
+                     static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
+        image.setColorTable(m_colours);
+        // No smoothing: each pixel becomes a square of zoom x zoom.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(r, image);
+    };
+    if (m_single) {
+        const int z = SingleZoom();
+        const QSize size(static_cast<int>(m_doc->CellWidth()) * z, static_cast<int>(m_doc->CellHeight()) * z);
+        const QRect r(QPoint((viewport()->width() - size.width()) / 2, (viewport()->height() - size.height()) / 2), size);
+        drawCell(m_current, r);
+        return;
+    }
+    const CGrid grid = Grid();
+    const int width = viewport()->width();
+    const int top = verticalScrollBar()->value();
+    const auto [first, end] = grid.Visible(m_doc->Count(), width, top, viewport()->height());
+    const QSize size(static_cast<int>(m_doc->CellWidth()) * m_zoom, static_cast<int>(m_doc->CellHeight()) * m_zoom);
+    for (std::uint64_t k = first; k < end; ++k) {
+        const auto [x, y] = grid.Origin(k, width);
+        const QRect r(QPoint(static_cast<int>(x), static_cast<int>(y) - top), size);
+        drawCell(k, r);
+        if (k == m_current && hasFocus()) {
+            p.setPen(QPen(palette().highlight().color(), 2));
+            p.drawRect(r.adjusted(-2, -2, 1, 1));
+        }
+        p.setPen(palette().text().color());
+        p.drawText(QRect(r.left(), r.bottom() + 1, std::max(size.width(), 24), CGrid::kCaption), Qt::AlignLeft | Qt::AlignTop,
+                   QString::number(m_doc->Label(k)));
+    }
+}
+
+void CGridView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+std::optional<GridPoint> CGridView::PointAt(QPoint pos) const {
+    if (!m_doc || m_doc->Count() == 0) return std::nullopt;
+    if (m_single) {
+        const int z = SingleZoom();
+        const int w = static_cast<int>(m_doc->CellWidth()) * z, h = static_cast<int>(m_doc->CellHeight()) * z;
+        const QPoint at = pos - QPoint((viewport()->width() - w) / 2, (viewport()->height() - h) / 2);
+        if (at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) return std::nullopt;
+        return GridPoint{m_current, static_cast<std::uint32_t>(at.x() / z), static_cast<std::uint32_t>(at.y() / z)};
+    }
+    return Grid().At(pos.x(), pos.y() + verticalScrollBar()->value(), m_doc->Count(), viewport()->width());
+}
+
+void CGridView::mouseMoveEvent(QMouseEvent* event) { emit Hovered(PointAt(event->position().toPoint())); }
+
+void CGridView::mousePressEvent(QMouseEvent* event) {
+    if (const auto point = PointAt(event->position().toPoint()); point && !m_single) SetCurrent(point->cell);
+    setFocus();
+}
+
+void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (const auto point = PointAt(event->position().toPoint())) {
+        m_current = point->cell;
+        SetSingle(!m_single);
+    } else if (m_single) {
+        SetSingle(false);
+    }
+}
+
+void CGridView::keyPressEvent(QKeyEvent* event) {
+    if (!m_doc || m_doc->Count() == 0) return QAbstractScrollArea::keyPressEvent(event);
+    const std::uint64_t cols = m_single ? 1 : Grid().Columns(viewport()->width());
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: SetSingle(!m_single); return;
+        case Qt::Key_Escape: SetSingle(false); return;
+        case Qt::Key_Left: if (m_current > 0) SetCurrent(m_current - 1); return;
+        case Qt::Key_Right: SetCurrent(m_current + 1); return;
+        case Qt::Key_Up: if (m_current >= cols) SetCurrent(m_current - cols); return;
+        case Qt::Key_Down: SetCurrent(m_current + cols); return;
+        default: QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void CGridView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        SetZoom(m_zoom + (event->angleDelta().y() > 0 ? 1 : -1));
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+bool CGridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const auto point = PointAt(help->pos());
+        if (point && m_doc) {
+            const Cell& cell = m_cache.Get(*m_doc, point->cell);
+            if (!cell.fault.empty()) {
+                QToolTip::showText(help->globalPos(), QString::fromStdString(cell.fault), this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace zelview

@@ -1,0 +1,70 @@
+#pragma once
+// The viewer's scrolling grid of cells, or one cell large. It paints only the cells on
+// screen, each from the cell cache, nearest neighbour at the zoom: pixels stay sharp.
+#include <QAbstractScrollArea>
+#include <QVector>
+#include <QRgb>
+
+#include <cstdint>
+#include <optional>
+
+#include "picture/Palette.h"
+#include "zelview/CellCache.h"
+#include "zelview/Document.h"
+#include "zelview/Grid.h"
+
+namespace zelview {
+
+class CGridView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CGridView(QWidget* parent = nullptr);
+
+    // Shows `doc` (which the caller keeps alive), at the top, or at `keep` if it has that cell.
+    void SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep = std::nullopt);
+    void SetPalette(const picture::Palette& palette);
+    void SetIndexZeroAsColour(bool on);
+    void SetZoom(int zoom);
+    int Zoom() const { return m_zoom; }
+    void SetSingle(bool on);
+    bool Single() const { return m_single; }
+    std::uint64_t Current() const { return m_current; }
+    void SetCurrent(std::uint64_t k);
+    // Cell k's decoded indices, from the cache.
+    const Cell& CellAt(std::uint64_t k) { return m_cache.Get(*m_doc, k); }
+    std::size_t CachedCells() const { return m_cache.Size(); }
+
+signals:
+    // The pointer is over cell `cell` at pixel (x, y) of its image, or over nothing.
+    void Hovered(std::optional<GridPoint> point);
+    void CurrentChanged(std::uint64_t cell);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    CGrid Grid() const;
+    int SingleZoom() const;
+    std::optional<GridPoint> PointAt(QPoint pos) const;
+    void UpdateScrollBars();
+    void ScrollToCurrent();
+    void BuildColours();
+
+    const CDocument* m_doc = nullptr;
+    CCellCache m_cache;
+    picture::Palette m_palette = picture::GrayscalePalette();
+    QVector<QRgb> m_colours;
+    bool m_indexZeroAsColour = false;
+    int m_zoom = 2;
+    bool m_single = false;
+    std::uint64_t m_current = 0;
+};
+
+}  // namespace zelview

@@ -1,0 +1,369 @@
+#include "zelview/ViewerWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "cli/PngBridge.h"
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "picture/Png.h"
+
+namespace zelview {
+
+namespace {
+
+constexpr int kMaxRecent = 8;
+
+QString Rgb(const picture::Palette& p, unsigned i) {
+    return QString("%1 %2 %3").arg(p[3 * i]).arg(p[3 * i + 1]).arg(p[3 * i + 2]);
+}
+
+}  // namespace
+
+// The palette's 16 x 16 swatches; the index and colour under the pointer below them.
+class CSwatches : public QWidget {
+public:
+    explicit CSwatches(QWidget* parent) : QWidget(parent) {
+        setObjectName("swatches");
+        setMouseTracking(true);
+        setMinimumSize(16 * 12, 16 * 12 + 20);
+    }
+    void SetPalette(const picture::Palette& palette) {
+        m_palette = palette;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int side = std::min(width(), height() - 20) / 16;
+        for (unsigned i = 0; i < 256; ++i)
+            p.fillRect(QRect(static_cast<int>(i % 16) * side, static_cast<int>(i / 16) * side, side - 1, side - 1),
+                       QColor(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2]));
+        p.setPen(palette().text().color());
+        p.drawText(QRect(0, 16 * side + 2, width(), 18), Qt::AlignLeft, m_under);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const int side = std::max(1, std::min(width(), height() - 20) / 16);
+        const QPoint at = event->position().toPoint();
+        const int col = at.x() / side, row = at.y() / side;
+        m_under = col < 16 && row < 16 ? QString("index %1: %2").arg(row * 16 + col).arg(Rgb(m_palette, static_cast<unsigned>(row * 16 + col)))
+                                       : QString();
+        update();
+    }
+
+private:
+    picture::Palette m_palette = picture::GrayscalePalette();
+    QString m_under;
+};
+
+CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(this)) {
+    setObjectName("zelview");
+    setWindowTitle("zelview");
+    setCentralWidget(m_grid);
+    setAcceptDrops(true);
+    m_status = new QLabel(this);
+    m_status->setObjectName("status");
+    statusBar()->addWidget(m_status, 1);
+    auto* dock = new QDockWidget("Palette", this);
+    dock->setObjectName("paletteDock");
+    m_swatches = new CSwatches(dock);
+    dock->setWidget(m_swatches);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    BuildMenus();
+    connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
+    // A rewritten file (zelmerge replaces a bank by renaming a new file over it) is opened
+    // again a moment later, when the writer is done, at the same place.
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { QTimer::singleShot(150, this, &CViewerWindow::Reload); });
+
+    QSettings settings;
+    m_indexZero->setChecked(settings.value("indexZeroAsColour", false).toBool());
+    const QString last = settings.value("palette").toString();
+    if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
+    resize(900, 640);
+}
+
+void CViewerWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open...", QKeySequence::Open, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
+            "ZEL Banks (*.zel);;PCX Files (*.pcx);;Palettes (*.pal);;All Files (*)");
+        if (!path.isEmpty()) OpenFile(path);
+    });
+    file->addAction("Open &Raw Series...", this, &CViewerWindow::OpenRawDialog);
+    m_recentMenu = file->addMenu("Open &Recent");
+    RebuildRecent();
+    file->addAction("&Properties", this, &CViewerWindow::ShowProperties);
+    file->addSeparator();
+    file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu("&View");
+    view->addAction("Zoom &In", QKeySequence::ZoomIn, this, [this] { m_grid->SetZoom(m_grid->Zoom() + 1); });
+    view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { m_grid->SetZoom(m_grid->Zoom() - 1); });
+    view->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { m_grid->SetZoom(1); });
+    m_indexZero = view->addAction("Index 0 as &Colour");
+    m_indexZero->setCheckable(true);
+    connect(m_indexZero, &QAction::toggled, this, [this](bool on) {
+        m_grid->SetIndexZeroAsColour(on);
+        QSettings().setValue("indexZeroAsColour", on);
+    });
+    view->addSeparator();
+    view->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
+    view->addAction("Export A&ll...", this, &CViewerWindow::ExportAll);
+
+    m_paletteMenu = menuBar()->addMenu("&Palette");
+    RebuildPaletteMenu();
+}
+
+void CViewerWindow::RebuildPaletteMenu() {
+    m_paletteMenu->clear();
+    auto* group = new QActionGroup(m_paletteMenu);
+    QAction* gray = m_paletteMenu->addAction("&Grayscale", this, &CViewerWindow::UseGrayscale);
+    gray->setCheckable(true);
+    gray->setChecked(m_paletteSource.isEmpty());
+    group->addAction(gray);
+    m_paletteMenu->addAction("&Load Palette...", this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, "Load Palette", QString(),
+                                                          "Palettes (*.pal);;PCX Files (*.pcx);;All Files (*)");
+        if (!path.isEmpty()) LoadPalette(path);
+    });
+    if (!m_pcxPalettes.empty()) m_paletteMenu->addSeparator();
+    for (const auto& [name, palette] : m_pcxPalettes) {
+        QAction* a = m_paletteMenu->addAction("Colours of " + QFileInfo(name).fileName(), this,
+                                              [this, name = name, palette = palette] { SetPalette(palette, name); });
+        a->setCheckable(true);
+        a->setChecked(m_paletteSource == name);
+        group->addAction(a);
+    }
+}
+
+void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) {
+    m_palette = palette;
+    m_paletteSource = source;
+    m_grid->SetPalette(palette);
+    m_swatches->SetPalette(palette);
+    // The palette chosen last is used again at the next start.
+    QSettings().setValue("palette", source);
+    RebuildPaletteMenu();
+}
+
+void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
+
+bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
+    const auto file = tool::ReadWholeFile(path.toStdString());
+    const auto load = file ? picture::PaletteFromFile(file->Bytes()) : picture::PaletteLoad{std::nullopt, "File not found"};
+    if (!load.palette) {
+        if (!quiet) Refuse(path, QString::fromStdString(load.error));
+        return false;
+    }
+    SetPalette(*load.palette, QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void CViewerWindow::Refuse(const QString& what, const QString& why) {
+    QMessageBox::warning(this, "zelview", QFileInfo(what).fileName() + ": " + why);
+}
+
+bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
+    std::string error;
+    auto doc = CDocument::Open(path.toStdString(), error);
+    if (!doc) {
+        if (!quiet) Refuse(path, QString::fromStdString(error));
+        return false;
+    }
+    m_raw.reset();
+    if (const auto own = doc->OwnPalette()) {
+        const QString name = QFileInfo(path).absoluteFilePath();
+        std::erase_if(m_pcxPalettes, [&](const auto& e) { return e.first == name; });
+        m_pcxPalettes.emplace_back(name, *own);
+        // A PCX file is shown in its own colours.
+        SetPalette(*own, name);
+    }
+    RememberRecent(QFileInfo(path).absoluteFilePath());
+    ShowDocument(std::move(doc), std::nullopt);
+    return true;
+}
+
+bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from,
+                            std::uint32_t to) {
+    std::string error;
+    auto doc = CDocument::OpenRaw(".", base.toStdString(), width, height, from, to, error);
+    if (!doc) {
+        Refuse(base, QString::fromStdString(error));
+        return false;
+    }
+    m_raw = RawArgs{base, width, height, from, to};
+    ShowDocument(std::move(doc), std::nullopt);
+    return true;
+}
+
+void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+    m_doc = std::move(doc);
+    m_grid->SetDocument(m_doc.get(), keep);
+    setWindowTitle(QFileInfo(QString::fromStdString(m_doc->Path())).fileName() + " - zelview");
+    m_status->setText(QString::fromStdString(m_doc->Status()));
+    if (m_doc->GetKind() != Kind::RawSeries) m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+}
+
+void CViewerWindow::Reload() {
+    if (!m_doc) return;
+    const std::uint64_t current = m_grid->Current();
+    std::string error;
+    auto doc = m_raw ? CDocument::OpenRaw(".", m_raw->base.toStdString(), m_raw->width, m_raw->height, m_raw->from,
+                                          m_raw->to, error)
+                     : CDocument::Open(m_doc->Path(), error);
+    if (!doc) {
+        // Gone for now (a writer between its steps): look again later.
+        m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+        return;
+    }
+    ShowDocument(std::move(doc), current);
+}
+
+QString CViewerWindow::StatusText() const { return m_status->text(); }
+
+void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
+    if (!m_doc) return;
+    if (!point) {
+        m_status->setText(QString::fromStdString(m_doc->Status()));
+        return;
+    }
+    const Cell& cell = m_grid->CellAt(point->cell);
+    QString text = QString("image %1: %2 x %3").arg(m_doc->Label(point->cell)).arg(m_doc->CellWidth()).arg(m_doc->CellHeight());
+    if (m_doc->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(cell.storedBytes);
+    if (!cell.fault.empty()) {
+        text += "; " + QString::fromStdString(cell.fault);
+    } else {
+        const unsigned index = cell.pixels[std::size_t{point->y} * m_doc->CellWidth() + point->x];
+        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(index).arg(Rgb(m_palette, index));
+    }
+    m_status->setText(text);
+}
+
+void CViewerWindow::RememberRecent(const QString& path) {
+    QSettings settings;
+    QStringList recent = settings.value("recent").toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kMaxRecent) recent.removeLast();
+    settings.setValue("recent", recent);
+    RebuildRecent();
+}
+
+void CViewerWindow::RebuildRecent() {
+    m_recentMenu->clear();
+    for (const QString& path : QSettings().value("recent").toStringList())
+        m_recentMenu->addAction(path, this, [this, path] { OpenFile(path); });
+    m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
+}
+
+void CViewerWindow::ShowProperties() {
+    if (!m_doc) return;
+    QStringList lines;
+    lines << QString::fromStdString(m_doc->Path()) << QString::fromStdString(m_doc->Status());
+    for (const auto& line : m_doc->Properties()) lines << QString::fromStdString(line);
+    QMessageBox::information(this, "Properties", lines.join('\n'));
+}
+
+void CViewerWindow::OpenRawDialog() {
+    QDialog dialog(this);
+    dialog.setWindowTitle("Open Raw Series");
+    auto* form = new QFormLayout(&dialog);
+    auto* base = new QLineEdit(&dialog);
+    base->setMaxLength(static_cast<int>(tool::kMaxBaseName));
+    auto spin = [&](int max, int value) {
+        auto* s = new QSpinBox(&dialog);
+        s->setRange(0, max);
+        s->setValue(value);
+        return s;
+    };
+    QSpinBox *width = spin(65535, 32), *height = spin(65535, 32), *from = spin(9999, 0), *to = spin(9999, 0);
+    form->addRow("Base name:", base);
+    form->addRow("Width:", width);
+    form->addRow("Height:", height);
+    form->addRow("From:", from);
+    form->addRow("To:", to);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Accepted)
+        OpenRaw(base->text(), static_cast<std::uint32_t>(width->value()), static_cast<std::uint32_t>(height->value()),
+                static_cast<std::uint32_t>(from->value()), static_cast<std::uint32_t>(to->value()));
+}
+
+void CViewerWindow::ExportSelected() {
+    if (!m_doc || m_doc->Count() == 0) return;
+    const Cell& cell = m_grid->CellAt(m_grid->Current());
+    if (!cell.fault.empty()) return Refuse("image", QString::fromStdString(cell.fault));
+    const QString path = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
+    if (path.isEmpty()) return;
+    std::vector<std::uint8_t> png;
+    tool::CReplaceFile file;
+    const bool written =
+        picture::WriteIndexedPng(cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette, !m_indexZero->isChecked(), png) &&
+        file.Open(path.toStdString()) && file.File().WriteAll(png) && file.Commit();
+    if (!written) Refuse(path, "cannot be written");
+}
+
+void CViewerWindow::ExportAll() {
+    if (!m_doc || m_doc->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
+    const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
+    if (folder.isEmpty()) return;
+    bool ok = false;
+    const QString base = QInputDialog::getText(this, "Export All", "Base name (at most 4 letters, digits or _):",
+                                               QLineEdit::Normal, "img", &ok);
+    if (!ok) return;
+    if (base.size() > static_cast<int>(tool::kMaxBaseName) || !tool::IsValidBaseName(base.toStdString()))
+        return Refuse(base, "Invalid file name");
+    zeltool::ExportJob job;
+    job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
+    job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
+    job.to = static_cast<std::uint32_t>(m_doc->Count() - 1);
+    job.palette = m_palette;
+    job.transparentZero = !m_indexZero->isChecked();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const zeltool::Outcome outcome = zeltool::ExportPng(job, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(outcome.done).arg(outcome.total));
+}
+
+void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CViewerWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        OpenFile(url.toLocalFile());
+        event->acceptProposedAction();
+        return;
+    }
+}
+
+}  // namespace zelview

@@ -1,0 +1,161 @@
+// zelview's real window, on Qt's offscreen platform or an X server (QT_QPA_PLATFORM): what
+// it paints is grabbed and compared, pixel by pixel, with the palette's colours.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/TestSupport.h"
+#include "picture/Palette.h"
+#include "zel/ZelFormat.h"
+#include "zelview/ViewerWindow.h"
+
+namespace zelview {
+namespace {
+
+using namespace testing_support;
+
+QColor Colour(const picture::Palette& p, unsigned i) { return QColor(p[3 * i], p[3 * i + 1], p[3 * i + 2]); }
+
+struct Viewer : ::testing::Test {
+    TempDir dir;
+    CViewerWindow window;
+    Viewer() {
+        window.resize(800, 600);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QImage Grab() { return window.Grid()->viewport()->grab().toImage(); }
+    // Where pixel (x, y) of cell k is painted, at the grid's zoom.
+    QPoint At(std::uint64_t k, std::uint32_t x, std::uint32_t y) {
+        const CGrid grid(window.Document()->CellWidth(), window.Document()->CellHeight(), window.Grid()->Zoom());
+        const auto [ox, oy] = grid.Origin(k, window.Grid()->viewport()->width());
+        const int z = window.Grid()->Zoom();
+        return {static_cast<int>(ox) + static_cast<int>(x) * z + z / 2, static_cast<int>(oy) + static_cast<int>(y) * z + z / 2};
+    }
+};
+
+TEST_F(Viewer, SampleBankInTheSamplePalettesColours) {
+    const std::string samples = ZEL_SOURCE_DIR "/samples/";
+    ASSERT_TRUE(window.LoadPalette(QString::fromStdString(samples + "game.pal"), true));
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(samples + "sprites.zel"), true));
+    EXPECT_EQ(window.StatusText(), "8 images (16 x 16)");
+    const Bytes bank = ReadFile(samples + "sprites.zel");
+    const auto header = zel::ReadHeader(bank);
+    ASSERT_TRUE(header);
+    const QImage shot = Grab();
+    const picture::Palette& palette = window.CurrentPalette();
+    for (const std::uint32_t k : {0u, 5u}) {
+        Bytes image(16 * 16);
+        ASSERT_TRUE(zel::DecodeImage(bank, *header, k, image));
+        int coloured = 0;
+        for (std::uint32_t y = 0; y < 16; ++y)
+            for (std::uint32_t x = 0; x < 16; ++x) {
+                const unsigned index = image[y * 16 + x];
+                const QColor seen = shot.pixelColor(At(k, x, y));
+                if (index == 0) {
+                    // The background shows as the checkerboard.
+                    EXPECT_TRUE(seen == QColor(0xCC, 0xCC, 0xCC) || seen == QColor(0x99, 0x99, 0x99)) << x << "," << y;
+                } else {
+                    EXPECT_EQ(seen, Colour(palette, index)) << "image " << k << " pixel " << x << ", " << y;
+                    ++coloured;
+                }
+            }
+        EXPECT_GT(coloured, 20);
+    }
+    // Index 0 in palette colour 0, and one image large.
+    window.findChild<QAction*>();  // menus exist
+    window.Grid()->SetIndexZeroAsColour(true);
+    window.Grid()->SetZoom(4);
+    Bytes image0(16 * 16);
+    ASSERT_TRUE(zel::DecodeImage(bank, *header, 0, image0));
+    EXPECT_EQ(Grab().pixelColor(At(0, 0, 0)), Colour(palette, image0[0]));
+    window.Grid()->setFocus();
+    QTest::keyClick(window.Grid(), Qt::Key_Right);
+    EXPECT_EQ(window.Grid()->Current(), 1u);
+    QTest::keyClick(window.Grid(), Qt::Key_Return);
+    EXPECT_TRUE(window.Grid()->Single());
+    QTest::keyClick(window.Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(window.Grid()->Single());
+}
+
+TEST_F(Viewer, AMalformedBankShowsItsMarks) {
+    std::vector<Bytes> images(3, Bytes(64, 0));
+    images[1][3 * 16 + 15] = 9;
+    Bytes bank = MakeBank(16, 4, images);
+    const std::size_t image1 = bank[16];
+    bank[image1 + 6] = 10;
+    bank[image1 + 8] = 9;
+    WriteFile("bad.zel", bank);
+    ASSERT_TRUE(window.OpenFile("bad.zel", true));
+    window.Grid()->SetZoom(2);
+    const QImage shot = Grab();
+    EXPECT_EQ(shot.pixelColor(At(1, 2, 1)), QColor(0xFF, 0xE0, 0xE0)) << "image 1 is a marked cell";
+    // The pointer over it: the status bar says which row and which field.
+    QMouseEvent move(QEvent::MouseMove, QPointF(At(1, 3, 1)), QPointF(window.Grid()->viewport()->mapToGlobal(At(1, 3, 1))),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Grid()->viewport(), &move);
+    EXPECT_EQ(window.StatusText().toStdString(), "image 1: 16 x 4, 19 bytes stored; row 3: the span 10 + 9 runs past the width 16");
+    QMouseEvent over0(QEvent::MouseMove, QPointF(At(0, 3, 1)), QPointF(window.Grid()->viewport()->mapToGlobal(At(0, 3, 1))),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Grid()->viewport(), &over0);
+    EXPECT_EQ(window.StatusText().toStdString(), "image 0: 16 x 4, 8 bytes stored; pixel (3, 1) index 0 = 0 0 0");
+}
+
+TEST_F(Viewer, ADroppedPcxFileImageMagickWroteInItsOwnColours) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(ZEL_FOREIGN_DIR "/im-8bit.pcx")});
+    // As a file manager drops it: the drag enters the window, then the drop.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    ASSERT_TRUE(window.Document());
+    EXPECT_EQ(window.Document()->GetKind(), Kind::Pcx);
+    const Bytes file = ReadFile(ZEL_FOREIGN_DIR "/im-8bit.pcx");
+    const Bytes indices = ReadFile(ZEL_FOREIGN_DIR "/im-8bit.idx");
+    const QImage shot = Grab();
+    for (std::uint32_t y = 0; y < 7; ++y)
+        for (std::uint32_t x = 0; x < 13; ++x) {
+            const unsigned i = indices[y * 13 + x];
+            if (i == 0) continue;
+            const std::size_t at = file.size() - 768 + 3 * i;
+            EXPECT_EQ(shot.pixelColor(At(0, x, y)), QColor(file[at], file[at + 1], file[at + 2])) << x << ", " << y;
+        }
+}
+
+TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
+    WriteFile("live.zel", MakeBank(2, 2, std::vector<Bytes>(3, Bytes{1, 1, 1, 1})));
+    ASSERT_TRUE(window.OpenFile("live.zel", true));
+    window.Grid()->SetCurrent(2);
+    // Replaced the way a pack replaces it: a new file renamed over it.
+    WriteFile(".live.new", MakeBank(2, 2, std::vector<Bytes>(5, Bytes{2, 2, 2, 2})));
+    std::filesystem::rename(".live.new", "live.zel");
+    QTRY_COMPARE_WITH_TIMEOUT(window.Document()->Count(), 5u, 5000);
+    EXPECT_EQ(window.Grid()->Current(), 2u);
+    EXPECT_EQ(window.StatusText(), "5 images (2 x 2)");
+    // And again: the watch follows the new file.
+    WriteFile(".live.new", MakeBank(2, 2, std::vector<Bytes>(7, Bytes{3, 3, 3, 3})));
+    std::filesystem::rename(".live.new", "live.zel");
+    QTRY_COMPARE_WITH_TIMEOUT(window.Document()->Count(), 7u, 5000);
+}
+
+}  // namespace
+}  // namespace zelview
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("zeltools-test");
+    QApplication::setApplicationName("zelview");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
