@@ -1,5 +1,7 @@
 #include "common/FileSeriesDlg.h"
 
+#include <filesystem>
+
 #include "common/Series.h"
 
 namespace tool {
@@ -73,6 +75,13 @@ void CFileSeriesDlg::OnControlDeltaPos(int id) {
         case IDC_TOSPIN: CommitToSpin(); CheckRange(); break;
         default: break;
     }
+}
+
+// A file given at start or dropped: as a confirmed Browse, with the file's full path.
+void CFileSeriesDlg::OpenGivenFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    AcceptChosenFile(ec ? path : full.string(), FileNameValue());
 }
 
 void CFileSeriesDlg::OnControlClick(int id) {

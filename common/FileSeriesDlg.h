@@ -46,6 +46,7 @@ protected:
     void OnControlKillFocus(int id) override;
     void OnControlDeltaPos(int id) override;
     void OnControlClick(int id) override;
+    void OpenGivenFile(const std::string& path) override;
 };
 
 }  // namespace tool

@@ -95,7 +95,14 @@ void CToolDlg::OnInitDialog(platform::IDialogWindow& window) {
     if (!m_resources.aboutMenu.empty()) m_pWindow->AppendSystemMenu(platform::kSysCommandAbout, m_resources.aboutMenu);
     m_pWindow->SetIcon(m_hIcon);
     StartSteps();
+    if (!m_strStartFile.empty()) OpenGivenFile(m_strStartFile);
     // The platform then gives the focus to the first tab stop, "Do".
+}
+
+void CToolDlg::OnDropFile(const std::string& path) {
+    if (m_bExchanging) return;
+    m_trace.push_back("drop");
+    OpenGivenFile(path);
 }
 
 void CToolDlg::OnKillFocus(int id) {
@@ -155,7 +162,11 @@ void CToolDlg::OnCancel() {
 void CToolDlg::Browse(const std::string& defaultExtension, const std::string& filter, std::string& fileName) {
     const auto chosen = m_pWindow->OpenFile({defaultExtension, filter});
     if (!chosen) return;
-    fileName = *chosen;
+    AcceptChosenFile(*chosen, fileName);
+}
+
+void CToolDlg::AcceptChosenFile(const std::string& chosen, std::string& fileName) {
+    fileName = chosen;
     const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
     if (!folder.empty()) {
         std::error_code ec;

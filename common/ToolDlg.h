@@ -51,6 +51,10 @@ public:
     enum class DoOutcome { None, Refused, Done, FellShort };
     DoOutcome LastDo() const { return m_lastDo; }
 
+    // A file to open as the dialog starts, as a confirmed Browse opens one (the program's
+    // command line, or a file manager's "Open With"). Empty: the dialog starts as it always has.
+    void SetStartFile(const std::string& path) { m_strStartFile = path; }
+
     // Every notification that reached a handler, in order ("killfocus 1004", "command 1").
     const std::vector<std::string>& Trace() const { return m_trace; }
 
@@ -61,6 +65,7 @@ public:
     void OnCommand(int id) override;
     void OnSysCommand(unsigned id) override;
     void OnHelp() override;
+    void OnDropFile(const std::string& path) override;
 
     virtual bool DoCheck() = 0;
     virtual bool DoOperation() = 0;
@@ -74,6 +79,8 @@ protected:
     virtual void OnControlKillFocus(int id) = 0;
     virtual void OnControlDeltaPos(int id) = 0;
     virtual void OnControlClick(int /*id*/) {}
+    // A file given at start or dropped onto the window; only dialogs with a file name take it.
+    virtual void OpenGivenFile(const std::string& /*path*/) {}
 
     virtual void OnOK();
     virtual void OnCancel();
@@ -91,6 +98,9 @@ protected:
     // The open-file dialog; a confirmed choice becomes fileName, moves the current directory
     // to the chosen file's folder (where the numbered series then lies), pushes and checks.
     void Browse(const std::string& defaultExtension, const std::string& filter, std::string& fileName);
+    // What a confirmed Browse does with the chosen file: the name into the value, the current
+    // folder to the file's, push, check.
+    void AcceptChosenFile(const std::string& chosen, std::string& fileName);
 
 private:
     const ToolResources& m_resources;
@@ -99,6 +109,7 @@ private:
     bool m_bExchanging = false;
     DoOutcome m_lastDo = DoOutcome::None;
     std::vector<std::string> m_trace;
+    std::string m_strStartFile;
 };
 
 }  // namespace tool

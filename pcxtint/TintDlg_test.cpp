@@ -37,3 +37,24 @@ TEST_F(TintSession, BrowseRangeAndDo) {
 
 }  // namespace
 }  // namespace pcxtint
+
+namespace pcxtint {
+namespace {
+
+using namespace testing_support;
+
+TEST(TintStartFile, APaletteGivenAtStartOrDroppedIsChecked) {
+    TempDir dir;
+    WriteFile("game.pal", MakePalette());
+    CTintDlg dlg;
+    dlg.SetStartFile("game.pal");
+    platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+    EXPECT_EQ(wnd.GetText(IDC_PALNAME), (dir.Path() / "game.pal").string());
+    EXPECT_EQ(wnd.GetText(IDC_PALINFO), "256 colors");
+    WriteFile("short.pal", Bytes(11, 0));
+    wnd.DropFile((dir.Path() / "short.pal").string());
+    EXPECT_EQ(wnd.GetText(IDC_PALINFO), "Invalid file length");
+}
+
+}  // namespace
+}  // namespace pcxtint

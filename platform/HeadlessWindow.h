@@ -40,6 +40,7 @@ public:
     void Focus(int id);
     void Tab();
     void Click(int id);  // focus moves to the button first, then the click
+    void DropFile(const std::string& path) { m_events.OnDropFile(path); }  // a file manager's drop
     void PressEnter();
     void PressEscape();
     void PressF1();

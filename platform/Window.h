@@ -45,6 +45,8 @@ public:
     virtual void OnCommand(int id) = 0;
     virtual void OnSysCommand(unsigned id) = 0;
     virtual void OnHelp() = 0;
+    // A file was dropped onto the window (its full path). Dialogs that take no file ignore it.
+    virtual void OnDropFile(const std::string& /*path*/) {}
 };
 
 class IDialogWindow {

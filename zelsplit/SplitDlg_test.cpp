@@ -182,3 +182,36 @@ TEST_F(SplitSession, CloseFromTheSystemMenuEndsTheDialog) {
 
 }  // namespace
 }  // namespace zelsplit
+
+namespace zelsplit {
+namespace {
+
+using namespace testing_support;
+
+// zelsplit FILE, or a file dropped onto the dialog: the file is opened as a confirmed Browse
+// opens one, with its full path, in its folder; the range line is then the bank's.
+TEST(SplitStartFile, AFileGivenAtStartOrDroppedIsOpenedAsBrowseOpensIt) {
+    TempDir dir;
+    std::filesystem::create_directory("art");
+    WriteFile("art/ten.zel", MakeBank(2, 1, std::vector<Bytes>(10, Bytes{0, 1})));
+    const std::string full = (std::filesystem::current_path() / "art" / "ten.zel").string();
+    {
+        CSplitDlg dlg;
+        dlg.SetStartFile("art/ten.zel");
+        platform::CHeadlessWindow wnd(dlg.Resources().mainDialog, dlg);
+        EXPECT_EQ(wnd.GetText(IDC_ZELNAME), full);
+        EXPECT_EQ(wnd.GetText(IDC_ZELINFO), "10 images (2 x 1)");
+        EXPECT_EQ(wnd.UpDown(IDC_SPINTO).upper, 9);
+        EXPECT_EQ(std::filesystem::current_path().filename(), "art") << "the series lies beside the bank";
+        EXPECT_TRUE(BoxTexts(wnd).empty());
+    }
+    std::filesystem::current_path(dir.Path());
+    Session<CSplitDlg> s;
+    EXPECT_EQ(s.Text(IDC_ZELINFO), "File name is empty") << "without a file the dialog starts as always";
+    s.wnd.DropFile(full);
+    EXPECT_EQ(s.Text(IDC_ZELNAME), full);
+    EXPECT_EQ(s.Text(IDC_ZELINFO), "10 images (2 x 1)");
+}
+
+}  // namespace
+}  // namespace zelsplit

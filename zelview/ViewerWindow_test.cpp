@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -24,7 +25,15 @@ using namespace testing_support;
 
 QColor Colour(const picture::Palette& p, unsigned i) { return QColor(p[3 * i], p[3 * i + 1], p[3 * i + 2]); }
 
+// Each test starts with no settings and leaves none: the palette and the recent files are
+// kept between runs of the program, so between the tests' processes too.
+struct CleanSettings {
+    CleanSettings() { QSettings().clear(); }
+    ~CleanSettings() { QSettings().clear(); }
+};
+
 struct Viewer : ::testing::Test {
+    CleanSettings clean;
     TempDir dir;
     CViewerWindow window;
     Viewer() {
@@ -70,8 +79,13 @@ TEST_F(Viewer, SampleBankInTheSamplePalettesColours) {
             }
         EXPECT_GT(coloured, 20);
     }
+    // The palette chosen last is the next start's, and the bank is a recent file.
+    {
+        CViewerWindow next;
+        EXPECT_EQ(next.CurrentPalette(), palette);
+        EXPECT_TRUE(QSettings().value("recent").toStringList().first().endsWith("sprites.zel"));
+    }
     // Index 0 in palette colour 0, and one image large.
-    window.findChild<QAction*>();  // menus exist
     window.Grid()->SetIndexZeroAsColour(true);
     window.Grid()->SetZoom(4);
     Bytes image0(16 * 16);
@@ -152,6 +166,8 @@ TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
 }  // namespace zelview
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
     QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
     QApplication app(argc, argv);
     QApplication::setOrganizationName("zeltools-test");

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -134,6 +137,7 @@ QtDialogWindow::QtDialogWindow(const DialogTemplate& tmpl, IDialogEvents& events
     setWindowTitle(Q(tmpl.caption));
     setObjectName(QString::number(tmpl.id));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setAcceptDrops(true);
     if (parent) setWindowIcon(parent->windowIcon());
     // The template's point size in the desktop's own family: dialog units follow this font.
     QFont dialogFont = font();
@@ -256,6 +260,19 @@ void QtDialogWindow::showEvent(QShowEvent* event) {
 
 void QtDialogWindow::reject() {
     if (!m_ended) m_events.OnCommand(IDCANCEL);
+}
+
+// A file dropped from a file manager goes to the dialog, which opens it as a confirmed
+// Browse would (or ignores it, if it takes no file).
+void QtDialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) event->acceptProposedAction();
+}
+
+void QtDialogWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    m_events.OnDropFile(urls.first().toLocalFile().toStdString());
 }
 
 void QtDialogWindow::closeEvent(QCloseEvent* event) {
