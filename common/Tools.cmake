@@ -1,7 +1,19 @@
 # How a tool is built and installed: zel_add_tool, and zel_install_desktop for its launcher.
 # Installs a desktop program's launcher, AppStream metainfo and icons (hicolor theme:
-# 16, 32 and 48 pixels drawn by make_icons, and the scalable picture).
+# 16, 32 and 48 pixels drawn by make_icons, and the scalable picture). Optional after the
+# description: the MIME types it opens (the launcher then takes files: "Open With").
 function(zel_install_desktop app generic summary description)
+  set(ZEL_MIME_LINE "")
+  set(ZEL_MIME_PROVIDES "")
+  set(ZEL_EXEC_ARGS "")
+  if(ARGN)
+    list(JOIN ARGN ";" types)
+    set(ZEL_MIME_LINE "MimeType=${types};\n")
+    set(ZEL_EXEC_ARGS " %f")
+    foreach(type ${ARGN})
+      string(APPEND ZEL_MIME_PROVIDES "\n    <mediatype>${type}</mediatype>")
+    endforeach()
+  endif()
   set(ZEL_APP ${app})
   set(ZEL_ID org.zeltools.${app})
   set(ZEL_GENERIC ${generic})
@@ -23,7 +35,7 @@ endfunction()
 # One of the three tools: its core library (dialog, check, operation, resources), the desktop
 # program built from main.cpp with its launcher and icons, and its tests.
 function(zel_add_tool name)
-  cmake_parse_arguments(T "" "GENERIC;SUMMARY;DESCRIPTION" "SOURCES;LIBS;TESTS" ${ARGN})
+  cmake_parse_arguments(T "" "GENERIC;SUMMARY;DESCRIPTION" "SOURCES;LIBS;TESTS;MIME" ${ARGN})
   add_library(${name}_core STATIC ${T_SOURCES})
   target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_core PUBLIC common ${T_LIBS} PRIVATE zel_warnings)
@@ -31,9 +43,15 @@ function(zel_add_tool name)
     add_executable(${name} main.cpp)
     target_link_libraries(${name} PRIVATE ${name}_core platform_qt zel_warnings)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    zel_install_desktop(${name} "${T_GENERIC}" "${T_SUMMARY}" "${T_DESCRIPTION}")
+    zel_install_desktop(${name} "${T_GENERIC}" "${T_SUMMARY}" "${T_DESCRIPTION}" ${T_MIME})
   endif()
   if(ZEL_BUILD_TESTS)
     zel_add_test(${name}_test SOURCES ${T_TESTS} LIBS ${name}_core testsupport)
   endif()
 endfunction()
+
+# The MIME type of ZEL banks (glob *.zel), for the desktop's file managers.
+set(ZEL_BANK_MIME application/x-zel-bank)
+if(ZEL_BUILD_QT)
+  install(FILES ${PROJECT_SOURCE_DIR}/common/desktop/org.zeltools.zel-bank.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+endif()

@@ -1,0 +1,41 @@
+// Takes zelview's screenshots in docs/: the sample bank in the sample palette's colours, and
+// one of its images large. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
+// scripts/screenshots).
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdio>
+
+#include "zelview/ViewerWindow.h"
+
+namespace {
+bool Save(QWidget& w, const QString& path) {
+    QApplication::processEvents();
+    QTest::qWait(200);
+    const bool ok = w.grab().save(path);
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", path.toLocal8Bit().constData());
+    return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);  // leaves the user's own settings alone
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString samples = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[2]);
+    zelview::CViewerWindow window;
+    window.resize(760, 420);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    if (!window.LoadPalette(samples + "/game.pal", true) || !window.OpenFile(samples + "/sprites.zel", true)) return 1;
+    window.Grid()->SetZoom(4);
+    bool ok = Save(window, out + "/zelview.png");
+    window.Grid()->SetCurrent(3);
+    window.Grid()->SetSingle(true);
+    ok = Save(window, out + "/zelview-large.png") && ok;
+    return ok ? 0 : 1;
+}
