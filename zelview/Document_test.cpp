@@ -141,12 +141,12 @@ TEST(Grid, CellsInColumnsAndThePixelUnderThePoint) {
     EXPECT_FALSE(grid.At(0, 100, 7, 125)) << "in the gap";
 }
 
-TEST(CellCache, KeepsTheCellsUsedLast) {
+TEST(CellCache, KeepsTheCellsUsedLastWithinItsBytes) {
     TempDir dir;
     WriteFile("b.zel", MakeBank(1, 1, {{1}, {2}, {3}}));
     auto doc = OpenOk("b.zel");
     ASSERT_TRUE(doc);
-    CCellCache cache(2);
+    CCellCache cache(2 * (1 + 64));  // room for two cells of one pixel
     EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
     EXPECT_EQ(cache.Get(*doc, 1).pixels, Bytes{2});
     EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
@@ -155,6 +155,9 @@ TEST(CellCache, KeepsTheCellsUsedLast) {
     WriteFile("b.zel", MakeBank(1, 1, {{7}, {8}, {9}}));  // cell 0 stayed; cell 1 was forgotten
     EXPECT_EQ(cache.Get(*doc, 0).pixels, Bytes{1});
     EXPECT_EQ(cache.Get(*doc, 1).pixels, Bytes{8});
+    CCellCache tiny(1);  // smaller than any cell: the last one asked for stays
+    EXPECT_EQ(tiny.Get(*doc, 2).pixels, Bytes{9});
+    EXPECT_EQ(tiny.Size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// zelview on banks of 1,000 and 100,000 images of 32 x 32, on Qt's offscreen platform: the
+// time from the call that opens the file to the first frame painted, and the cost of
+// scrolling one page. Opening reads the header and the table; painting decodes the cells on
+// screen only, so the first frame of the large bank should cost about that of the small one.
+//   bench_view              the table (medians of interleaved rounds)
+//   bench_view make DIR     writes DIR/b1000.zel and DIR/b100000.zel
+//   bench_view open FILE    opens FILE, paints one frame and ends (for a peak-memory reading)
+#include <QApplication>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "common/TestSupport.h"
+#include "zelview/ViewerWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A bank of `count` sprites, eight of them repeated.
+void MakeBank(const std::string& path, std::size_t count) {
+    std::vector<std::vector<std::uint8_t>> eight;
+    for (unsigned k = 0; k < 8; ++k) {
+        std::vector<std::uint8_t> img(32 * 32, 0);
+        for (std::size_t y = 0; y < 32; ++y)
+            for (std::size_t x = 0; x < 32; ++x)
+                if ((x - 16.0) * (x - 16.0) + (y - 16.0) * (y - 16.0) < 150) img[y * 32 + x] = static_cast<std::uint8_t>(1 + (x + y + k) % 250);
+        eight.push_back(img);
+    }
+    std::vector<std::vector<std::uint8_t>> images;
+    for (std::size_t k = 0; k < count; ++k) images.push_back(eight[k % 8]);
+    bench::WriteFile(path, testing_support::MakeBank(32, 32, images));
+}
+
+// Opens the file and paints the first frame; returns the milliseconds it took.
+double OpenAndPaint(zelview::CViewerWindow& window, const QString& path) {
+    const auto t0 = Clock::now();
+    window.OpenFile(path, true);
+    window.Grid()->viewport()->repaint();
+    return Ms(Clock::now() - t0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "make") {
+        MakeBank(std::string(argv[2]) + "/b1000.zel", 1000);
+        MakeBank(std::string(argv[2]) + "/b100000.zel", 100000);
+        return 0;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    zelview::CViewerWindow window;
+    window.resize(1024, 768);
+    window.show();
+    QApplication::processEvents();
+    if (argc == 3 && std::string(argv[1]) == "open") {
+        std::printf("%.2f ms\n", OpenAndPaint(window, QString::fromLocal8Bit(argv[2])));
+        return 0;
+    }
+    const std::filesystem::path dir = bench::ScratchFolder("view");
+    const std::string small = (dir / "b1000.zel").string(), large = (dir / "b100000.zel").string();
+    MakeBank(small, 1000);
+    MakeBank(large, 100000);
+    std::vector<double> firstSmall, firstLarge, pageSmall, pageLarge;
+    for (int round = 0; round < 15; ++round) {
+        for (const bool big : {false, true}) {
+            const double ms = OpenAndPaint(window, QString::fromStdString(big ? large : small));
+            (big ? firstLarge : firstSmall).push_back(ms);
+            // Scrolling one page: the next screen's cells are decoded and painted.
+            QScrollBar* bar = window.Grid()->verticalScrollBar();
+            const auto t0 = Clock::now();
+            constexpr int kPages = 10;
+            for (int p = 0; p < kPages; ++p) {
+                bar->setValue(bar->value() + bar->pageStep());
+                window.Grid()->viewport()->repaint();
+            }
+            (big ? pageLarge : pageSmall).push_back(Ms(Clock::now() - t0) / kPages);
+        }
+    }
+    std::printf("%-48s %6.2f  (%.2f ms against %.2f ms)\n", "zelview first frame, 100,000 against 1,000 images",
+                Median(firstLarge) / Median(firstSmall), Median(firstLarge), Median(firstSmall));
+    std::printf("%-48s %6.2f ms (1,000 images: %.2f ms)\n", "zelview scroll one page, 100,000 images", Median(pageLarge),
+                Median(pageSmall));
+    std::printf("cells decoded and kept: %zu\n", window.Grid()->CachedCells());
+    std::filesystem::remove_all(dir);
+    return 0;
+}
