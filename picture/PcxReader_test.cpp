@@ -49,14 +49,14 @@ TEST(PcxReader, OtherKindsSayWhatTheyAre) {
 
 // A PCX file of our own: header, `data`, marker, palette.
 Bytes Pcx(std::uint16_t w, std::uint16_t h, std::uint16_t bytesPerLine, const Bytes& data) {
-    Bytes f(128, 0);
+    Bytes f(128 + data.size() + 1 + 768, 0x22);
+    std::fill(f.begin(), f.begin() + 128, std::uint8_t{0});
     f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
     f[8] = static_cast<std::uint8_t>((w - 1) & 0xFF), f[9] = static_cast<std::uint8_t>((w - 1) >> 8);
     f[10] = static_cast<std::uint8_t>((h - 1) & 0xFF), f[11] = static_cast<std::uint8_t>((h - 1) >> 8);
     f[66] = static_cast<std::uint8_t>(bytesPerLine & 0xFF), f[67] = static_cast<std::uint8_t>(bytesPerLine >> 8);
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(0x0C);
-    f.resize(f.size() + 768, 0x22);
+    std::copy(data.begin(), data.end(), f.begin() + 128);
+    f[128 + data.size()] = 0x0C;
     return f;
 }
 
