@@ -6,10 +6,17 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include <string>
+
 #include "common/Resources.h"
 #include "zelview/ViewerWindow.h"
 
 int main(int argc, char** argv) {
+    // --help and --version print and end: they need no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v") qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName("zeltools");
     QApplication::setApplicationName("zelview");
