@@ -6,6 +6,8 @@
 //   bench_view make DIR     writes DIR/b1000.zel and DIR/b100000.zel
 //   bench_view open FILE    opens FILE, paints one frame and ends (for a peak-memory reading)
 #include <QApplication>
+#include <QFile>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -68,8 +70,16 @@ int main(int argc, char** argv) {
     window.resize(1024, 768);
     window.show();
     QApplication::processEvents();
+    // The recent files the window remembers are the benchmark's: none is left behind.
+    const auto forget = [] {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+        QFile::remove(settings.fileName());
+    };
     if (argc == 3 && std::string(argv[1]) == "open") {
         std::printf("%.2f ms\n", OpenAndPaint(window, QString::fromLocal8Bit(argv[2])));
+        forget();
         return 0;
     }
     const std::filesystem::path dir = bench::ScratchFolder("view");
@@ -98,5 +108,6 @@ int main(int argc, char** argv) {
                 Median(pageSmall));
     std::printf("cells decoded and kept: %zu\n", window.Grid()->CachedCells());
     std::filesystem::remove_all(dir);
+    forget();
     return 0;
 }

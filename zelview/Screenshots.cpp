@@ -2,6 +2,8 @@
 // one of its images large. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
 // scripts/screenshots).
 #include <QApplication>
+#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -37,5 +39,9 @@ int main(int argc, char** argv) {
     window.Grid()->SetCurrent(3);
     window.Grid()->SetSingle(true);
     ok = Save(window, out + "/zelview-large.png") && ok;
+    QSettings settings;  // the palette and recent file the window remembered
+    settings.clear();
+    settings.sync();
+    QFile::remove(settings.fileName());
     return ok ? 0 : 1;
 }

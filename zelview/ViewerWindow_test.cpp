@@ -2,6 +2,7 @@
 // it paints is grabbed and compared, pixel by pixel, with the palette's colours.
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
@@ -29,7 +30,12 @@ QColor Colour(const picture::Palette& p, unsigned i) { return QColor(p[3 * i], p
 // kept between runs of the program, so between the tests' processes too.
 struct CleanSettings {
     CleanSettings() { QSettings().clear(); }
-    ~CleanSettings() { QSettings().clear(); }
+    ~CleanSettings() {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+        QFile::remove(settings.fileName());
+    }
 };
 
 struct Viewer : ::testing::Test {
