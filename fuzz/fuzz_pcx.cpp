@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Check(size >= 128 + 769, "accepted without room for a header and a palette");
-    const std::size_t xmin = data[4] | (data[5] << 8), ymin = data[6] | (data[7] << 8);
-    const std::size_t xmax = data[8] | (data[9] << 8), ymax = data[10] | (data[11] << 8);
-    const std::size_t line = data[66] | (data[67] << 8);
+    const auto u16 = [&](std::size_t at) { return std::size_t{data[at]} | (std::size_t{data[at + 1]} << 8); };
+    const std::size_t xmin = u16(4), ymin = u16(6), xmax = u16(8), ymax = u16(10), line = u16(66);
     fuzz::Check(image.width == xmax - xmin + 1 && image.height == ymax - ymin + 1, "a size not the header's");
     fuzz::Check(image.pixels.size() == std::size_t{image.width} * image.height, "pixels of the wrong size");
     fuzz::Check(std::equal(palette.begin(), palette.end(), data + size - 768), "a palette not the file's last bytes");
