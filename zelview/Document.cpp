@@ -85,8 +85,11 @@ public:
             "file size field: " + Num(m_header.fileSize), "width: " + Num(m_header.width),
             "height: " + Num(m_header.height), "image count: " + Num(m_header.imageCount),
             "file length: " + Num(m_length) + " bytes"};
-        std::uint64_t smallest = UINT64_MAX, largest = 0, total = 0, malformed = 0;
-        for (std::uint64_t k = 0; k < m_count; ++k) {
+        // Images past the table the file holds are malformed without reading anything: a
+        // forged count of four billion costs no walk.
+        const std::uint64_t entries = m_table.size() / zel::kTableEntrySize;
+        std::uint64_t smallest = UINT64_MAX, largest = 0, total = 0, malformed = m_count - std::min(m_count, entries);
+        for (std::uint64_t k = 0; k < std::min(m_count, entries); ++k) {
             const Cell cell = Read(k);
             if (!cell.fault.empty()) {
                 ++malformed;

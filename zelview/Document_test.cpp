@@ -70,6 +70,7 @@ TEST(Document, MalformedBanksMarkTheirImagesWithWhatIsWrong) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Count(), 200u);
     EXPECT_EQ(doc->Read(150).fault, "its table entry lies past the end of the file (22 bytes)");
+    EXPECT_EQ(doc->Properties().back(), "malformed images: 199");
     WriteFile("short.zel", Bytes(11, 1));
     doc = OpenOk("short.zel");
     ASSERT_TRUE(doc);
