@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""Reads the PNG files zeltool export writes with another program's decoder (PIL): each must be
+an 8-bit palette image holding the bank's indices (as zeltool split dumps them), the palette's
+256 colours, and index 0 transparent unless --opaque. Then the same for a sheet.
+
+Usage: check_exports_with_pil.py ZELTOOL SAMPLES_DIR"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+zeltool, samples = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp()
+try:
+    for name in ("sprites.zel", "game.pal"):
+        shutil.copy(os.path.join(samples, name), work)
+    run = lambda *args: subprocess.run([zeltool, "-C", work, *args], check=True, stdout=subprocess.DEVNULL)
+    run("split", "sprites.zel", "--base", "r")
+    run("export", "sprites.zel", "--base", "t", "--palette", "game.pal")
+    run("export", "sprites.zel", "--base", "o", "--opaque")
+    run("export", "sprites.zel", "--sheet", "sheet.png", "--columns", "3", "--palette", "game.pal")
+    pal = open(os.path.join(work, "game.pal"), "rb").read()
+    colours = [c for i in range(256) for c in pal[24 + 4 * i:27 + 4 * i]]
+    failures = []
+    for n in range(8):
+        raw = open(os.path.join(work, "r%d.raw" % n), "rb").read()
+        t = Image.open(os.path.join(work, "t%d.png" % n))
+        t.load()
+        if t.mode != "P" or t.size != (16, 16) or t.tobytes() != raw:
+            failures.append("t%d.png: mode %s size %s, indices differ: %s" % (n, t.mode, t.size, t.tobytes() != raw))
+        if list(t.getpalette()[:768]) != colours:
+            failures.append("t%d.png: the palette is not game.pal's" % n)
+        if t.info.get("transparency") not in (0, b"\x00"):
+            failures.append("t%d.png: index 0 is not transparent (%r)" % (n, t.info.get("transparency")))
+        o = Image.open(os.path.join(work, "o%d.png" % n))
+        o.load()
+        if "transparency" in o.info:
+            failures.append("o%d.png: --opaque wrote transparency" % n)
+        if list(o.getpalette()[:768]) != [i // 3 for i in range(768)]:
+            failures.append("o%d.png: the palette is not the grayscale ramp" % n)
+    sheet = Image.open(os.path.join(work, "sheet.png"))
+    sheet.load()
+    if sheet.mode != "P" or sheet.size != (48, 48):
+        failures.append("sheet.png: mode %s size %s" % (sheet.mode, sheet.size))
+    else:
+        data = sheet.tobytes()
+        for n in range(9):
+            x0, y0 = (n % 3) * 16, (n // 3) * 16
+            cell = b"".join(data[(y0 + y) * 48 + x0:(y0 + y) * 48 + x0 + 16] for y in range(16))
+            want = open(os.path.join(work, "r%d.raw" % n), "rb").read() if n < 8 else bytes(256)
+            if cell != want:
+                failures.append("sheet.png: cell %d differs" % n)
+    for f in failures:
+        print(f)
+    sys.exit(1 if failures else 0)
+finally:
+    shutil.rmtree(work)
