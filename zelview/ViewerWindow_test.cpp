@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -174,8 +174,11 @@ TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
     QApplication app(argc, argv);
+    // Settings of this process's own, in a folder removed at its end: ctest runs the tests in
+    // processes side by side, and they must not read each other's palette or recent files.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QApplication::setOrganizationName("zeltools-test");
     QApplication::setApplicationName("zelview");
     ::testing::InitGoogleTest(&argc, argv);
