@@ -204,10 +204,22 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
     std::uint8_t start[4] = {};
     const std::size_t got = file->ReadAt(0, start);
     if (got >= 1 && start[0] == picture::kPcxManufacturer) {
-        const auto bytes = tool::ReadWholeFile(path);
-        auto pcx = std::make_unique<CPcxDocument>();
-        if (bytes && picture::IsPcx(bytes->Bytes())) {
-            if (!pcx->Load(path, bytes->Bytes(), error)) return nullptr;
+        // A PCX file is read whole, through the file already open, once its header says it is one.
+        std::uint8_t header[picture::kPcxHeaderSize] = {};
+        if (file->ReadAt(0, header) == sizeof header && picture::IsPcx(header)) {
+            std::vector<std::uint8_t> bytes;
+            try {
+                bytes.resize(static_cast<std::size_t>(*length));
+            } catch (const std::bad_alloc&) {
+                error = "memory is short";
+                return nullptr;
+            }
+            if (file->ReadAt(0, bytes) != bytes.size()) {
+                error = "it cannot be read";
+                return nullptr;
+            }
+            auto pcx = std::make_unique<CPcxDocument>();
+            if (!pcx->Load(path, bytes, error)) return nullptr;
             return pcx;
         }
     }
