@@ -232,6 +232,7 @@ TEST(PngBridge, SheetImportChecksItsCells) {
 // On a terminal the count is rewritten in place and the line cleared at the end; anywhere
 // else nothing at all is written.
 TEST(PngBridge, ProgressOnlyOnATerminal) {
+#ifndef _WIN32
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
@@ -248,6 +249,7 @@ TEST(PngBridge, ProgressOnlyOnATerminal) {
     ::close(master);
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), "\rexported 3 of 10\r\033[K");
+#endif
 
     Streams s;
     {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
+#include "common/Utf8Path.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
 #include "common/FileIo.h"
@@ -30,7 +31,7 @@ bool WriteWhole(const std::string& name, std::span<const std::uint8_t> bytes) {
     const bool written = file->WriteAll(bytes);
     if (file->Close() && written) return true;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
+    if (std::filesystem::is_regular_file(tool::PathFromUtf8(name), ec)) std::filesystem::remove(tool::PathFromUtf8(name), ec);
     return false;
 }
 

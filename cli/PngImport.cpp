@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
+#include "common/Utf8Path.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
 #include "common/FileIo.h"
@@ -46,7 +47,7 @@ std::optional<std::uint32_t> LastOfSeries(const std::string& base, std::uint32_t
     std::optional<std::uint32_t> last;
     std::error_code ec;
     for (std::uint32_t n = from;
-         n <= kImportMaxIndex && std::filesystem::is_regular_file(tool::SeriesName(base, n, kPngExtension), ec); ++n)
+         n <= kImportMaxIndex && std::filesystem::is_regular_file(tool::PathFromUtf8(tool::SeriesName(base, n, kPngExtension)), ec); ++n)
         last = n;
     return last;
 }

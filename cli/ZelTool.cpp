@@ -1,4 +1,5 @@
 #include "cli/ZelTool.h"
+#include "common/Utf8Path.h"
 
 #include <getopt.h>
 
@@ -368,7 +369,7 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");
     if (o.dir) {
         std::error_code ec;
-        std::filesystem::current_path(*o.dir, ec);
+        std::filesystem::current_path(tool::PathFromUtf8(*o.dir), ec);
         if (ec) {
             PutLine(err, "zeltool: cannot work in " + *o.dir + ": " + ec.message());
             return kExitUsage;

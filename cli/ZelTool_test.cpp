@@ -1,17 +1,22 @@
 // zeltool as a user runs it: the real program, its exit status and what it prints.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "common/TestSupport.h"
+#include "common/Utf8Path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace {
 
@@ -29,9 +34,55 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-// Runs zeltool with the arguments in the current folder; stdout goes to `stdoutPath`.
-Result Zeltool(std::vector<std::string> args, const std::string& stdoutPath = ".out") {
-    args.insert(args.begin(), ZELTOOL_PATH);
+#ifdef _WIN32
+// One argument as the C runtime's command-line parser reads it back: quoted, with the
+// backslashes before a quote (and before the closing quote) doubled.
+std::wstring Quoted(const std::wstring& arg) {
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, L'\\');
+    return q + L"\"";
+}
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return ::CreateFileW(tool::PathFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int Spawn(const std::vector<std::string>& args, const std::string& stdoutPath) {
+    std::wstring commandLine;
+    for (const auto& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(tool::PathFromUtf8(a).native());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    si.hStdOutput = Inheritable(stdoutPath, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = Inheritable(".err", GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION pi{};
+    int status = -1;
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        if (::GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    return status;
+}
+#else
+int Spawn(std::vector<std::string> args, const std::string& stdoutPath) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -41,13 +92,22 @@ Result Zeltool(std::vector<std::string> args, const std::string& stdoutPath = ".
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, ".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    Result r;
+    int result = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+#endif
+
+// Runs zeltool with the arguments in the current folder; stdout goes to `stdoutPath`.
+Result Zeltool(std::vector<std::string> args, const std::string& stdoutPath = ".out") {
+    args.insert(args.begin(), ZELTOOL_PATH);
+    Result r;
+    r.status = Spawn(args, stdoutPath);
     if (stdoutPath == ".out") r.out = Slurp(".out");
     r.err = Slurp(".err");
     return r;

@@ -1,5 +1,9 @@
 #include <cstdio>
 
 #include "cli/ZelTool.h"
+#include "common/CommandLine.h"
 
-int main(int argc, char** argv) { return zeltool::Run(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    tool::CCommandLine args(argc, argv);
+    return zeltool::Run(args.Argc(), args.Argv(), stdout, stderr);
+}

@@ -240,7 +240,7 @@ bool CReplaceFile::Commit() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(m_file.Fd(), mode) != 0 || !m_file.Sync() || !m_file.Close()) return false;
+    if (::fchmod(m_file.Handle(), mode) != 0 || !m_file.Sync() || !m_file.Close()) return false;
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Files as the checks and operations use them: opened, used and closed within one call,
 // 64-bit lengths, and every failed write reported, including one that shows only at close.
+// Names are UTF-8. FileIo.cpp implements it on POSIX systems, FileIoWin32.cpp on Windows.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,9 +13,16 @@ namespace tool {
 
 class CFile {
 public:
+#ifdef _WIN32
+    using Native = std::intptr_t;  // a HANDLE's value; INVALID_HANDLE_VALUE is -1
+#else
+    using Native = int;  // a file descriptor
+#endif
+    static constexpr Native kClosed = -1;
+
     CFile() = default;
     ~CFile();
-    CFile(CFile&& other) noexcept : m_fd(other.m_fd), m_knownLength(other.m_knownLength) { other.m_fd = -1; }
+    CFile(CFile&& other) noexcept : m_fd(other.m_fd), m_knownLength(other.m_knownLength) { other.m_fd = kClosed; }
     CFile& operator=(CFile&& other) noexcept;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -27,7 +35,7 @@ public:
     // (/dev/null) is written as it is; a pipe without a reader fails at once.
     static std::optional<CFile> Create(const std::string& path);
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd != kClosed; }
     // The length. A regular file's is known from its open until something is written
     // through it; anything else is measured: seek to the end, take the position, seek back.
     std::optional<std::uint64_t> Length();
@@ -40,17 +48,18 @@ public:
     // write): the same bytes as writing each, without first copying them into one buffer.
     bool WriteAll(std::span<const std::span<const std::uint8_t>> pieces);
     bool Seek(std::uint64_t offset);
+    // Seeks to `back` bytes before the end; false when the file is shorter than that.
     bool SeekFromEnd(std::uint64_t back);
     bool Sync();
     // Closes the file; false when the close reported an error (a full disk shows here too).
-    // Seeks to `back` bytes before the end; false when the file is shorter than that.
     bool Close();
-    int Fd() const { return m_fd; }
+    Native Handle() const { return m_fd; }
 
 private:
+    friend class CReplaceFile;
     static std::optional<CFile> Open(const std::string& path, int flags, bool regularOnly);
-    explicit CFile(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit CFile(Native fd) : m_fd(fd) {}
+    Native m_fd = kClosed;
     std::optional<std::uint64_t> m_knownLength;
 };
 
@@ -74,6 +83,8 @@ std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 // complete and on disk. A target that exists and is not a regular file (a device, a pipe)
 // is written in place instead. A symbolic link is followed: the file it names is replaced
 // (or created, when the link dangles) in that file's folder, and the link stays as it was.
+// On Windows a target that another program holds open without sharing it is not replaced:
+// Commit fails, and the old file stays as it was.
 class CReplaceFile {
 public:
     CReplaceFile() = default;

@@ -1,4 +1,5 @@
 #include "common/FileSeriesDlg.h"
+#include "common/Utf8Path.h"
 
 #include <filesystem>
 
@@ -80,8 +81,8 @@ void CFileSeriesDlg::OnControlDeltaPos(int id) {
 // A file given at start or dropped: as a confirmed Browse, with the file's full path.
 void CFileSeriesDlg::OpenGivenFile(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(path, ec);
-    AcceptChosenFile(ec ? path : full.string(), FileNameValue());
+    const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(path), ec);
+    AcceptChosenFile(ec ? path : Utf8FromPath(full), FileNameValue());
 }
 
 void CFileSeriesDlg::OnControlClick(int id) {

@@ -2,24 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "zel/ZelFormat.h"
 
 namespace testing_support {
 
+std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        if (std::filesystem::create_directory(temp / name, ec)) return temp / name;
+    }
+    ADD_FAILURE() << "cannot make a scratch folder in " << temp;
+    return {};
+}
+
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeltest.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a scratch folder";
-    m_path = pattern;
+    m_path = MakeScratchFolder("zeltest.");
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_path);
 }
@@ -41,6 +56,11 @@ SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes,
                      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& readOnlyFiles)
     : m_where(where) {
     std::filesystem::create_directories(where);
+#ifdef _WIN32
+    (void)bytes;
+    (void)readOnlyFiles;
+    m_why = "Windows has no tmpfs";
+#else
     if (::geteuid() != 0) {
         m_why = "mounting a tmpfs needs root";
         return;
@@ -59,14 +79,21 @@ SmallDisk::SmallDisk(const std::filesystem::path& where, std::size_t bytes,
             m_mounted = false;
         }
     }
+#endif
 }
 
 void MakeFifo(const std::filesystem::path& path) {
+#ifdef _WIN32
+    if (!std::filesystem::create_directory(path)) ADD_FAILURE() << "cannot make the folder " << path;
+#else
     if (::mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "cannot make the pipe " << path;
+#endif
 }
 
 SmallDisk::~SmallDisk() {
+#ifndef _WIN32
     if (m_mounted) ::umount2(m_where.c_str(), MNT_DETACH);
+#endif
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

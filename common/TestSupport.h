@@ -49,9 +49,20 @@ private:
 #define SKIP_UNLESS_MOUNTED(disk) \
     if (!(disk).Mounted()) GTEST_SKIP() << "no small disk for this test: " << (disk).Why()
 
+// Skips the rest of a test on Windows, which lacks what it needs (symbolic links that any
+// user may make, device files, permission bits, terminals).
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not on Windows: " << (why)
+#else
+#define SKIP_ON_WINDOWS(why) static_cast<void>(0)
+#endif
+
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
-// A named pipe: opening it for reading would wait for a writer that never comes.
+// A named pipe: opening it for reading would wait for a writer that never comes. Windows has
+// no pipes among files; there a folder of that name stands in, which is no regular file either.
 void MakeFifo(const std::filesystem::path& path);
+// A fresh folder under the system's temporary folder, named prefix + six random characters.
+std::filesystem::path MakeScratchFolder(const std::string& prefix);
 Bytes ReadFile(const std::filesystem::path& path);
 bool Exists(const std::filesystem::path& path);
 

@@ -1,4 +1,5 @@
 #include "common/ToolApp.h"
+#include "common/Utf8Path.h"
 
 #include <filesystem>
 
@@ -17,7 +18,7 @@ CToolApp::~CToolApp() {
 CToolApp* CToolApp::Instance() { return g_pApp; }
 
 std::string ProgramNameFromPath(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    return Utf8FromPath(PathFromUtf8(path).stem());
 }
 
 int CToolApp::Main(int argc, char** argv, const DialogFactory& makeDialog, const ModalRunner& runModal) {

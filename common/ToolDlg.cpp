@@ -1,4 +1,5 @@
 #include "common/ToolDlg.h"
+#include "common/Utf8Path.h"
 
 #include <filesystem>
 
@@ -167,7 +168,7 @@ void CToolDlg::Browse(const std::string& defaultExtension, const std::string& fi
 
 void CToolDlg::AcceptChosenFile(const std::string& chosen, std::string& fileName) {
     fileName = chosen;
-    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    const std::filesystem::path folder = PathFromUtf8(fileName).parent_path();
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::current_path(folder, ec);  // a folder that cannot be entered leaves it as it was

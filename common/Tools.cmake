@@ -32,14 +32,34 @@ function(zel_install_desktop app generic summary description)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZEL_ID}.svg)
 endfunction()
 
+# A Windows program's resources (icon 128, version, manifest) from common/windows/, added
+# to the target's sources.
+function(zel_add_windows_resources target summary)
+  set(ZEL_APP ${target})
+  set(ZEL_SUMMARY ${summary})
+  set(ZEL_ICON_FILE ${CMAKE_BINARY_DIR}/icons/zeltools.ico)
+  set(ZEL_MANIFEST_FILE ${PROJECT_SOURCE_DIR}/common/windows/program.manifest)
+  set(rc ${CMAKE_BINARY_DIR}/windows/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/common/windows/program.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ZEL_ICON_FILE};${ZEL_MANIFEST_FILE}")
+  add_dependencies(${target} icons)
+endfunction()
+
 # One of the three tools: its core library (dialog, check, operation, resources), the desktop
-# program built from main.cpp with its launcher and icons, and its tests.
+# program built from main.cpp with its launcher and icons, and its tests. On Windows the
+# program draws its dialog with Win32; elsewhere with Qt.
 function(zel_add_tool name)
   cmake_parse_arguments(T "" "GENERIC;SUMMARY;DESCRIPTION" "SOURCES;LIBS;TESTS;MIME" ${ARGN})
   add_library(${name}_core STATIC ${T_SOURCES})
   target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_core PUBLIC common ${T_LIBS} PRIVATE zel_warnings)
-  if(ZEL_BUILD_QT)
+  if(WIN32)
+    add_executable(${name} WIN32 main.cpp)
+    target_link_libraries(${name} PRIVATE ${name}_core platform_win32 zel_warnings)
+    zel_add_windows_resources(${name} "${T_SUMMARY}")
+    install(TARGETS ${name} RUNTIME DESTINATION .)
+  elseif(ZEL_BUILD_QT)
     add_executable(${name} main.cpp)
     target_link_libraries(${name} PRIVATE ${name}_core platform_qt zel_warnings)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

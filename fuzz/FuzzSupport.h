@@ -1,6 +1,10 @@
 #pragma once
 // What the fuzz targets share: a scratch folder that is the current directory for the
 // whole run, and a failure that stops the fuzzer with the reason.
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +36,15 @@ inline void RemoveScratchFolder() {
 
 inline void EnterScratchFolder() {
     static const bool entered = [] {
+#ifdef _WIN32
+        std::filesystem::path pattern = std::filesystem::temp_directory_path() /
+                                        ("zelfuzz." + std::to_string(::_getpid()));
+        std::error_code ec;
+        if (!std::filesystem::create_directory(pattern, ec)) std::abort();
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "zelfuzz.XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+#endif
         ScratchFolder() = pattern;
         std::atexit(RemoveScratchFolder);
         std::filesystem::current_path(pattern);

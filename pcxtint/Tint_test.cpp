@@ -90,7 +90,11 @@ using namespace testing_support;
 
 TEST_F(Tint, ReadOnlyDiskPipesAndDevicesAreSkippedUnchanged) {
     MakeFifo("d0.pcx");
+#ifdef _WIN32
+    MakeFifo("d1.pcx");
+#else
     std::filesystem::create_symlink("/dev/zero", "d1.pcx");  // a device is no picture to rewrite
+#endif
     WriteFile("d2.pcx", Bytes(800, 5));
     EXPECT_EQ(Run("d", 0, 2, false), "Palette changed in 1 pcx files from 3");
     EXPECT_EQ(ReadFile("d2.pcx"), Tinted(Bytes(800, 5)));

@@ -2,13 +2,18 @@
 // the command line is opened as Browse opens one.
 #include <memory>
 
+#include "common/CommandLine.h"
 #include "common/ToolApp.h"
-#include "platform/qt/QtApp.h"
+#include "platform/DesktopApp.h"
 #include "pcxtint/TintDlg.h"
 
 static tool::CToolApp theApp;
 
-int main(int argc, char** argv) {
+int main(int argc0, char** argv0) {
+    // The arguments as UTF-8 on every system.
+    tool::CCommandLine args(argc0, argv0);
+    int argc = args.Argc();
+    char** argv = args.Argv();
     return theApp.Main(
         argc, argv, [&] {
             auto dlg = std::make_unique<pcxtint::CTintDlg>();
@@ -17,5 +22,5 @@ int main(int argc, char** argv) {
             if (argc > 1 && argv[1][0] != '-') dlg->SetStartFile(argv[1]);
             return dlg;
         },
-        [&](tool::CToolDlg& dlg) { return platform::qt::RunModal(argc, argv, dlg.Resources().mainDialog, dlg); });
+        [&](tool::CToolDlg& dlg) { return platform::RunDesktopModal(argc, argv, dlg.Resources().mainDialog, dlg); });
 }

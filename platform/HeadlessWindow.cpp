@@ -133,6 +133,10 @@ int CHeadlessWindow::UpDownOf(int editId) const {
 }
 
 void CHeadlessWindow::Step(int updownId, int delta) {
+    // A click on an arrow gives the focus to the buddy edit first, as the caret goes there.
+    const int buddy = BuddyOf(updownId);
+    if (buddy != kNoControl && At(buddy).tmpl.kind == ControlKind::Edit) MoveFocus(buddy);
+    if (m_ended) return;
     StepUpDown(*this, m_events, updownId, BuddyOf(updownId), At(updownId).updown, delta);
 }
 

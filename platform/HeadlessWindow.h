@@ -45,7 +45,7 @@ public:
     void PressEscape();
     void PressF1();
     void CloseBox();
-    void Step(int updownId, int delta);    // click on an arrow
+    void Step(int updownId, int delta);    // click on an arrow: the buddy edit takes the focus
     void ArrowKey(int editId, int delta);  // an arrow key in a buddy edit
     void SysCommand(unsigned command);
 

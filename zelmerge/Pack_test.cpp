@@ -96,6 +96,7 @@ TEST_F(Pack, RoundTripThroughTheDump) {
 TEST_F(Pack, FailedPackKeepsTheOldBank) {
     WriteSeries();
     WriteFile("keep.zel", {1, 2, 3});
+#ifndef _WIN32
     ::chmod("keep.zel", 0640);
     // A target folder that cannot take the new file: nothing is written, the old bank stays.
     std::filesystem::create_directory("ro");
@@ -105,6 +106,7 @@ TEST_F(Pack, FailedPackKeepsTheOldBank) {
         EXPECT_EQ(Run("a", 0, 2, 2, 1, "ro/keep.zel", false), "0 raw files from 3 packed.");
         EXPECT_EQ(ReadFile("ro/keep.zel"), (Bytes{4, 5}));
     }
+#endif
     std::filesystem::create_directory("adir.zel");
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "adir.zel", false), "0 raw files from 3 packed.");
     EXPECT_TRUE(std::filesystem::is_directory("adir.zel"));
@@ -112,10 +114,12 @@ TEST_F(Pack, FailedPackKeepsTheOldBank) {
     // A pack that succeeds replaces the bank and keeps its permission bits.
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "keep.zel", true), "3 raw files from 3 packed.");
     EXPECT_EQ(ReadFile("keep.zel").size(), 37u);
+    EXPECT_TRUE(Leftovers().empty());
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(::stat("keep.zel", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_TRUE(Leftovers().empty());
+#endif
 }
 
 TEST_F(Pack, FullDiskReportsNothingPackedAndKeepsTheOldBank) {
@@ -137,6 +141,7 @@ TEST_F(Pack, FullDiskReportsNothingPackedAndKeepsTheOldBank) {
 }
 
 TEST_F(Pack, LinkedBankIsReplacedWhereItLiesAndTheLinkStays) {
+    SKIP_ON_WINDOWS("symbolic links need a privilege there");
     WriteSeries();
     // game/data/bank.zel <- work.zel (relative link) <- top.zel (a link to the link).
     std::filesystem::create_directories("game/data");
@@ -170,6 +175,11 @@ TEST_F(Pack, LinkedBankIsReplacedWhereItLiesAndTheLinkStays) {
 
 TEST_F(Pack, DeviceTargetIsWrittenInPlace) {
     WriteSeries();
+#ifdef _WIN32
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "NUL", true), "3 raw files from 3 packed.");
+    EXPECT_TRUE(Leftovers().empty());
+    return;
+#endif
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "/dev/null", true), "3 raw files from 3 packed.");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     if (Exists("/dev/full")) {

@@ -49,7 +49,12 @@ TEST_F(Dump, ZeroWidthOrHeightWritesEmptyFiles) {
 }
 
 TEST_F(Dump, FileThatCannotBeCreatedIsNotCounted) {
-    if (::geteuid() == 0) {
+#ifdef _WIN32
+    const bool writesThroughPermissions = true;  // a read-only file can be removed and made anew
+#else
+    const bool writesThroughPermissions = ::geteuid() == 0;
+#endif
+    if (writesThroughPermissions) {
         // root writes through read-only permissions: a folder of that name cannot be created over.
         std::filesystem::create_directory("ab1.raw");
     } else {

@@ -1,4 +1,5 @@
 #include "zelview/Document.h"
+#include "common/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -118,7 +119,7 @@ public:
     CRawDocument(const std::string& folder, const std::string& base, std::uint32_t width, std::uint32_t height,
                  std::uint32_t from, std::uint32_t to)
         : m_folder(folder), m_base(base), m_lo(std::min(from, to)) {
-        m_path = (std::filesystem::path(folder) / tool::SeriesName(base, from, tool::kRawExtension)).string();
+        m_path = tool::Utf8FromPath(tool::PathFromUtf8(folder) / tool::SeriesName(base, from, tool::kRawExtension));
         m_width = width;
         m_height = height;
         m_count = tool::OrderRange(from, to).total;
@@ -130,7 +131,7 @@ public:
     Cell Read(std::uint64_t k) const override {
         Cell cell;
         const std::string name = tool::SeriesName(m_base, static_cast<std::uint32_t>(m_lo + k), tool::kRawExtension);
-        auto file = tool::CFile::OpenRead((std::filesystem::path(m_folder) / name).string());
+        auto file = tool::CFile::OpenRead(tool::Utf8FromPath(tool::PathFromUtf8(m_folder) / name));
         const std::uint64_t bytes = std::uint64_t{m_width} * m_height;
         if (!file) {
             cell.fault = name + " file not found";
@@ -193,7 +194,7 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
     auto file = tool::CFile::OpenRead(path);
     if (!file) {
         std::error_code ec;
-        error = std::filesystem::exists(path, ec) ? "not a regular file" : "File not found";
+        error = std::filesystem::exists(tool::PathFromUtf8(path), ec) ? "not a regular file" : "File not found";
         return nullptr;
     }
     const auto length = file->Length();

@@ -119,9 +119,15 @@ QtUpDown::QtUpDown(QtDialogWindow& dialog, int id, int buddy, QWidget* parent)
     m_down->setArrowType(Qt::DownArrow);
     m_up->setObjectName(u"up"_qs);
     m_down->setObjectName(u"down"_qs);
-    connect(m_up, &QToolButton::clicked, this, [this] { Step(+1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+    // A click on an arrow gives the focus to the buddy edit first, as the caret goes there.
+    connect(m_up, &QToolButton::clicked, this, [this] { Click(+1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { Click(-1); });
     setFocusPolicy(Qt::TabFocus);
+}
+
+void QtUpDown::Click(int delta) {
+    if (auto* edit = qobject_cast<QLineEdit*>(m_dialog.Control(m_buddy))) edit->setFocus(Qt::MouseFocusReason);
+    if (!m_dialog.Ended()) Step(delta);
 }
 
 void QtUpDown::Step(int delta) { StepUpDown(m_dialog, m_dialog.Events(), m_id, m_buddy, m_state, delta); }

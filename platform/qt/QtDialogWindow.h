@@ -27,6 +27,7 @@ public:
     QString Text() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
     void Step(int delta);
+    void Click(int delta);  // a click on an arrow
     QToolButton* UpButton() const { return m_up; }
     QToolButton* DownButton() const { return m_down; }
 

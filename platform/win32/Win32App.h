@@ -1,0 +1,13 @@
+#pragma once
+// Runs a dialog modally in a real Windows dialog. This header includes no Windows header,
+// so a program's main() can start its dialog without seeing windows.h.
+#include "platform/Template.h"
+#include "platform/Window.h"
+
+namespace platform::win32 {
+
+// Registers the common controls (the up-down control), opens the dialog, and returns its
+// result once it has been closed.
+int RunModal(const DialogTemplate& tmpl, IDialogEvents& events);
+
+}  // namespace platform::win32
