@@ -119,6 +119,21 @@ struct ZeltoolRun : ::testing::Test {
     void SetUp() override { WriteFile("bank.zel", MakeBank(2, 2, images)); }
 };
 
+// Bank names with letters beyond ASCII reach the file system as they are, on every system
+// (a series' base name keeps to the series rules).
+TEST_F(ZeltoolRun, NamesBeyondAsciiRoundTrip) {
+    const std::string bank = "Drachen-\xC3\x84\xE2\x82\xAC.zel";  // "Drachen-Ä€.zel" in UTF-8
+    WriteFile(tool::PathFromUtf8(bank), ReadFile("bank.zel"));
+    auto r = Zeltool({"split", bank, "--base", "d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("d2.raw"), images[2]);
+    r = Zeltool({"merge", "\xC3\x9C.zel", "--base", "d", "--to", "2", "--width", "2", "--height", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(tool::PathFromUtf8("\xC3\x9C.zel")), ReadFile("bank.zel"));
+    r = Zeltool({"info", "\xC3\x9C.zel"});
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 0.raw\n");
+}
+
 TEST_F(ZeltoolRun, InfoSplitAndMergeBack) {
     auto r = Zeltool({"info", "bank.zel"});
     EXPECT_EQ(r.status, 0);

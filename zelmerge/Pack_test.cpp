@@ -8,6 +8,11 @@
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#undef MessageBox
+#endif
+
 namespace zelmerge {
 namespace {
 
@@ -186,6 +191,21 @@ TEST_F(Pack, DeviceTargetIsWrittenInPlace) {
         EXPECT_EQ(Run("a", 0, 2, 2, 1, "/dev/full", false), "0 raw files from 3 packed.");
     }
 }
+
+#ifdef _WIN32
+// A bank that another program holds open without sharing it is not replaced: the pack says
+// nothing was packed, the old bank stays whole and the new file is gone.
+TEST_F(Pack, BankOpenInAnotherProgramStaysAsItWas) {
+    WriteSeries();
+    WriteFile("busy.zel", {1, 2, 3});
+    const HANDLE other = ::CreateFileW(L"busy.zel", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Run("a", 0, 2, 2, 1, "busy.zel", false), "0 raw files from 3 packed.");
+    ::CloseHandle(other);
+    EXPECT_EQ(ReadFile("busy.zel"), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(Leftovers().empty());
+}
+#endif
 
 TEST_F(Pack, DimensionsTheBankCannotHoldAreNeverWritten) {
     WriteFile("0.raw", {});
