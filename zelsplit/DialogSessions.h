@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "common/Utf8Path.h"
 #include "zelsplit/SplitDlg.h"
 
 namespace zelsplit::sessions {
@@ -39,6 +40,8 @@ public:
     virtual void Escape() = 0;
     virtual void Step(int updown, int delta) = 0;
     virtual void About() = 0;
+    virtual void Help() = 0;      // F1
+    virtual void CloseBox() = 0;  // the close box in the caption
     virtual void AnswerFile(std::optional<std::string> path) = 0;
     virtual std::vector<Box> Boxes() const = 0;
     virtual std::vector<std::string> Dialogs() const = 0;
@@ -58,6 +61,8 @@ public:
     void Escape() override { s.wnd.PressEscape(); }
     void Step(int updown, int delta) override { s.wnd.Step(updown, delta); }
     void About() override { s.wnd.SysCommand(platform::kSysCommandAbout); }
+    void Help() override { s.wnd.PressF1(); }
+    void CloseBox() override { s.wnd.SysCommand(platform::kSysCommandClose); }
     void AnswerFile(std::optional<std::string> path) override { s.wnd.AnswerFileDialog(std::move(path)); }
     std::vector<Box> Boxes() const override {
         std::vector<Box> boxes;
@@ -200,6 +205,25 @@ inline void StepBrowseAboutAndEscape(const DriverFactory& real) {
     EXPECT_EQ(o.texts[IDC_ZELINFO - 1000], "10 images (2 x 1)");
     EXPECT_EQ(o.texts[IDC_FROM - 1000], "4");
     EXPECT_EQ(o.dialogs, std::vector<std::string>{"About zelsplit"});
+    EXPECT_TRUE(o.ended);
+}
+
+// A bank name beyond ASCII typed into the field, F1 while the caret is there (the help box
+// takes the focus, so the name is taken and checked), then the close box.
+inline void HelpKeyNameBeyondAsciiAndCloseBox(const DriverFactory& real) {
+    const std::string name = "zehn-\xC3\x84.zel";  // "zehn-Ä.zel" in UTF-8
+    const Outcome o = PlayOnBoth(real, [&](Driver& d) {
+        MakeTenImageBank();
+        std::filesystem::rename("ten.zel", tool::PathFromUtf8(name));
+        d.Type(IDC_ZELNAME, name);
+        d.Help();
+        d.CloseBox();
+    });
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].caption, "zelsplit Help");
+    EXPECT_EQ(o.boxes[0].icon, platform::BoxIcon::Information);
+    EXPECT_EQ(o.texts[IDC_ZELNAME - 1000], name);
+    EXPECT_EQ(o.texts[IDC_ZELINFO - 1000], "10 images (2 x 1)");
     EXPECT_TRUE(o.ended);
 }
 

@@ -231,8 +231,19 @@ bool QtDialogWindow::eventFilter(QObject* watched, QEvent* event) {
     const int id = m_ids.value(watched, kNoControl);
     if (id != kNoControl && !m_ended) {
         if (event->type() == QEvent::FocusOut) {
-            // A popup (the edit's own context menu) does not take the focus from it.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) m_events.OnKillFocus(id);
+            // A popup (the edit's own context menu) does not take the focus from it. While
+            // the system menu is open, a platform may still take it away (the offscreen one
+            // deactivates the dialog as the menu closes): the edit keeps it on Windows, so
+            // the kill-focus waits for the box or dialog that the command may open, and is
+            // dropped when the edit gets the focus back.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+            } else if (m_inSystemMenu) {
+                m_menuLostFocus = id;
+            } else {
+                m_events.OnKillFocus(id);
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            if (id == m_menuLostFocus) m_menuLostFocus = kNoControl;
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -304,8 +315,11 @@ void QtDialogWindow::ShowSystemMenu(const QPoint& at) {
         }
     }
     // The command runs once the menu has closed, as a system command does.
+    m_inSystemMenu = true;
     QAction* chosen = menu.exec(mapToGlobal(at));
+    m_inSystemMenu = false;
     if (chosen && !m_ended) m_events.OnSysCommand(commands.value(chosen));
+    Reactivate();
 }
 
 std::string QtDialogWindow::GetText(int id) const {
@@ -353,7 +367,14 @@ void QtDialogWindow::SetUpDownRange(int id, int lower, int upper) {
     }
 }
 
+void QtDialogWindow::DeliverMenuKillFocus() {
+    const int id = m_menuLostFocus;
+    m_menuLostFocus = kNoControl;
+    if (id != kNoControl && !m_ended) m_events.OnKillFocus(id);
+}
+
 int QtDialogWindow::MessageBox(const MessageBoxSpec& spec) {
+    DeliverMenuKillFocus();
     Activating<QMessageBox> box(this);
     box.setWindowTitle(Q(spec.caption));
     box.setText(Q(spec.text));
@@ -368,6 +389,7 @@ int QtDialogWindow::MessageBox(const MessageBoxSpec& spec) {
 }
 
 std::optional<std::string> QtDialogWindow::OpenFile(const FileDialogSpec& spec) {
+    DeliverMenuKillFocus();
     // Qt's own file dialog: a native one chosen by the desktop's theme may not be drawn here.
     Activating<QFileDialog> dlg(this, u"Open"_qs);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -382,6 +404,7 @@ std::optional<std::string> QtDialogWindow::OpenFile(const FileDialogSpec& spec) 
 }
 
 int QtDialogWindow::RunModal(const DialogTemplate& tmpl, IDialogEvents& events) {
+    DeliverMenuKillFocus();
     QtDialogWindow child(tmpl, events, this);
     const int result = child.exec();
     Reactivate();

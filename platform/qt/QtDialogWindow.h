@@ -89,6 +89,9 @@ private:
     // While a box or child dialog is shown the dialog is inactive; afterwards it asks to be
     // active again, since a bare X server without a window manager would not do it.
     void Reactivate();
+    // The kill-focus held back while the system menu was open, delivered as a box or a
+    // dialog opens.
+    void DeliverMenuKillFocus();
 
     DialogTemplate m_template;
     IDialogEvents& m_events;
@@ -98,6 +101,8 @@ private:
     int m_baseX = 6;
     int m_baseY = 13;
     bool m_ended = false;
+    bool m_inSystemMenu = false;
+    int m_menuLostFocus = kNoControl;
 };
 
 }  // namespace platform::qt

@@ -45,9 +45,9 @@ public:
     }
     void Type(int id, const std::string& text) override {
         if (m_window.GetFocus() != id) Focus(id);
-        for (char c : text) {
-            if (c == '\b') QTest::keyClick(Widget(id), Qt::Key_Backspace);
-            else QTest::keyClicks(Widget(id), QString(QChar(c)));
+        for (QChar c : QString::fromUtf8(text)) {
+            if (c == u'\b') QTest::keyClick(Widget(id), Qt::Key_Backspace);
+            else QTest::keyClicks(Widget(id), QString(c));
         }
         Settle();
     }
@@ -67,6 +67,11 @@ public:
         m_menuChoice = "&About zelsplit...";
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), m_window.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&m_window, &event);
+        Settle();
+    }
+    void Help() override { Key(Qt::Key_F1); }
+    void CloseBox() override {
+        m_window.close();
         Settle();
     }
     void AnswerFile(std::optional<std::string> path) override { m_files.push_back(std::move(path)); }
@@ -155,6 +160,7 @@ TEST(QtSessions, EnterAtStartShowsInvalidData) { EnterAtStartShowsInvalidData(Ma
 TEST(QtSessions, BoundAboveTheBankAndClearedFrom) { BoundAboveTheBankAndClearedFrom(MakeQtDriver); }
 TEST(QtSessions, EnterInAnEditAndDoWithTheMouse) { EnterInAnEditAndDoWithTheMouse(MakeQtDriver); }
 TEST(QtSessions, StepBrowseAboutAndEscape) { StepBrowseAboutAndEscape(MakeQtDriver); }
+TEST(QtSessions, HelpKeyNameBeyondAsciiAndCloseBox) { HelpKeyNameBeyondAsciiAndCloseBox(MakeQtDriver); }
 
 }  // namespace
 

@@ -132,6 +132,22 @@ public:
         ::PostMessageW(Dialog(), WM_SYSCOMMAND, command, 0);
         Settle();
     }
+    void Help() override {
+        // F1 through the keyboard's own path (SendInput), where the system makes its help
+        // request of it; a posted WM_KEYDOWN would skip that.
+        ::SetForegroundWindow(Dialog());
+        INPUT keys[2]{};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, keys, sizeof(INPUT));
+        Settle();
+    }
+    void CloseBox() override {
+        // What a click on the close box sends.
+        ::PostMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        Settle();
+    }
     void AnswerFile(std::optional<std::string> path) override { m_files.push_back(std::move(path)); }
     std::vector<Box> Boxes() const override { return m_boxes; }
     std::vector<std::string> Dialogs() const override { return m_dialogs; }
@@ -182,14 +198,19 @@ private:
         }
         ADD_FAILURE() << "boxes kept opening";
     }
+    // A handler may post further messages (the dialog manager posts IDCANCEL for a close):
+    // they come after the marker, so a few markers go one after another.
     bool WaitForQueue() {
-        HWND target = Dialog();
-        if (Ended() || !target) return false;
-        ::PostMessageW(target, WM_NULL, kMarker, 0);
-        HANDLE events[] = {m_markerSeen, m_closed};
-        const DWORD got = ::WaitForMultipleObjects(2, events, FALSE, 10000);
-        EXPECT_NE(got, WAIT_TIMEOUT) << "the dialog's thread did not take its input";
-        return got == WAIT_OBJECT_0;
+        for (int round = 0; round < 3; ++round) {
+            HWND target = Dialog();
+            if (Ended() || !target) return false;
+            ::PostMessageW(target, WM_NULL, kMarker, 0);
+            HANDLE events[] = {m_markerSeen, m_closed};
+            const DWORD got = ::WaitForMultipleObjects(2, events, FALSE, 10000);
+            EXPECT_NE(got, WAIT_TIMEOUT) << "the dialog's thread did not take its input";
+            if (got != WAIT_OBJECT_0) return false;
+        }
+        return true;
     }
 
     // A window of the dialog's thread owned by the dialog: a box, the open-file dialog or
@@ -268,5 +289,6 @@ TEST(Win32Sessions, EnterAtStartShowsInvalidData) { EnterAtStartShowsInvalidData
 TEST(Win32Sessions, BoundAboveTheBankAndClearedFrom) { BoundAboveTheBankAndClearedFrom(MakeWin32Driver); }
 TEST(Win32Sessions, EnterInAnEditAndDoWithTheMouse) { EnterInAnEditAndDoWithTheMouse(MakeWin32Driver); }
 TEST(Win32Sessions, StepBrowseAboutAndEscape) { StepBrowseAboutAndEscape(MakeWin32Driver); }
+TEST(Win32Sessions, HelpKeyNameBeyondAsciiAndCloseBox) { HelpKeyNameBeyondAsciiAndCloseBox(MakeWin32Driver); }
 
 }  // namespace
