@@ -84,7 +84,8 @@ std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 // is written in place instead. A symbolic link is followed: the file it names is replaced
 // (or created, when the link dangles) in that file's folder, and the link stays as it was.
 // On Windows a target that another program holds open without sharing it is not replaced:
-// Commit fails, and the old file stays as it was.
+// Commit fails, and the old file stays as it was. Links are followed on POSIX systems only:
+// on Windows a symbolic link that names the target is itself replaced.
 class CReplaceFile {
 public:
     CReplaceFile() = default;

@@ -5,11 +5,13 @@
 // taken them all. Boxes, the open-file dialog and the About box are read and answered as
 // they appear.
 #include "platform/win32/Win32DialogWindow.h"
+#include "common/Resources.h"
 #include "zelsplit/DialogSessions.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -284,6 +286,44 @@ private:
 };
 
 std::unique_ptr<Driver> MakeWin32Driver() { return std::make_unique<Win32Driver>(); }
+
+// The program's resources: icon 128 holds the pictures our icon code draws, and the version
+// resource says 1.0.0.1.
+TEST(Win32Program, IconResourceAndVersion) {
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    for (int size : {16, 32}) {
+        auto icon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(tool::IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = size;
+        bi.bmiHeader.biHeight = -size;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
+        HDC dc = ::GetDC(nullptr);
+        EXPECT_EQ(::GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(size), pixels.data(), &bi, DIB_RGB_COLORS), size);
+        ::ReleaseDC(nullptr, dc);
+        EXPECT_EQ(pixels, tool::DrawToolIcon(size).argb) << size;
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        ::DestroyIcon(icon);
+    }
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
+    ASSERT_NE(found, nullptr);
+    const auto* block = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(module, found)));
+    const DWORD size = ::SizeofResource(module, found);
+    // VS_FIXEDFILEINFO follows the block's header and its key, at a DWORD boundary.
+    const std::size_t at = (6 + sizeof(L"VS_VERSION_INFO") + 3) / 4 * 4;
+    ASSERT_GE(size, at + sizeof(VS_FIXEDFILEINFO));
+    VS_FIXEDFILEINFO fixed{};
+    std::memcpy(&fixed, block + at, sizeof fixed);
+    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
+}
 
 TEST(Win32Sessions, EnterAtStartShowsInvalidData) { EnterAtStartShowsInvalidData(MakeWin32Driver); }
 TEST(Win32Sessions, BoundAboveTheBankAndClearedFrom) { BoundAboveTheBankAndClearedFrom(MakeWin32Driver); }
