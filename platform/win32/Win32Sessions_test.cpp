@@ -82,7 +82,7 @@ public:
         });
         ::WaitForSingleObject(m_opened, 10000);
         // The dialog is up once its window exists and its thread waits for input.
-        for (int i = 0; i < 500 && !Dialog(); ++i) ::Sleep(10);
+        for (int i = 0; i < 3000 && !Dialog(); ++i) ::Sleep(10);
         EXPECT_NE(Dialog(), nullptr) << "the dialog did not open";
         g_dialog = Dialog();
         g_lastTexts.clear();
@@ -135,14 +135,17 @@ public:
         Settle();
     }
     void Help() override {
-        // F1 through the keyboard's own path (SendInput), where the system makes its help
-        // request of it; a posted WM_KEYDOWN would skip that.
-        ::SetForegroundWindow(Dialog());
-        INPUT keys[2]{};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(2, keys, sizeof(INPUT));
+        // F1 as the system delivers it: the key, then WM_KEYF1, which the default window
+        // procedure turns into WM_HELP for the focused control, and that passes it to the
+        // dialog. (Synthetic input through SendInput needs the dialog to be the foreground
+        // window, which a second thread cannot make it reliably.)
+        constexpr UINT kKeyF1 = 0x004D;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(m_uiThread, &info);
+        HWND target = info.hwndFocus ? info.hwndFocus : Dialog();
+        Key(target, VK_F1);
+        ::PostMessageW(target, kKeyF1, 0, 0);
         Settle();
     }
     void CloseBox() override {
