@@ -1,7 +1,8 @@
 #pragma once
 // Files as the checks and operations use them: opened, used and closed within one call,
 // 64-bit lengths, and every failed write reported, including one that shows only at close.
-// Names are UTF-8. FileIo.cpp implements it on POSIX systems, FileIoWin32.cpp on Windows.
+// Names are UTF-8. FileIo.cpp implements it on POSIX systems, FileIoWin32.cpp on Windows;
+// ReadWholeFile.cpp, built on CFile alone, serves both.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -166,17 +165,6 @@ bool CFile::Close() {
     const BOOL ok = ::CloseHandle(H(m_fd));
     m_fd = kClosed;
     return ok != 0;
-}
-
-std::optional<CFileBytes> ReadWholeFile(const std::string& path) {
-    auto file = CFile::OpenRead(path);
-    if (!file) return std::nullopt;
-    const auto length = file->Length();
-    if (!length || *length > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
-    const auto size = static_cast<std::size_t>(*length);
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
-    if (!bytes || file->Read({bytes.get(), size}) != size) return std::nullopt;
-    return CFileBytes(std::move(bytes), size);
 }
 
 CReplaceFile::~CReplaceFile() {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <utility>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -222,7 +223,6 @@ private:
     // the About box (which a modal loop shows only once its queue is empty). False when
     // there is none.
     bool AnswerModal() {
-        HWND modal = nullptr;
         ::EnumThreadWindows(
             m_uiThread,
             [](HWND hwnd, LPARAM self) {
@@ -234,8 +234,7 @@ private:
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(this));
-        modal = m_found;
-        m_found = nullptr;
+        const HWND modal = std::exchange(m_found, nullptr);
         if (!modal) return false;
         const bool fileDialog = ::GetDlgItem(modal, cmb13) || ::GetDlgItem(modal, edt1);
         if (platform::win32::CWin32DialogWindow::IsOurDialog(modal)) {
