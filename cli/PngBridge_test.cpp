@@ -244,11 +244,17 @@ TEST(PngBridge, ProgressOnlyOnATerminal) {
         progress.Step(3);
     }
     std::fclose(terminal);
+    // The terminal may hand its input over in more than one read; with the other end
+    // closed, a read after the last byte ends with an error.
+    std::string shown;
     char buf[256];
-    const ssize_t n = ::read(master, buf, sizeof buf);
+    for (;;) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(master);
-    ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), "\rexported 3 of 10\r\033[K");
+    EXPECT_EQ(shown, "\rexported 3 of 10\r\033[K");
 #endif
 
     Streams s;
