@@ -9,17 +9,8 @@
 
 #include <cstdio>
 
+#include "platform/qt/SaveScreenshot.h"
 #include "zelview/ViewerWindow.h"
-
-namespace {
-bool Save(QWidget& w, const QString& path) {
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const bool ok = w.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", path.toLocal8Bit().constData());
-    return ok;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);  // leaves the user's own settings alone
@@ -35,10 +26,10 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     if (!window.LoadPalette(samples + "/game.pal", true) || !window.OpenFile(samples + "/sprites.zel", true)) return 1;
     window.Grid()->SetZoom(4);
-    bool ok = Save(window, out + "/zelview.png");
+    bool ok = platform::qt::SaveScreenshot(window, out + "/zelview.png");
     window.Grid()->SetCurrent(3);
     window.Grid()->SetSingle(true);
-    ok = Save(window, out + "/zelview-large.png") && ok;
+    ok = platform::qt::SaveScreenshot(window, out + "/zelview-large.png") && ok;
     QSettings settings;  // the palette and recent file the window remembered
     settings.clear();
     settings.sync();

@@ -13,12 +13,14 @@
 #include "common/Resources.h"
 #include "pcxtint/TintDlg.h"
 #include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/SaveScreenshot.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
 
 namespace {
 
 using platform::qt::QtDialogWindow;
+using platform::qt::SaveScreenshot;
 
 // Types into an edit as a user would and leaves it with Tab.
 void Enter(QtDialogWindow& w, int id, const char* text) {
@@ -30,13 +32,6 @@ void Enter(QtDialogWindow& w, int id, const char* text) {
     QApplication::processEvents();
 }
 
-bool Save(QWidget& w, const QString& path) {
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const bool ok = w.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", path.toLocal8Bit().constData());
-    return ok;
-}
 
 template <class Dlg, class Fill>
 bool Shoot(const QString& path, Fill fill) {
@@ -46,7 +41,7 @@ bool Shoot(const QString& path, Fill fill) {
     if (!QTest::qWaitForWindowActive(&window)) return false;
     fill(window);
     window.Control(platform::IDOK)->setFocus();
-    return Save(window, path);
+    return SaveScreenshot(window, path);
 }
 
 class NoEvents : public platform::IDialogEvents {
@@ -93,7 +88,7 @@ int main(int argc, char** argv) {
         NoEvents none;
         QtDialogWindow about(tool::MakeAboutTemplate(dlg.Resources()), none, &owner);
         about.show();
-        ok = QTest::qWaitForWindowActive(&about) && Save(about, out + "/about.png") && ok;
+        ok = QTest::qWaitForWindowActive(&about) && SaveScreenshot(about, out + "/about.png") && ok;
     }
     return ok ? 0 : 1;
 }
