@@ -1,14 +1,17 @@
 #pragma once
-// The trip between a bank and indexed PNG files, exact in both directions: export writes
-// each image's indices as they are, with a palette for the eye only; import takes the
-// indices a PNG stores and writes the same bank a pack of raw files with those indices
-// would write. Both report what they handled as "N ... from M ..." and name every image or
-// file they could not handle on `err`.
+// The trip between a bank and indexed PNG files: export writes each image's indices as they
+// are, in a palette's colours; import gives each pixel its index by the colour rules
+// (picture/ColourRules.h) and writes the same bank a pack of raw files with those indices
+// would write. A file whose stored indices mean the target's colours keeps them exactly;
+// one that a paint program renumbered is matched by colour, and says so. Both report what
+// they handled as "N ... from M ..." and name every image or file they could not handle on
+// `err`, with the import's notes.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "picture/ColourRules.h"
 #include "picture/Palette.h"
 
 namespace zeltool {
@@ -31,7 +34,11 @@ struct ImportJob {
     std::optional<std::string> sheet;  // the cells of this one file instead of a series
     std::uint32_t width = 0, height = 0;  // of a sheet's cells
     std::optional<std::uint64_t> count;   // of a sheet's cells, default all of them
-    std::optional<picture::Palette> palette;  // to look up the colours of RGB files
+    // The colours the indices stand for (--palette), and the file's name for the notes;
+    // without it, a series is held against its first file's own colours.
+    std::optional<picture::Palette> palette;
+    std::string paletteName;
+    picture::ColourOptions colours;  // --remap, --dither
 };
 
 // What an export or import handled, of how many.

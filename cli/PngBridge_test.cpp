@@ -172,37 +172,117 @@ TEST(PngBridge, ImportRefusesAllOrNothing) {
     EXPECT_EQ(ReadFile("out.zel"), MakeBank(2, 2, {{9, 9, 9, 9}}));
 }
 
-TEST(PngBridge, ImportTakesTheIndicesOtherEncodersStored) {
-    TempDir dir;
-    // PIL's palette files of 1, 2, 4 and 8 bits, all 13 x 7, as one series.
-    Bytes expected;
-    std::vector<Bytes> images;
-    const char* names[] = {"pil-palette-1", "pil-palette-2", "pil-palette-4", "pil-palette-8", "im-palette-interlaced"};
-    for (std::size_t n = 0; n < std::size(names); ++n) {
-        std::filesystem::copy_file(std::string(ZEL_FOREIGN_DIR "/") + names[n] + ".png", "f" + std::to_string(n) + ".png");
-        images.push_back(ReadFile(std::string(ZEL_FOREIGN_DIR "/") + names[n] + ".idx"));
+// Files other programs wrote, imported as a series f0.png, f1.png, ... against a palette
+// (or the first file's own). Each case checks the bank byte for byte against the indices the
+// user saw (NAME.idx: as stored; NAME.expect: by colour), or the refusal, and what the
+// notes say on stderr.
+TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;      // NAME.png, in series order
+        const char* palette;                 // in the foreign folder, or none
+        std::uint32_t w, h;
+        std::vector<std::string> expected;   // NAME.idx or NAME.expect per file; none: refused
+        std::vector<std::string> says;       // lines (or parts of lines) of stderr
+        std::vector<std::string> quiet;      // files that have no line of their own on stderr
+    } cases[] = {
+        {"PIL's 1 to 8-bit files keep their indices; ImageMagick's interlaced copy is matched by colour",
+         {"pil-palette-1", "pil-palette-2", "pil-palette-4", "pil-palette-8", "im-palette-interlaced"}, "colours.pal", 13, 7,
+         {"pil-palette-1.idx", "pil-palette-2.idx", "pil-palette-4.idx", "pil-palette-8.idx", "im-palette-interlaced.expect"},
+         {"zeltool: f4.png: its palette is in another order; 91 colours matched to colours.pal by colour\n"},
+         {"f0.png", "f1.png", "f2.png", "f3.png"}},
+        {"without --palette a series is held against its first file's own colours",
+         {"pil-palette-8", "im-palette-interlaced"}, nullptr, 13, 7,
+         {"pil-palette-8.idx", "im-palette-interlaced.expect"},
+         {"zeltool: f1.png: its palette is in another order; "}, {"f0.png"}},
+        {"... and a later file with colours the first lacks is refused, naming --palette",
+         {"pil-palette-1", "pil-palette-2"}, nullptr, 13, 7, {},
+         {"zeltool: f1.png: pixel (0, 0) #02fd01 is not in the palette (the palette is f0.png's own; --palette FILE "
+          "names the colours)\n"}, {"f0.png"}},
+        {"PIL's reversed palette", {"pil-permuted"}, "colours.pal", 32, 16, {"pil-permuted.expect"},
+         {"zeltool: f0.png: its palette is in another order; 255 colours matched to colours.pal by colour\n",
+          "zeltool: f0.png: #0af505 is at indices 10 and 200; its pixels take 10\n",
+          "zeltool: f0.png: #0bf405 is at indices 11 and 201; its pixels take 11\n"}, {}},
+        {"a palette shrunk to the used colours and sorted, without transparency", {"pil-shrunk"}, "colours.pal", 32, 16,
+         {"pil-shrunk.expect"}, {"zeltool: f0.png: its palette is in another order; "}, {}},
+        {"ImageMagick's PNG8 of an exported file", {"im-png8"}, "colours.pal", 32, 16, {"im-png8.expect"},
+         {"zeltool: f0.png: its palette is in another order; "}, {}},
+        {"a tRNS entry other than 0", {"pil-trns7"}, "colours.pal", 10, 6, {"pil-trns7.expect"},
+         {"zeltool: f0.png: its entry 7 is see-through: its pixels take index 0, the background\n"}, {}},
+        {"RGBA: an opaque pixel of entry 0's colour takes the other index that has it", {"pil-rgba-entry0"}, "dup0.pal",
+         6, 4, {"pil-rgba-entry0.expect"}, {"zeltool: f0.png: #00ff00 is at indices 0 and 77; its pixels take 77\n"}, {}},
+        {"... and is refused where only index 0 has it", {"pil-rgba-entry0"}, "colours.pal", 6, 4, {},
+         {"zeltool: f0.png: pixel (1, 1) #00ff00 is opaque, but only index 0, the background, has that colour\n"}, {}},
+        {"RGB, RGBA and RGB with a tRNS colour in the palette's colours", {"pil-rgb", "pil-rgba", "pil-rgb-trns"},
+         "colours.pal", 11, 6, {"pil-rgb.idx", "pil-rgba.idx", "pil-rgb-trns.idx"},
+         {"zeltool: f0.png: #0af505 is at indices 10 and 200; its pixels take 10\n"}, {}},
+        {"RGB needs a palette", {"pil-rgb"}, nullptr, 11, 6, {},
+         {"zeltool: f0.png: an RGB PNG: its colours need a palette (--palette) to give indices\n"}, {}},
+        {"a colour the palette lacks", {"pil-rgb", "pil-rgb-foreign-colour"}, "colours.pal", 11, 6, {},
+         {"zeltool: f1.png: pixel (4, 2) #ff00ff is not in the palette\n"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::vector<Bytes> images;
+        for (std::size_t n = 0; n < c.files.size(); ++n)
+            std::filesystem::copy_file(foreign + c.files[n] + ".png", "f" + std::to_string(n) + ".png");
+        for (const auto& name : c.expected) images.push_back(ReadFile(foreign + name));
+        Streams s;
+        ImportJob job;
+        job.output = "f.zel";
+        job.base = "f";
+        if (c.palette) {
+            job.palette = picture::PaletteFromFile(ReadFile(foreign + c.palette)).palette;
+            job.paletteName = c.palette;
+        }
+        const bool accepted = !c.expected.empty();
+        EXPECT_EQ(ImportPng(job, s.out, s.err).Complete(), accepted) << s.Err();
+        if (accepted) EXPECT_EQ(ReadFile("f.zel"), MakeBank(static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h), images));
+        else EXPECT_FALSE(Exists("f.zel"));
+        for (const auto& line : c.says) EXPECT_NE(s.Err().find(line), std::string::npos) << line << "\nin:\n" << s.Err();
+        for (const auto& name : c.quiet)
+            EXPECT_EQ(s.Err().find("zeltool: " + name + ":"), std::string::npos) << name << " named in:\n" << s.Err();
     }
+}
+
+// A sheet follows the same rules over its cells: ImageMagick's PNG8 of an exported file, cut
+// into two cells of 16 x 16.
+TEST(PngBridge, SheetImportMatchesARenumberedSheetByColour) {
+    TempDir dir;
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    const Bytes seen = ReadFile(foreign + "im-png8.expect");
+    std::vector<Bytes> cells(2, Bytes(16 * 16));
+    for (std::size_t y = 0; y < 16; ++y)
+        for (std::size_t x = 0; x < 32; ++x) cells[x / 16][y * 16 + x % 16] = seen[y * 32 + x];
     Streams s;
     ImportJob job;
-    job.output = "f.zel";
-    job.base = "f";
+    job.output = "s.zel";
+    job.sheet = foreign + "im-png8.png";
+    job.width = job.height = 16;
+    job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
+    job.paletteName = "colours.pal";
     ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
-    EXPECT_EQ(ReadFile("f.zel"), MakeBank(13, 7, images));
+    EXPECT_EQ(ReadFile("s.zel"), MakeBank(16, 16, cells));
+    EXPECT_NE(s.Err().find("im-png8.png: its palette is in another order; "), std::string::npos) << s.Err();
+}
 
-    // RGB in the palette's colours needs the palette; a colour it lacks names the pixel.
-    std::filesystem::copy_file(ZEL_FOREIGN_DIR "/pil-rgb.png", "c0.png");
-    std::filesystem::copy_file(ZEL_FOREIGN_DIR "/pil-rgb-foreign-colour.png", "c1.png");
-    job.base = "c";
-    job.output = "c.zel";
-    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
-    EXPECT_NE(s.Err().find("zeltool: c0.png: an RGB PNG: its colours need a palette"), std::string::npos);
+// With many files, the notes of the first ten are shown and one line counts the rest.
+TEST(PngBridge, NotesOfManyFilesEndInOneLine) {
+    TempDir dir;
+    for (int n = 0; n < 13; ++n) std::filesystem::copy_file(ZEL_FOREIGN_DIR "/pil-trns7.png", "t" + std::to_string(n) + ".png");
+    Streams s;
+    ImportJob job;
+    job.output = "t.zel";
+    job.base = "t";
     job.palette = picture::PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
-    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
-    EXPECT_NE(s.Err().find("zeltool: c1.png: pixel (4, 2) #ff00ff is not in the palette\n"), std::string::npos);
-    EXPECT_FALSE(Exists("c.zel"));
-    job.to = 0;
-    EXPECT_TRUE(ImportPng(job, s.out, s.err).Complete());
-    EXPECT_EQ(ReadFile("c.zel"), MakeBank(11, 6, {ReadFile(ZEL_FOREIGN_DIR "/pil-rgb.idx")}));
+    job.paletteName = "colours.pal";
+    ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
+    const std::string err = s.Err();
+    EXPECT_NE(err.find("zeltool: t9.png: its entry 7"), std::string::npos) << err;
+    EXPECT_EQ(err.find("t10.png"), std::string::npos) << err;
+    EXPECT_EQ(err.substr(err.rfind("zeltool:")), "zeltool: 3 more files were matched by colour or remapped\n");
 }
 
 TEST(PngBridge, SheetImportChecksItsCells) {

@@ -27,19 +27,30 @@ std::string Unreadable(const std::string& name) {
     return name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found");
 }
 
-// A sheet, decoded; false with the refusal on err.
-bool Decode(const std::string& name, const ImportJob& job, const picture::PngLimits& limits,
-            picture::IndexedImage& image, std::FILE* err) {
-    const auto file = tool::ReadWholeFile(name);
-    if (!file) {
-        PutLine(err, "zeltool: " + Unreadable(name));
-        return false;
-    }
-    std::string why;
-    if (picture::ReadIndexedPng(file->Bytes(), job.palette ? &*job.palette : nullptr, limits, image, why)) return true;
-    PutLine(err, "zeltool: " + name + ": " + why);
-    return false;
+// The rules against --palette, when it is given.
+std::optional<picture::CColourRules> PaletteRules(const ImportJob& job) {
+    if (!job.palette) return std::nullopt;
+    return picture::CColourRules(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
 }
+
+// The notes of the files that were matched by colour or remapped: every line of the first
+// ten such files, then one line that counts the rest.
+class CNotes {
+public:
+    static constexpr std::size_t kNamed = 10;
+    void Add(std::FILE* err, const std::string& name, const std::vector<std::string>& notes) {
+        if (notes.empty()) return;
+        if (++m_files > kNamed) return;
+        for (const auto& note : notes) PutLine(err, "zeltool: " + name + ": " + note);
+    }
+    void Finish(std::FILE* err) const {
+        if (m_files > kNamed)
+            PutLine(err, "zeltool: " + Num(m_files - kNamed) + " more files were matched by colour or remapped");
+    }
+
+private:
+    std::uint64_t m_files = 0;
+};
 
 // The last n from `from` on for which every file from `from` to n exists; nothing when the
 // first is missing.
@@ -58,6 +69,7 @@ struct Pending {
     std::string name;
     std::optional<tool::CFileBytes> file;
     std::string error;  // "NAME: why", or empty
+    std::vector<std::string> notes;  // how its indices were obtained, when not as stored
 };
 
 // How many files a batch holds.
@@ -68,24 +80,44 @@ struct SeriesBank {
     const ImportJob& job;
     std::uint64_t count;
     zelmerge::CBankWriter bank;
+    picture::PngPicture picture;
     picture::IndexedImage image;
+    picture::ColourReport report;
+    std::optional<picture::CColourRules> rules;  // --palette's, or the first file's own
     std::string first;   // the first accepted file, whose size the others must have
     bool accepted = true;
     std::string fatal;   // a failure that ends the import at once
 
     void Take(Pending& p) {
+        p.notes.clear();
         if (!p.error.empty()) {
             accepted = false;
             return;
         }
         std::string why;
-        if (!picture::ReadIndexedPng(p.file->Bytes(), job.palette ? &*job.palette : nullptr, {}, image, why)) {
+        if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) {
             p.error = p.name + ": " + why;
             accepted = false;
             return;
         }
+        std::optional<picture::CColourRules> own;
+        if (!rules) {
+            own = picture::CColourRules::OwnColours(picture, p.name, job.colours, why);
+            if (!own) {
+                p.error = p.name + ": " + why;
+                accepted = false;
+                return;
+            }
+        }
+        if (!(rules ? *rules : *own).GiveIndices(picture, image, report)) {
+            p.error = p.name + ": " + report.error;
+            accepted = false;
+            return;
+        }
+        p.notes = std::move(report.notes);
         if (first.empty()) {
             first = p.name;
+            if (!rules) rules = std::move(own);
             if (!bank.Open(job.output, image.width, image.height, count)) {
                 fatal = job.output + ": cannot be written";
                 return;
@@ -108,7 +140,8 @@ Outcome ImportSeries(const ImportJob& job, std::FILE* err) {
     }
     const tool::OrderedRange range = tool::OrderRange(job.from, *to);
     Outcome outcome{0, range.total};
-    SeriesBank series{job, range.total, {}, {}, {}, true, {}};
+    SeriesBank series{job, range.total, {}, {}, {}, {}, PaletteRules(job), {}, true, {}};
+    CNotes notes;
     std::vector<Pending> batches[2] = {std::vector<Pending>(kBatch), std::vector<Pending>(kBatch)};
     std::size_t filled[2] = {0, 0};
     std::uint64_t next = range.lo;  // the first file not yet read
@@ -132,9 +165,11 @@ Outcome ImportSeries(const ImportJob& job, std::FILE* err) {
         if (next <= range.hi) read(b ^ 1);
         worker.Wait();
         for (std::size_t i = 0; i < filled[b]; ++i) {
-            if (batches[b][i].error.empty()) continue;
+            const Pending& p = batches[b][i];
+            if (p.error.empty() && p.notes.empty()) continue;
             progress.Clear();
-            PutLine(err, "zeltool: " + batches[b][i].error);
+            notes.Add(err, p.name, p.notes);
+            if (!p.error.empty()) PutLine(err, "zeltool: " + p.error);
         }
         if (!series.fatal.empty()) {
             progress.Clear();
@@ -144,6 +179,7 @@ Outcome ImportSeries(const ImportJob& job, std::FILE* err) {
         progress.Step(next - range.lo);
     }
     progress.Clear();
+    notes.Finish(err);
     if (!series.accepted) return outcome;
     if (!series.bank.Commit()) {
         PutLine(err, "zeltool: " + job.output + ": cannot be written");
@@ -157,8 +193,24 @@ Outcome ImportSheet(const ImportJob& job, std::FILE* err) {
     const std::string& name = *job.sheet;
     picture::IndexedImage sheet;
     // A sheet may be far wider or taller than one image; what it decodes to is bounded by
-    // what a bank can hold.
-    if (!Decode(name, job, {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, sheet, err)) return {0, job.count.value_or(1)};
+    // what a bank can hold. Without --palette it is held against its own colours.
+    const auto file = tool::ReadWholeFile(name);
+    if (!file) {
+        PutLine(err, "zeltool: " + Unreadable(name));
+        return {0, job.count.value_or(1)};
+    }
+    picture::PngPicture picture;
+    std::string why;
+    std::optional<picture::CColourRules> rules = PaletteRules(job);
+    picture::ColourReport report;
+    const bool read = picture::ReadPng(file->Bytes(), {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, picture, why) &&
+                      (rules || (rules = picture::CColourRules::OwnColours(picture, name, job.colours, why))) &&
+                      (rules->GiveIndices(picture, sheet, report) || (why = report.error, false));
+    if (!read) {
+        PutLine(err, "zeltool: " + name + ": " + why);
+        return {0, job.count.value_or(1)};
+    }
+    for (const auto& note : report.notes) PutLine(err, "zeltool: " + name + ": " + note);
     if (sheet.width % job.width != 0 || sheet.height % job.height != 0) {
         PutLine(err, "zeltool: " + name + ": " + Num(sheet.width) + " x " + Num(sheet.height) +
                          " is not a whole number of cells of " + Num(job.width) + " x " + Num(job.height));

@@ -32,8 +32,8 @@ constexpr const char* kUsage =
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
     "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-    "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE]\n"
-    "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE]\n"
+    "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
+    "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
@@ -78,14 +78,23 @@ const std::map<std::string, const char*> kCommandHelp = {
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
      "--to to the bank's last image. An image that breaks the format is skipped and named.\n"},
     {"import",
-     "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE]\n"
-     "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE]\n"
+     "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
+     "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
      "Builds the ZEL image bank OUTPUT from the PNG files NAME<n>.png, n = N ... M, in the current\n"
      "folder (or -C DIR), all of one width and height (at most 65535), or from the first N cells of\n"
-     "W x H of the sheet FILE (default: all of them). The bank holds the indices the files store:\n"
-     "palette PNGs of 1, 2, 4 or 8 bits as they are (their own palette never re-maps them), 8-bit\n"
-     "grayscale values as indices, and with --palette FILE 8-bit RGB or RGBA files whose every\n"
-     "colour is one of the palette's (a fully transparent pixel is index 0).\n"
+     "W x H of the sheet FILE (default: all of them). Each pixel keeps the colour it shows:\n"
+     "--palette FILE (a 256-colour RIFF palette or an 8-bit PCX file) names the colours the indices\n"
+     "stand for; without it a series is held against its first file's own palette, and a sheet\n"
+     "against its own. A palette PNG (1, 2, 4 or 8 bits) whose indices have those colours keeps its\n"
+     "indices as stored; one whose palette a paint program reordered or shrank is matched by colour,\n"
+     "and named on standard error. 8-bit grayscale values are indices (the grayscale ramp), and\n"
+     "8-bit RGB or RGBA files, with --palette, are matched by colour. Where a colour is at several\n"
+     "indices, the lowest is taken.\n"
+     "Index 0 is the background: a see-through pixel is 0, and an opaque one is never 0 in a file\n"
+     "that has transparency; in a file without any, entry 0's colour is 0.\n"
+     "A colour the palette lacks, or a partly transparent pixel, is refused with its place, unless\n"
+     "--remap: such colours go to their nearest palette colour (OKLab), alpha below 128 is index 0;\n"
+     "--dither adds Floyd-Steinberg error diffusion. A colour that is in the palette never moves.\n"
      "--from defaults to 0, --to to the last n for which every file from N on exists (at most\n"
      "9999). OUTPUT is written only when every file was accepted, and replaced only once the new\n"
      "bank is complete: the same bank as a pack of raw files with those indices.\n"},
@@ -94,13 +103,15 @@ const std::map<std::string, const char*> kCommandHelp = {
 struct Options {
     std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count;
     bool opaque = false;
+    bool remap = false;
+    bool dither = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;
 };
 
 enum LongOption : int {
-    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount
+    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount, kRemap, kDither
 };
 
 std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
@@ -111,7 +122,8 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
         {"version", no_argument, nullptr, kVersion},     {"directory", required_argument, nullptr, 'C'},
         {"palette", required_argument, nullptr, kPalette}, {"opaque", no_argument, nullptr, kOpaque},
         {"sheet", required_argument, nullptr, kSheet},   {"columns", required_argument, nullptr, kColumns},
-        {"count", required_argument, nullptr, kCount},
+        {"count", required_argument, nullptr, kCount},   {"remap", no_argument, nullptr, kRemap},
+        {"dither", no_argument, nullptr, kDither},
         {nullptr, 0, nullptr, 0},
     };
     Options o;
@@ -134,6 +146,8 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
             case kSheet: o.sheet = optarg; break;
             case kColumns: o.columns = optarg; break;
             case kCount: o.count = optarg; break;
+            case kRemap: o.remap = true; break;
+            case kDither: o.dither = true; break;
             case ':':
                 PutLine(err, std::string("zeltool: option ") + (optopt ? std::string("-") + static_cast<char>(optopt)
                                                                         : std::string(argv[optind - 1])) +
@@ -238,7 +252,9 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
         picture::Palette palette{};
         if (!LoadPalette(*o.palette, palette, err)) return kExitUsage;
         job.palette = palette;
+        job.paletteName = *o.palette;
     }
+    job.colours = {o.remap, o.dither};
     if (o.sheet) {
         const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
         const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
@@ -364,6 +380,8 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (!png && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
     if (command != "export" && (o.opaque || o.columns)) return Usage(err, "only export takes --opaque and --columns");
     if (o.columns && !o.sheet) return Usage(err, "--columns goes with --sheet");
+    if ((o.remap || o.dither) && command != "import") return Usage(err, "only import takes --remap and --dither");
+    if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
     if (o.count && !sheetImport) return Usage(err, "--count goes with import --sheet");
     if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");
     if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");

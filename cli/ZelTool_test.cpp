@@ -212,6 +212,11 @@ TEST_F(ZeltoolRun, ExportAndImportFromTheCommandLine) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "3 png files from 3 imported.\n");
     EXPECT_EQ(ReadFile("again.zel"), ReadFile("bank.zel"));
+    // The edit cycle names the palette: files in its order keep their indices, silently.
+    r = Zeltool({"import", "named.zel", "--base", "e", "--palette", "game.pal", "--remap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile("named.zel"), ReadFile("bank.zel"));
     r = Zeltool({"export", "bank.zel", "--sheet", "s.png", "--columns", "2", "--opaque"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "3 images (2 x 2)\n3 images from 3 exported into s.png.\n");
@@ -248,7 +253,8 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
              {"export", "bank.zel", "--columns", "2"}, {"export", "bank.zel", "--sheet", "s.png", "--base", "x"},
              {"import", "o.zel", "--sheet", "s.png"}, {"import", "o.zel", "--width", "2", "--height", "2"},
              {"import", "o.zel", "--count", "2"}, {"import", "o.zel", "--opaque"}, {"split", "bank.zel", "--palette", "p"},
-             {"import", "o.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--from", "1"}}) {
+             {"import", "o.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--from", "1"},
+             {"import", "o.zel", "--dither"}, {"export", "bank.zel", "--remap"}}) {
         const auto r = Zeltool(args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);

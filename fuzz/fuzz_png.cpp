@@ -1,8 +1,8 @@
 // The PNG import of arbitrary bytes. The first byte chooses: bit 0 mends every chunk's CRC
 // first (so that the fuzzer reaches past the CRC checks into the image data), bit 1 gives a
-// palette to look RGB colours up in. Import builds a bank only from a file the reader
-// accepts, and that bank holds exactly the indices the reader gave; a refused file leaves no
-// bank behind.
+// palette to hold the colours against, bit 2 remaps colours it lacks, bit 3 dithers. Import
+// builds a bank only from a file that the reader and the colour rules accept, and that bank
+// holds exactly the indices they gave; a refused file leaves no bank behind.
 #include <zlib.h>
 
 #include <cstddef>
@@ -40,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) MendCrcs(png);
     std::optional<picture::Palette> palette;
     if (data[0] & 2) palette = picture::GrayscalePalette();
+    const picture::ColourOptions options{(data[0] & 4) != 0, (data[0] & 12) == 12};
     fuzz::WriteBytes("f0.png", png);
     std::remove("f.zel");
 
     picture::IndexedImage image;
     std::string error;
-    const bool read = picture::ReadIndexedPng(png, palette ? &*palette : nullptr, {}, image, error);
+    const bool read = picture::ReadIndexedPng(png, palette ? &*palette : nullptr, {}, image, error, options);
     fuzz::Check(read || !error.empty(), "a refusal without a reason");
     if (read) {
         fuzz::Check(image.width >= 1 && image.width <= 65535 && image.height >= 1 && image.height <= 65535,
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.base = "f";
     job.to = 0;
     job.palette = palette;
+    job.colours = options;
     const bool imported = zeltool::ImportPng(job, sink, sink).Complete();
     std::fclose(sink);
     fuzz::Check(imported == read, "import and the reader disagree");

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 namespace picture {
 
@@ -141,11 +140,14 @@ struct Layout {
 };
 
 // png_read_info and the transforms, under libpng's error jump. Only plain data lives here.
-bool ReadInfo(png_structp png, png_infop info, bool rgbTransparency, Layout& layout) {
+bool ReadInfo(png_structp png, png_infop info, bool rgb, bool rgbTransparency, Layout& layout) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_set_packing(png);  // 1, 2 and 4-bit indices one to a byte, as stored
+    // Colour files always come as R, G, B, A: a tRNS colour becomes alpha 0, and RGB
+    // without one gains an opaque alpha.
     if (rgbTransparency) png_set_tRNS_to_alpha(png);
+    else if (rgb && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     layout.rowBytes = png_get_rowbytes(png, info);
@@ -166,45 +168,9 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-std::string Hex(std::uint32_t value, int digits) {
-    char text[12];
-    std::snprintf(text, sizeof text, "#%0*x", digits, value);
-    return text;
-}
-
-// Colours to the first index that has them.
-bool MapColours(std::span<const std::uint8_t> rgb, std::size_t channels, const Palette& palette,
-                IndexedImage& image, std::string& error) {
-    std::unordered_map<std::uint32_t, std::uint8_t> index;
-    for (std::size_t i = kPaletteEntries; i-- > 0;)
-        index[(std::uint32_t{palette[3 * i]} << 16) | (std::uint32_t{palette[3 * i + 1]} << 8) | palette[3 * i + 2]] =
-            static_cast<std::uint8_t>(i);
-    const std::size_t count = std::size_t{image.width} * image.height;
-    for (std::size_t p = 0; p < count; ++p) {
-        const std::uint8_t* px = rgb.data() + p * channels;
-        const std::uint32_t colour = (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
-        const std::uint8_t alpha = channels == 4 ? px[3] : 0xFF;
-        const std::string where = "pixel (" + std::to_string(p % image.width) + ", " +
-                                  std::to_string(p / image.width) + ") ";
-        if (alpha == 0) {
-            image.pixels[p] = 0;
-        } else if (alpha != 0xFF) {
-            error = where + Hex((colour << 8) | alpha, 8) + " is partly transparent";
-            return false;
-        } else if (const auto it = index.find(colour); it != index.end()) {
-            image.pixels[p] = it->second;
-        } else {
-            error = where + Hex(colour, 6) + " is not in the palette";
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
-bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, const PngLimits& limits,
-                    IndexedImage& image, std::string& error) {
+bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
     Scan scan;
     if (!ScanChunks(file, scan, error)) return false;
     if (scan.bitDepth == 16) {
@@ -220,10 +186,6 @@ bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, 
     }
     if (scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         error = "a grayscale PNG with alpha: save it as an indexed or an 8-bit grayscale PNG";
-        return false;
-    }
-    if (rgb && !colours) {
-        error = "an RGB PNG: its colours need a palette (--palette) to give indices";
         return false;
     }
     if (!palette && !gray && !rgb) {
@@ -274,35 +236,71 @@ bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, 
     // An RGB file's tRNS names one colour that is transparent: it becomes alpha, so index 0.
     const bool rgbTransparency = scan.colourType == PNG_COLOR_TYPE_RGB && scan.transparency;
     Layout layout;
-    if (!ReadInfo(rs.png, rs.info, rgbTransparency, layout)) {
+    if (!ReadInfo(rs.png, rs.info, rgb, rgbTransparency, layout)) {
         error = ctx.message;
         return false;
     }
-    const std::size_t expectedRow = std::size_t{scan.width} * (rgb ? layout.channels : 1);
-    if (layout.rowBytes != expectedRow || (rgb && layout.channels != 3 && layout.channels != 4)) {
+    const std::size_t channels = rgb ? 4 : 1;
+    if (layout.rowBytes != std::size_t{scan.width} * channels || layout.channels != channels) {
         error = "its rows do not decode to one value a channel";
         return false;
     }
 
-    std::vector<std::uint8_t> colourRows;
+    // The file's own colours and their alpha: a palette's PLTE and tRNS, or the grayscale
+    // ramp with the one gray value a tRNS chunk names.
+    picture.width = scan.width;
+    picture.height = scan.height;
+    picture.colour = rgb;
+    picture.gray = gray;
+    picture.colours = gray ? GrayscalePalette() : Palette{};
+    picture.entries = gray ? kPaletteEntries : 0;
+    picture.alpha.fill(0xFF);
+    picture.transparency = false;
+    if (palette) {
+        png_colorp plte = nullptr;
+        int count = 0;
+        if (png_get_PLTE(rs.png, rs.info, &plte, &count) == PNG_INFO_PLTE && plte) {
+            picture.entries = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
+            for (std::size_t i = 0; i < picture.entries; ++i) {
+                picture.colours[3 * i] = plte[i].red;
+                picture.colours[3 * i + 1] = plte[i].green;
+                picture.colours[3 * i + 2] = plte[i].blue;
+            }
+        }
+    }
+    if (!rgb) {
+        png_bytep alpha = nullptr;
+        int count = 0;
+        png_color_16p gray16 = nullptr;
+        if (png_get_tRNS(rs.png, rs.info, &alpha, &count, &gray16) == PNG_INFO_tRNS) {
+            if (palette && alpha) {
+                for (std::size_t i = 0; i < std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries); ++i)
+                    picture.alpha[i] = alpha[i];
+            } else if (gray && gray16 && gray16->gray < kPaletteEntries) {
+                picture.alpha[gray16->gray] = 0;
+            }
+        }
+        picture.transparency = std::any_of(picture.alpha.begin(), picture.alpha.end(), [](std::uint8_t a) { return a != 0xFF; });
+    }
+
     std::vector<png_bytep> rows;
     try {
-        image.width = scan.width;
-        image.height = scan.height;
-        image.pixels.resize(static_cast<std::size_t>(pixels));
-        if (rgb) colourRows.resize(static_cast<std::size_t>(pixels) * layout.channels);
+        picture.samples.resize(static_cast<std::size_t>(pixels) * channels);
         rows.resize(scan.height);
     } catch (const std::bad_alloc&) {
         error = "memory is short";
         return false;
     }
-    std::uint8_t* base = rgb ? colourRows.data() : image.pixels.data();
-    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = base + std::size_t{y} * layout.rowBytes;
+    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = picture.samples.data() + std::size_t{y} * layout.rowBytes;
     if (!ReadRows(rs.png, rs.info, rows.data())) {
         error = ctx.message;
         return false;
     }
-    if (rgb) return MapColours(colourRows, layout.channels, *colours, image, error);
+    if (rgb) {
+        picture.transparency = rgbTransparency;
+        for (std::size_t p = 3; p < picture.samples.size() && !picture.transparency; p += 4)
+            picture.transparency = picture.samples[p] != 0xFF;
+    }
     return true;
 }
 

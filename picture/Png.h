@@ -1,22 +1,23 @@
 #pragma once
-// Indexed PNG files, the form paint programs (and the game's artists) exchange 8-bit images
-// in. Writing gives colour type 3 with 8 bits, a palette of all 256 entries and, if asked,
-// a tRNS chunk that makes index 0 fully transparent. Reading gives the indices a file
-// stores, never re-mapped through its own palette:
-//   - palette files of 1, 2, 4 or 8 bits: the stored indices;
-//   - 8-bit grayscale: the value is the index;
-//   - 8-bit RGB or RGBA, only with a palette to look the colours up in: each colour must be
-//     exactly one of its entries (the first, if it occurs twice); a fully transparent pixel
-//     is index 0.
+// PNG files, the form paint programs (and the game's artists) exchange 8-bit images in.
+// Writing gives colour type 3 with 8 bits, a palette of all 256 entries and, if asked, a
+// tRNS chunk that makes index 0 fully transparent. Reading gives what a file holds before
+// any index is decided (the colour rules of ColourRules.h decide them):
+//   - palette files of 1, 2, 4 or 8 bits: the stored indices, the file's own colours and
+//     the alpha its tRNS chunk gives each entry;
+//   - 8-bit grayscale: the values, with the grayscale ramp as the file's colours (a tRNS
+//     gray value is a transparent entry);
+//   - 8-bit RGB or RGBA: each pixel's red, green, blue and alpha (RGB pixels are opaque
+//     but for the one colour a tRNS chunk names).
 // Everything else (16 bits, grayscale of fewer bits, grayscale with alpha) is refused with
 // words that say what the file is.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "picture/IndexedImage.h"
 #include "picture/Palette.h"
 
 namespace picture {
@@ -29,12 +30,25 @@ struct PngLimits {
     std::uint64_t maxBytes = 0xFFFFFFFFu;
 };
 
-// Reads the PNG file `file` into `image` (whose buffer is reused). `colours` looks up the
-// colours of an RGB or RGBA file; without it such a file is refused. False, with `error`
+// A PNG file as it was read.
+struct PngPicture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool colour = false;                 // RGB or RGBA: `samples` holds 4 bytes a pixel
+    bool gray = false;                   // 8-bit grayscale: `colours` is the ramp
+    std::vector<std::uint8_t> samples;   // an index (or gray value) a pixel, or R, G, B, A
+    Palette colours{};                   // an indexed file's own colours...
+    std::size_t entries = 0;             // ... as many as its PLTE holds (256 for grayscale)
+    std::array<std::uint8_t, kPaletteEntries> alpha{};  // each entry's, from tRNS (255: opaque)
+    // The file can show a see-through pixel: a tRNS chunk that makes an entry or a colour
+    // less than opaque, or an RGBA pixel whose alpha is below 255.
+    bool transparency = false;
+};
+
+// Reads the PNG file `file` into `picture` (whose buffers are reused). False, with `error`
 // saying why, for anything that is not a whole, well-formed PNG of a kind above: a failed
 // CRC, a file cut short, bytes after its end, a size past the limits.
-bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* colours, const PngLimits& limits,
-                    IndexedImage& image, std::string& error);
+bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error);
 
 // Encodes width * height indices as an indexed PNG into `out` (replacing what it held).
 // False only when memory is short.

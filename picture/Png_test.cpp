@@ -1,6 +1,7 @@
 // Indexed PNG: our own files round trip; files other encoders wrote give the indices they
 // store; malformed files are refused with words that say why, before any large allocation.
 #include "picture/Png.h"
+#include "picture/ColourRules.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -81,19 +82,20 @@ TEST(Png, WritesColourType3With256EntriesAndIndexZeroTransparent) {
     EXPECT_EQ(png[trns + 8], 0);
 }
 
-// Files PIL and ImageMagick wrote: palette files of 1, 2, 4 and 8 bits, a short PLTE,
-// 8-bit grayscale, interlaced files, RGB and RGBA in the palette's colours.
-TEST(Png, FilesOtherEncodersWroteGiveTheIndicesTheyStore) {
+// Files PIL and ImageMagick wrote, as read before any index is decided: the indices or gray
+// values they store, their own colours, the alpha of each entry, and whether they can show
+// a see-through pixel.
+TEST(Png, FilesOtherEncodersWroteGiveWhatTheyStore) {
     const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
     ASSERT_TRUE(colours.palette) << colours.error;
     const struct {
         const char* name;
         std::uint32_t w, h;
+        bool transparency;
     } cases[] = {
-        {"pil-palette-1", 13, 7}, {"pil-palette-2", 13, 7}, {"pil-palette-4", 13, 7},
-        {"pil-palette-8", 13, 7}, {"pil-short-plte", 9, 5}, {"pil-gray-8", 17, 3},
-        {"pil-rgb", 11, 6},       {"pil-rgba", 11, 6},      {"pil-rgb-trns", 11, 6},
-        {"im-gray-interlaced", 37, 19}, {"im-palette-interlaced", 13, 7},
+        {"pil-palette-1", 13, 7, false}, {"pil-palette-2", 13, 7, false}, {"pil-palette-4", 13, 7, false},
+        {"pil-palette-8", 13, 7, false}, {"pil-short-plte", 9, 5, false}, {"pil-gray-8", 17, 3, false},
+        {"im-gray-interlaced", 37, 19, false}, {"im-palette-interlaced", 13, 7, false},
     };
     for (const auto& c : cases) {
         const std::string base = std::string(ZEL_FOREIGN_DIR "/") + c.name;
@@ -101,15 +103,43 @@ TEST(Png, FilesOtherEncodersWroteGiveTheIndicesTheyStore) {
             ADD_FAILURE() << base << ".png was not written (is ImageMagick installed?)";
             continue;
         }
-        IndexedImage image;
+        PngPicture picture;
         std::string error;
-        ASSERT_TRUE(ReadIndexedPng(ReadFile(base + ".png"), &*colours.palette, {}, image, error)) << c.name << ": " << error;
-        EXPECT_EQ(image.width, c.w) << c.name;
-        EXPECT_EQ(image.height, c.h) << c.name;
-        EXPECT_EQ(image.pixels, ReadFile(base + ".idx")) << c.name;
+        ASSERT_TRUE(ReadPng(ReadFile(base + ".png"), {}, picture, error)) << c.name << ": " << error;
+        EXPECT_EQ(picture.width, c.w) << c.name;
+        EXPECT_EQ(picture.height, c.h) << c.name;
+        EXPECT_FALSE(picture.colour) << c.name;
+        EXPECT_EQ(picture.transparency, c.transparency) << c.name;
+        EXPECT_EQ(picture.samples, ReadFile(base + ".idx")) << c.name;
     }
     // Low bit depths hold indices below 2^bits, so the cases above did reach past 0 and 1.
     EXPECT_NE(ReadFile(ZEL_FOREIGN_DIR "/pil-palette-4.idx"), Bytes(91, 0));
+
+    // The file's own colours: PIL's 8-bit file holds colours.pal's; the short PLTE its four.
+    PngPicture picture;
+    std::string error;
+    ASSERT_TRUE(ReadPng(ReadFile(ZEL_FOREIGN_DIR "/pil-palette-8.png"), {}, picture, error)) << error;
+    EXPECT_EQ(picture.entries, 256u);
+    EXPECT_EQ(picture.colours, *colours.palette);
+    ASSERT_TRUE(ReadPng(ReadFile(ZEL_FOREIGN_DIR "/pil-short-plte.png"), {}, picture, error)) << error;
+    EXPECT_EQ(picture.entries, 4u);
+    EXPECT_EQ(Bytes(picture.colours.begin(), picture.colours.begin() + 12), (Bytes{255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}));
+    EXPECT_FALSE(picture.gray);
+    // A tRNS chunk that makes entry 7 see-through, and the rest opaque.
+    ASSERT_TRUE(ReadPng(ReadFile(ZEL_FOREIGN_DIR "/pil-trns7.png"), {}, picture, error)) << error;
+    EXPECT_TRUE(picture.transparency);
+    EXPECT_EQ(picture.alpha[7], 0);
+    EXPECT_EQ(picture.alpha[6], 255);
+    EXPECT_EQ(picture.alpha[8], 255);
+    // RGB comes as R, G, B, A: opaque, but for the colour a tRNS chunk names.
+    for (const auto& [name, transparent] : {std::pair{"pil-rgb", false}, {"pil-rgba", true}, {"pil-rgb-trns", true}}) {
+        ASSERT_TRUE(ReadPng(ReadFile(std::string(ZEL_FOREIGN_DIR "/") + name + ".png"), {}, picture, error)) << error;
+        EXPECT_TRUE(picture.colour) << name;
+        EXPECT_EQ(picture.samples.size(), 11u * 6u * 4u) << name;
+        EXPECT_EQ(picture.transparency, transparent) << name;
+    }
+    // pil-rgb-trns's second pixel is the tRNS colour (1, 2, 3).
+    EXPECT_EQ(Bytes(picture.samples.begin() + 4, picture.samples.begin() + 8), (Bytes{1, 2, 3, 0}));
 }
 
 TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {

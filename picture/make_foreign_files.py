@@ -138,3 +138,82 @@ if convert:
     subprocess.run([convert, os.path.join(out, "pil-palette-8.png"), "-type", "palette", "PCX:" +
                     os.path.join(out, "im-8bit.pcx")], check=True)
     stored(os.path.join(out, "im-8bit.pcx"), "im-8bit")
+
+# Files that paint programs and converters renumbered, for the colour rules of the import.
+# Each NAME.expect holds the indices an import against colours.pal (or NAME's own palette
+# file, where named) must give: what the user saw, index by index.
+def lowest(colour, cols, transparency):
+    """The lowest index of `cols` with `colour`; in a file with transparency, not 0."""
+    at = [i for i, c in enumerate(cols) if c == colour]
+    if transparency:
+        at = [i for i in at if i != 0]
+    return at[0] if at else None
+
+
+def write_bytes(name, data):
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(bytes(data))
+
+
+def rgba_of(path):
+    return list(Image.open(path).convert("RGBA").getdata())
+
+
+# The source: an exported sprite, as zeltool writes one, in colours.pal with index 0
+# transparent. Indices 1 ... 255 all occur, 200 and 201 among them (the duplicates of 10
+# and 11), and a border of index 0.
+w, h = 32, 16
+src = bytearray(indices(w, h, 255, 11))
+src = bytearray(1 + v for v in src)
+for x in range(w):
+    src[x] = 0
+    src[(h - 1) * w + x] = 0
+export = Image.frombytes("P", (w, h), bytes(src))
+export.putpalette([c for rgb in cols for c in rgb])
+export.save(os.path.join(out, "exported.png"), transparency=0)
+# What the user saw there: index 0 see-through, the duplicates shown as their first index.
+seen = bytes(0 if i == 0 else lowest(cols[i], cols, True) for i in src)
+# PIL renumbering the palette: reversed, every entry kept (transparency follows the entry).
+permuted = export.remap_palette(list(range(255, -1, -1)))
+permuted.save(os.path.join(out, "pil-permuted.png"), transparency=255)
+assert rgba_of(os.path.join(out, "pil-permuted.png")) == rgba_of(os.path.join(out, "exported.png"))
+write_bytes("pil-permuted.expect", seen)
+# A paint program's save: only the used entries, sorted by colour, no transparency at all.
+# Index 0's colour is then the background as drawn.
+used = sorted(set(src), key=lambda i: (cols[i], i))
+shrunk = export.remap_palette(used)
+shrunk.info.pop("transparency", None)
+shrunk.save(os.path.join(out, "pil-shrunk.png"))
+write_bytes("pil-shrunk.expect", bytes(lowest(cols[i], cols, False) for i in src))
+# ImageMagick writing the exported file back as PNG8: its own order, duplicates merged.
+if convert:
+    subprocess.run([convert, os.path.join(out, "exported.png"), "PNG8:" + os.path.join(out, "im-png8.png")], check=True)
+    png8 = Image.open(os.path.join(out, "im-png8.png"))
+    assert png8.mode == "P", png8.mode
+    assert rgba_of(os.path.join(out, "im-png8.png")) == rgba_of(os.path.join(out, "exported.png"))
+    write_bytes("im-png8.expect", seen)
+
+# A tRNS entry other than 0: entry 7 is see-through, so its pixels are index 0. The file
+# uses indices 1 ... 199 only, in colours.pal's order.
+t7 = bytes(1 + (x * 3 + y * 5) % 199 for y in range(6) for x in range(10))
+im = Image.frombytes("P", (10, 6), t7)
+im.putpalette([c for rgb in cols for c in rgb])
+im.save(os.path.join(out, "pil-trns7.png"), transparency=7)
+write_bytes("pil-trns7.expect", bytes(0 if i == 7 else i for i in t7))
+
+# RGBA with opaque pixels of entry 0's colour (0, 255, 0) on a see-through background. In
+# colours.pal only index 0 has it (refused); in dup0.pal index 77 has it too.
+dup0 = list(cols)
+dup0[77] = cols[0]
+write_riff_palette(os.path.join(out, "dup0.pal"), dup0)
+e0 = [0 if (x + y) % 3 == 0 else 5 + x for y in range(4) for x in range(6)]
+e0[7] = -1  # opaque entry 0's colour
+e0[16] = -1
+rgba = Image.new("RGBA", (6, 4))
+rgba.putdata([(0, 0, 0, 0) if i == 0 else (0, 255, 0, 255) if i == -1 else dup0[i] + (255,) for i in e0])
+rgba.save(os.path.join(out, "pil-rgba-entry0.png"))
+write_bytes("pil-rgba-entry0.expect", bytes(77 if i == -1 else i for i in e0))
+# The interlaced copy of pil-palette-8 that ImageMagick wrote, against colours.pal: by
+# colour, no transparency (so index 0's colour is 0), the duplicates as their first index.
+if convert:
+    write_bytes("im-palette-interlaced.expect", bytes(lowest(cols[i], cols, False) for i in indices(13, 7, 256, 8)))

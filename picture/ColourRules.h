@@ -1,0 +1,110 @@
+#pragma once
+// What index each pixel of an incoming picture becomes. Banks hold indices, and what the
+// user saw is colours: a file's stored index is trusted only where the file's own palette
+// gives it the colour the target palette has there; otherwise the colour decides.
+//
+//   - Fast path: every index the file uses has the target's colour at that index (and no
+//     opaque pixel is index 0 in a file with transparency): the indices as stored.
+//   - By colour: each used colour goes to the lowest index of the target that has it. In a
+//     file with transparency, a see-through pixel is index 0 and an opaque one never is: it
+//     takes the lowest other index with its colour, or is refused. In a file without any,
+//     entry 0's colour is index 0, the background as it was drawn.
+//   - Remap (asked for): a colour the target lacks goes to its nearest target colour by
+//     Euclidean distance in OKLab, over indices 1 ... 255; alpha below 128 is index 0, the
+//     rest opaque. Dithering adds Floyd-Steinberg error diffusion in linear light,
+//     serpentine. A pixel whose colour is in the target never moves: it takes no diffused
+//     error and passes none on.
+//
+// Import, the sheet import and zelview share these rules. Each file's result says how its
+// indices were obtained and what to tell the user; a refusal names a pixel, its colour and
+// the reason.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "picture/IndexedImage.h"
+#include "picture/Palette.h"
+#include "picture/Png.h"
+
+namespace picture {
+
+struct ColourOptions {
+    bool remap = false;   // bring colours the target lacks onto their nearest
+    bool dither = false;  // with remap: diffuse the error
+};
+
+enum class IndexSource { kStored, kByColour, kRemapped };
+
+struct ColourReport {
+    IndexSource how = IndexSource::kStored;
+    std::vector<std::string> notes;  // what happened, for the user (without the file's name)
+    std::string error;               // why the file is refused
+    std::uint64_t moved = 0;         // pixels remapped to a colour other than their own
+    double largest = 0;              // the largest OKLab distance of such a move
+};
+
+class CColourRules {
+public:
+    // The target: the first `entries` colours of `colours`. `name` is how notes and refusals
+    // name it ("game.pal"); `own` says it is the first file's own palette, so that a refusal
+    // says --palette names the colours.
+    CColourRules(const Palette& colours, std::size_t entries, std::string name, bool own, ColourOptions options);
+
+    // The target that an indexed picture's own colours make; nothing, with `error`, for a
+    // colour file, which has none.
+    static std::optional<CColourRules> OwnColours(const PngPicture& picture, const std::string& name,
+                                                  ColourOptions options, std::string& error);
+
+    // The indices of `picture` into `image`; false with `report.error` when it is refused.
+    // Remapped colours are remembered, so that a series pays for each nearest search once.
+    bool GiveIndices(const PngPicture& picture, IndexedImage& image, ColourReport& report);
+
+    const std::string& Name() const { return m_name; }
+
+private:
+    struct Match {
+        std::uint8_t lowest = 0;         // the lowest index with the colour
+        std::uint8_t lowestOpaque = 0;   // the lowest other than 0, when `others`
+        bool others = false;             // an index other than 0 has it
+        bool several = false;            // more than one index has it
+    };
+    struct Nearest {
+        std::uint8_t index = 0;
+        float distance = 0;
+    };
+    // How an opaque colour is given an index; false with `why` when it cannot be.
+    enum class Verdict { kExact, kMoved, kOnlyBackground, kMissing };
+    Verdict Resolve(std::uint32_t rgb, bool transparency, std::uint8_t& index, ColourReport& report,
+                    std::vector<std::uint32_t>& noted);
+    Nearest NearestOf(std::uint32_t rgb);
+    std::uint8_t NearestLinear(const float linear[3]);
+    bool ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report);
+    bool Dither(const PngPicture& picture, IndexedImage& image, ColourReport& report, std::vector<std::uint32_t>& noted);
+    std::string Refusal(std::uint32_t x, std::uint32_t y, const std::string& what) const;
+    std::string DuplicateNote(std::uint32_t rgb, std::uint8_t taken) const;
+
+    Palette m_colours;
+    std::size_t m_entries;
+    std::string m_name;
+    bool m_own;
+    ColourOptions m_options;
+    std::unordered_map<std::uint32_t, Match> m_exact;
+    std::unordered_map<std::uint32_t, Nearest> m_nearest;
+    std::vector<float> m_lab;     // each entry's OKLab L, a, b
+    std::vector<float> m_linear;  // each entry's linear red, green, blue
+};
+
+// One file through the reader and the rules against `target`, or its own colours when
+// there is none (notes dropped): what a single-file import gives.
+bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
+                    IndexedImage& image, std::string& error, ColourOptions options = {});
+
+// The colour science the rules use: sRGB to linear light, and linear light to OKLab.
+float LinearFromSrgb(std::uint8_t value);
+void OklabFromLinear(const float linear[3], float lab[3]);
+
+}  // namespace picture

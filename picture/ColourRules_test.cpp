@@ -1,0 +1,218 @@
+// The colour rules on pictures built here: the fast path, the background, the refusals, the
+// nearest colour against a plain reference search, and error diffusion. Files other
+// programs wrote go through the same rules in the import's tests.
+#include "picture/ColourRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace picture {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Palette RandomPalette(unsigned seed) {
+    std::mt19937 rng(seed);
+    Palette p{};
+    for (auto& c : p) c = static_cast<std::uint8_t>(rng());
+    return p;
+}
+
+PngPicture Indexed(std::uint32_t w, std::uint32_t h, Bytes indices, const Palette& colours) {
+    PngPicture pic;
+    pic.width = w;
+    pic.height = h;
+    pic.samples = std::move(indices);
+    pic.colours = colours;
+    pic.entries = kPaletteEntries;
+    pic.alpha.fill(255);
+    return pic;
+}
+
+PngPicture Rgba(std::uint32_t w, std::uint32_t h, Bytes samples) {
+    PngPicture pic;
+    pic.width = w;
+    pic.height = h;
+    pic.colour = true;
+    pic.samples = std::move(samples);
+    for (std::size_t p = 3; p < pic.samples.size(); p += 4) pic.transparency = pic.transparency || pic.samples[p] != 255;
+    return pic;
+}
+
+// The plain reference: sRGB to linear to OKLab in double precision, straight from the
+// formulas, and a search over every opaque index.
+std::array<double, 3> ReferenceLab(const std::uint8_t* rgb) {
+    double lin[3];
+    for (int c = 0; c < 3; ++c) {
+        const double v = rgb[c] / 255.0;
+        lin[c] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    const double l = std::cbrt(0.4122214708 * lin[0] + 0.5363325363 * lin[1] + 0.0514459929 * lin[2]);
+    const double m = std::cbrt(0.2119034982 * lin[0] + 0.6806995451 * lin[1] + 0.1073969566 * lin[2]);
+    const double s = std::cbrt(0.0883024619 * lin[0] + 0.2817188376 * lin[1] + 0.6299787005 * lin[2]);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s, 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+double ReferenceDistance(const std::uint8_t* a, const std::uint8_t* b) {
+    const auto x = ReferenceLab(a), y = ReferenceLab(b);
+    return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) + (x[2] - y[2]) * (x[2] - y[2]));
+}
+
+TEST(ColourRules, StoredIndicesThatMeanTheTargetsColoursStay) {
+    const Palette target = RandomPalette(1);
+    Bytes indices(64);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i * 4);
+    PngPicture pic = Indexed(8, 8, indices, target);
+    pic.alpha[0] = 0;  // as exported: index 0 see-through
+    pic.transparency = true;
+    CColourRules rules(target, kPaletteEntries, "game.pal", false, {});
+    IndexedImage image;
+    ColourReport report;
+    ASSERT_TRUE(rules.GiveIndices(pic, image, report)) << report.error;
+    EXPECT_EQ(image.pixels, indices);
+    EXPECT_EQ(report.how, IndexSource::kStored);
+    EXPECT_TRUE(report.notes.empty());
+
+    // The same colours in another order are matched back by colour, and said so.
+    PngPicture swapped = pic;
+    // Entries 4 and 8 trade places, with their pixels.
+    for (std::size_t c = 0; c < 3; ++c) std::swap(swapped.colours[3 * 4 + c], swapped.colours[3 * 8 + c]);
+    for (auto& v : swapped.samples) v = v == 4 ? 8 : v == 8 ? 4 : v;
+    ASSERT_TRUE(rules.GiveIndices(swapped, image, report)) << report.error;
+    EXPECT_EQ(image.pixels, indices);
+    EXPECT_EQ(report.how, IndexSource::kByColour);
+    ASSERT_FALSE(report.notes.empty());
+    EXPECT_EQ(report.notes[0], "its palette is in another order; 63 colours matched to game.pal by colour");
+}
+
+TEST(ColourRules, RefusalsNameThePixelItsColourAndWhy) {
+    Palette target{};
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) target[3 * i] = static_cast<std::uint8_t>(i);  // (i, 0, 0)
+    CColourRules rules(target, kPaletteEntries, "game.pal", false, {});
+    CColourRules own(target, 16, "f0.png", true, {});
+    IndexedImage image;
+    ColourReport report;
+    // A colour no entry has, a partly transparent pixel, an index past the file's palette,
+    // and an opaque pixel of the background's colour in a file with transparency.
+    EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 1, 0, 255}), image, report));
+    EXPECT_EQ(report.error, "pixel (1, 0) #050100 is not in the palette");
+    EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 0, 0, 127}), image, report));
+    EXPECT_EQ(report.error, "pixel (1, 0) #0500007f is partly transparent");
+    PngPicture shortPalette = Indexed(3, 1, {1, 2, 3}, target);
+    shortPalette.entries = 3;
+    EXPECT_FALSE(rules.GiveIndices(shortPalette, image, report));
+    EXPECT_EQ(report.error, "pixel (2, 0) has index 3, past the 3 colours of the file's palette");
+    EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {0, 0, 0, 0, 0, 0, 0, 255}), image, report));
+    EXPECT_EQ(report.error, "pixel (1, 0) #000000 is opaque, but only index 0, the background, has that colour");
+    // Against a first file's own colours, the refusal says what names them.
+    EXPECT_FALSE(own.GiveIndices(Rgba(1, 1, {200, 0, 0, 255}), image, report));
+    EXPECT_EQ(report.error, "pixel (0, 0) #c80000 is not in the palette (the palette is f0.png's own; --palette FILE "
+                            "names the colours)");
+    // Without transparency entry 0's colour is the background as drawn.
+    ASSERT_TRUE(rules.GiveIndices(Rgba(2, 1, {0, 0, 0, 255, 9, 0, 0, 255}), image, report)) << report.error;
+    EXPECT_EQ(image.pixels, (Bytes{0, 9}));
+}
+
+// Remap against the reference over random palettes and pictures: alpha below 128 is 0,
+// exact colours take their lowest index, the rest their nearest opaque one.
+TEST(ColourRules, RemapTakesTheNearestColourInOklab) {
+    for (unsigned seed = 0; seed < 6; ++seed) {
+        Palette target = RandomPalette(seed);
+        std::mt19937 rng(100 + seed);
+        const std::uint32_t w = 9, h = 7;
+        Bytes samples(std::size_t{w} * h * 4);
+        for (std::size_t p = 0; p < std::size_t{w} * h; ++p) {
+            std::uint8_t* px = &samples[4 * p];
+            for (int c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>(rng());
+            if (p % 5 == 0) std::copy_n(&target[3 * (1 + rng() % 255)], 3, px);  // an exact colour
+            px[3] = p % 7 == 0 ? static_cast<std::uint8_t>(rng() % 128) : static_cast<std::uint8_t>(128 + rng() % 128);
+        }
+        CColourRules rules(target, kPaletteEntries, "game.pal", false, {true, false});
+        IndexedImage image;
+        ColourReport report;
+        ASSERT_TRUE(rules.GiveIndices(Rgba(w, h, samples), image, report)) << report.error;
+        std::uint64_t moved = 0;
+        double largest = 0;
+        for (std::size_t p = 0; p < std::size_t{w} * h; ++p) {
+            const std::uint8_t* px = &samples[4 * p];
+            if (px[3] < 128) {
+                EXPECT_EQ(image.pixels[p], 0) << p;
+                continue;
+            }
+            std::size_t exact = 0;
+            for (std::size_t i = 1; i < kPaletteEntries && exact == 0; ++i)
+                if (std::equal(px, px + 3, &target[3 * i])) exact = i;
+            if (exact) {
+                EXPECT_EQ(image.pixels[p], exact) << "an exact colour moved, pixel " << p;
+                continue;
+            }
+            std::size_t best = 1;
+            for (std::size_t i = 2; i < kPaletteEntries; ++i)
+                if (ReferenceDistance(px, &target[3 * i]) < ReferenceDistance(px, &target[3 * best])) best = i;
+            // Single precision may choose the other of two all but equally near colours.
+            EXPECT_NEAR(ReferenceDistance(px, &target[3 * image.pixels[p]]), ReferenceDistance(px, &target[3 * best]), 1e-5)
+                << "pixel " << p << ": took " << int{image.pixels[p]} << ", nearest is " << best;
+            EXPECT_NE(image.pixels[p], 0);
+            ++moved;
+            largest = std::max(largest, ReferenceDistance(px, &target[3 * best]));
+        }
+        EXPECT_EQ(report.moved, moved);
+        EXPECT_NEAR(report.largest, largest, 1e-5);
+        EXPECT_EQ(report.how, IndexSource::kRemapped);
+        ASSERT_FALSE(report.notes.empty());
+        EXPECT_EQ(report.notes.back().rfind(std::to_string(moved) + " pixels moved to their nearest palette colour "
+                                            "(largest OKLab distance ", 0), 0u) << report.notes.back();
+    }
+}
+
+// A flat dark gray between black (1) and white (2): without dither every pixel takes the
+// nearer black; with it both occur and their mean in linear light comes near the gray.
+// Exact colours inside the area (a yellow) never move.
+TEST(ColourRules, DitherSpreadsTheErrorInLinearLight) {
+    Palette target{};
+    target[0] = 255, target[2] = 255;                   // 0: magenta, the background
+    for (std::size_t c = 0; c < 3; ++c) target[3 * 2 + c] = 255;  // 2: white; 1 and the rest black
+    target[3 * 3] = 255, target[3 * 3 + 1] = 255;        // 3: yellow
+    const std::uint32_t w = 32, h = 32;
+    Bytes samples;
+    for (std::size_t p = 0; p < std::size_t{w} * h; ++p) {
+        const bool yellow = p % 37 == 0;
+        samples.insert(samples.end(), {yellow ? std::uint8_t{255} : std::uint8_t{60}, yellow ? std::uint8_t{255} : std::uint8_t{60},
+                                       yellow ? std::uint8_t{0} : std::uint8_t{60}, 255});
+    }
+    const float gray = LinearFromSrgb(60);
+    double error[2];
+    for (const bool dither : {false, true}) {
+        CColourRules rules(target, kPaletteEntries, "game.pal", false, {true, dither});
+        IndexedImage image;
+        ColourReport report;
+        ASSERT_TRUE(rules.GiveIndices(Rgba(w, h, samples), image, report)) << report.error;
+        double sum = 0;
+        std::size_t grays = 0, counts[4] = {};
+        for (std::size_t p = 0; p < image.pixels.size(); ++p) {
+            if (p % 37 == 0) {
+                EXPECT_EQ(image.pixels[p], 3) << "the exact yellow moved at pixel " << p;
+                continue;
+            }
+            ASSERT_LT(image.pixels[p], 4);
+            ++counts[image.pixels[p]];
+            sum += LinearFromSrgb(target[3 * image.pixels[p]]);
+            ++grays;
+        }
+        error[dither] = std::abs(sum / static_cast<double>(grays) - gray);
+        if (dither) {
+            EXPECT_GT(counts[1], 0u);
+            EXPECT_GT(counts[2], 0u);
+        } else {
+            EXPECT_EQ(counts[1], grays) << "without dither every gray pixel takes the nearer black";
+        }
+        EXPECT_EQ(counts[0], 0u) << "an opaque pixel took the background";
+    }
+    EXPECT_LT(error[1], error[0] / 10) << "dithered mean " << error[1] << ", plain " << error[0];
+    EXPECT_LT(error[1], 0.01);
+}
+
+}  // namespace
+}  // namespace picture
