@@ -2,6 +2,8 @@
 //   dump   vs create, write and close N files of the image size
 //   export vs create, write and close N files of the PNG files' bytes, already encoded
 //   import vs open, read and close the same N PNG files, without decoding them
+//   import --remap of true-colour RGBA files vs the exact import of the same files (which
+//   reads and decodes them all, and refuses their colours that the palette lacks)
 //   pack   vs read N files and write the same number of bytes to one file
 //   tint   vs open, seek, write 768 bytes and close N files
 //   check  vs open, seek to the end and close N files (also through the dialog's kill-focus)
@@ -10,6 +12,8 @@
 // kept by the allocator hides what the next one takes.
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <png.h>
 
 #include "bench/BenchSupport.h"
 #include "cli/PngBridge.h"
@@ -183,6 +187,57 @@ void BM_Import(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// An RGBA PNG, written by libpng's simplified writer.
+std::vector<std::uint8_t> RgbaPng(const std::vector<std::uint8_t>& rgba, std::uint32_t side) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = image.height = side;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+    std::vector<std::uint8_t> out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+// Sprites drawn in true colour: the disc in the palette's colours on a see-through
+// background, its rim a shade of each that the palette lacks (a few hundred such colours
+// over the whole series).
+void BM_ImportRemap(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("remap");
+    fs::current_path(dir);
+    const picture::Palette palette = *picture::PaletteFromFile(testing_support::MakePalette()).palette;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto sprite = Sprite(side, static_cast<unsigned>(k));
+        std::vector<std::uint8_t> rgba(sprite.size() * 4, 0);
+        for (std::size_t p = 0; p < sprite.size(); ++p) {
+            if (sprite[p] == 0) continue;
+            const bool rim = p % side == 0 || sprite[p - 1] == 0 || p % side == side - 1 || sprite[p + 1] == 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                rgba[4 * p + c] = static_cast<std::uint8_t>(palette[3 * sprite[p] + c] / (rim ? 2 : 1));
+            rgba[4 * p + 3] = 255;
+        }
+        bench::WriteFile(Name("r", k, ".png"), RgbaPng(rgba, static_cast<std::uint32_t>(side)));
+    }
+    zeltool::ImportJob exact;
+    exact.output = "out.zel";
+    exact.base = "r";
+    exact.to = static_cast<std::uint32_t>(count - 1);
+    exact.palette = palette;
+    exact.paletteName = "game.pal";
+    zeltool::ImportJob remap = exact;
+    remap.colours.remap = true;
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    bench::Paired(
+        state, [&] { zeltool::ImportPng(exact, sink, sink); }, [&] { zeltool::ImportPng(remap, sink, sink); }, "x_floor");
+    std::fclose(sink);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
 void BM_Tint(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const fs::path dir = bench::ScratchFolder("tint");
@@ -255,6 +310,8 @@ BENCHMARK(BM_Pack)->ArgNames({"images", "side"})->Args({1000, 32})->Args({10000,
 BENCHMARK(BM_Export)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Import)->ArgNames({"images", "side"})->Args({10000, 32})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImportRemap)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Tint)->ArgNames({"files"})->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SeriesCheck)->ArgNames({"files", "killfocus"})->Args({10000, 0})->Args({10000, 1})

@@ -99,7 +99,8 @@ void OklabFromLinear(const float linear[3], float lab[3]) {
 CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::string name, bool own,
                            ColourOptions options)
     : m_colours(colours), m_entries(std::min(entries, kPaletteEntries)), m_name(std::move(name)), m_own(own),
-      m_options(options), m_lab(3 * kPaletteEntries), m_linear(3 * kPaletteEntries) {
+      m_options(options), m_resolved(std::size_t{1} << kResolvedBits), m_lab(3 * kPaletteEntries),
+      m_linear(3 * kPaletteEntries) {
     for (std::size_t i = 0; i < m_entries; ++i) {
         LinearOf(Rgb(&m_colours[3 * i]), &m_linear[3 * i]);
         OklabFromLinear(&m_linear[3 * i], &m_lab[3 * i]);
@@ -205,17 +206,15 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
         return false;
     }
 
-    std::array<bool, kPaletteEntries> used{};
-    for (const std::uint8_t e : picture.samples) used[e] = true;
     // The fast path: every used index means the target's colour at that index.
-    bool stored = true;
-    for (std::size_t e = 0; e < kPaletteEntries && stored; ++e) {
-        if (!used[e]) continue;
-        const std::uint8_t a = picture.alpha[e];
-        if (e >= picture.entries) stored = false;
-        else if (a == 0) stored = e == 0;
-        else if (a != kOpaque) stored = false;
-        else stored = e < m_entries && Rgb(&picture.colours[3 * e]) == Rgb(&m_colours[3 * e]) && !(e == 0 && picture.transparency);
+    const Agreement& agreement = AgreementOf(picture);
+    std::array<std::uint8_t, kPaletteEntries> used{};
+    bool stored = agreement.all;
+    if (!stored) {
+        for (const std::uint8_t e : picture.samples) used[e] = 1;
+        std::uint8_t differs = 0;
+        for (std::size_t e = 0; e < kPaletteEntries; ++e) differs = static_cast<std::uint8_t>(differs | (used[e] & agreement.differs[e]));
+        stored = differs == 0;
     }
     if (stored) {
         image.pixels.assign(picture.samples.begin(), picture.samples.end());
@@ -300,13 +299,36 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     return true;
 }
 
+const CColourRules::Agreement& CColourRules::AgreementOf(const PngPicture& picture) {
+    Agreement& a = m_agreement;
+    if (a.valid && a.entries == picture.entries && a.transparency == picture.transparency && a.colours == picture.colours &&
+        a.alpha == picture.alpha)
+        return a;
+    a.valid = true;
+    a.colours = picture.colours;
+    a.alpha = picture.alpha;
+    a.entries = picture.entries;
+    a.transparency = picture.transparency;
+    a.all = true;
+    for (std::size_t e = 0; e < kPaletteEntries; ++e) {
+        bool keeps;
+        if (e >= picture.entries) keeps = false;
+        else if (picture.alpha[e] == 0) keeps = e == 0;  // see-through is index 0
+        else if (picture.alpha[e] != kOpaque) keeps = false;
+        else keeps = e < m_entries && Rgb(&picture.colours[3 * e]) == Rgb(&m_colours[3 * e]) && !(e == 0 && picture.transparency);
+        a.differs[e] = keeps ? 0 : 1;
+        a.all = a.all && keeps;
+    }
+    return a;
+}
+
 bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report) {
     std::vector<std::uint32_t> noted;
-    // Sprites repeat a colour along a row: the last one's verdict is kept.
-    std::uint32_t lastRgb = 0xFFFFFFFFu;
-    std::uint8_t lastIndex = 0;
-    Verdict last = Verdict::kExact;
     const std::size_t count = image.pixels.size();
+    const auto place = [&](std::size_t p, const std::string& what) {
+        report.error = Refusal(static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width), what);
+        return false;
+    };
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* px = &picture.samples[4 * p];
         const std::uint8_t a = px[3];
@@ -315,27 +337,31 @@ bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, Colo
             continue;
         }
         const std::uint32_t rgb = Rgb(px);
-        const auto x = static_cast<std::uint32_t>(p % picture.width), y = static_cast<std::uint32_t>(p / picture.width);
-        if (a != kOpaque && !m_options.remap) {
-            report.error = Refusal(x, y, Hex((rgb << 8) | a, 8) + " is partly transparent");
-            return false;
+        if (a != kOpaque && !m_options.remap) return place(p, Hex((rgb << 8) | a, 8) + " is partly transparent");
+        // Each colour is resolved once (for a series, once in all its files); what a file's
+        // notes say of a duplicate is said again in each file that has it.
+        const std::uint32_t key = ((rgb << 1) | (picture.transparency ? 1u : 0u)) + 1;
+        Resolved& slot = m_resolved[(key * 2654435761u) >> (32 - kResolvedBits)];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.verdict = Resolve(rgb, picture.transparency, slot.index, report, noted);
+            slot.distance = slot.verdict == Verdict::kMoved ? NearestOf(rgb).distance : 0;
+        } else if (slot.verdict == Verdict::kExact && m_exact.find(rgb)->second.several &&
+                   std::find(noted.begin(), noted.end(), rgb) == noted.end()) {
+            noted.push_back(rgb);
+            report.notes.push_back(DuplicateNote(rgb, slot.index));
         }
-        if (rgb != lastRgb) {
-            last = Resolve(rgb, picture.transparency, lastIndex, report, noted);
-            lastRgb = rgb;
-        }
-        switch (last) {
+        switch (slot.verdict) {
             case Verdict::kExact: break;
             case Verdict::kMoved:
                 ++report.moved;
-                report.largest = std::max<double>(report.largest, NearestOf(rgb).distance);
+                report.largest = std::max<double>(report.largest, slot.distance);
                 break;
             case Verdict::kOnlyBackground:
-                report.error = Refusal(x, y, Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour");
-                return false;
-            case Verdict::kMissing: report.error = Refusal(x, y, Hex(rgb, 6) + " is not in the palette"); return false;
+                return place(p, Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour");
+            case Verdict::kMissing: return place(p, Hex(rgb, 6) + " is not in the palette");
         }
-        image.pixels[p] = lastIndex;
+        image.pixels[p] = slot.index;
     }
     NoteMoves(report);
     return true;

@@ -18,6 +18,7 @@
 // Import, the sheet import and zelview share these rules. Each file's result says how its
 // indices were obtained and what to tell the user; a refusal names a pixel, its colour and
 // the reason.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -94,6 +95,29 @@ private:
     ColourOptions m_options;
     std::unordered_map<std::uint32_t, Match> m_exact;
     std::unordered_map<std::uint32_t, Nearest> m_nearest;
+    // Which entries of the last indexed file's palette keep their stored index (a series
+    // mostly repeats one palette, so this is worked out once for it).
+    struct Agreement {
+        bool valid = false;
+        Palette colours{};
+        std::array<std::uint8_t, kPaletteEntries> alpha{};
+        std::size_t entries = 0;
+        bool transparency = false;
+        std::array<std::uint8_t, kPaletteEntries> differs{};  // 1: an entry whose index cannot stay
+        bool all = false;                                     // every entry keeps its index
+    };
+    const Agreement& AgreementOf(const PngPicture& picture);
+    Agreement m_agreement;
+    // The colours of colour files as resolved, in a table indexed by a hash of the colour
+    // (and whether the file has transparency, which the verdict depends on).
+    struct Resolved {
+        std::uint32_t key = 0;  // (rgb << 1 | transparency) + 1; 0: empty
+        std::uint8_t index = 0;
+        Verdict verdict = Verdict::kMissing;
+        float distance = 0;
+    };
+    static constexpr unsigned kResolvedBits = 12;
+    std::vector<Resolved> m_resolved;
     std::vector<float> m_lab;     // each entry's OKLab L, a, b
     std::vector<float> m_linear;  // each entry's linear red, green, blue
 };

@@ -252,21 +252,21 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
     picture.height = scan.height;
     picture.colour = rgb;
     picture.gray = gray;
-    picture.colours = gray ? GrayscalePalette() : Palette{};
-    picture.entries = gray ? kPaletteEntries : 0;
+    // (png_color is three bytes, red, green, blue: the layout of a Palette.)
+    static_assert(sizeof(png_color) == 3);
+    picture.entries = 0;
     picture.alpha.fill(0xFF);
     picture.transparency = false;
-    if (palette) {
+    if (gray) {
+        picture.colours = GrayscalePalette();
+        picture.entries = kPaletteEntries;
+    } else if (palette) {
         png_colorp plte = nullptr;
         int count = 0;
-        if (png_get_PLTE(rs.png, rs.info, &plte, &count) == PNG_INFO_PLTE && plte) {
+        if (png_get_PLTE(rs.png, rs.info, &plte, &count) == PNG_INFO_PLTE && plte)
             picture.entries = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
-            for (std::size_t i = 0; i < picture.entries; ++i) {
-                picture.colours[3 * i] = plte[i].red;
-                picture.colours[3 * i + 1] = plte[i].green;
-                picture.colours[3 * i + 2] = plte[i].blue;
-            }
-        }
+        if (picture.entries > 0) std::memcpy(picture.colours.data(), plte, 3 * picture.entries);
+        std::fill(picture.colours.begin() + static_cast<std::ptrdiff_t>(3 * picture.entries), picture.colours.end(), 0);
     }
     if (!rgb) {
         png_bytep alpha = nullptr;
@@ -274,13 +274,14 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
         png_color_16p gray16 = nullptr;
         if (png_get_tRNS(rs.png, rs.info, &alpha, &count, &gray16) == PNG_INFO_tRNS) {
             if (palette && alpha) {
-                for (std::size_t i = 0; i < std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries); ++i)
-                    picture.alpha[i] = alpha[i];
+                const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
+                std::memcpy(picture.alpha.data(), alpha, n);
+                picture.transparency = std::any_of(alpha, alpha + n, [](std::uint8_t a) { return a != 0xFF; });
             } else if (gray && gray16 && gray16->gray < kPaletteEntries) {
                 picture.alpha[gray16->gray] = 0;
+                picture.transparency = true;
             }
         }
-        picture.transparency = std::any_of(picture.alpha.begin(), picture.alpha.end(), [](std::uint8_t a) { return a != 0xFF; });
     }
 
     std::vector<png_bytep> rows;
