@@ -6,8 +6,10 @@
 
 #include "common/FileIo.h"
 #include "common/Series.h"
+#include "picture/ColourRules.h"
 #include "picture/Pcx.h"
 #include "picture/PcxReader.h"
+#include "picture/Png.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 
@@ -188,6 +190,50 @@ private:
     unsigned m_version = 0;
 };
 
+// A PNG file: read once, its indices given again whenever the palette changes.
+class CPngDocument : public CDocument {
+public:
+    bool Load(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+        m_path = path;
+        m_length = bytes.size();
+        if (!picture::ReadPng(bytes, {}, m_picture, error)) return false;
+        m_width = m_picture.width;
+        m_height = m_picture.height;
+        m_count = 1;
+        SetColours(picture::GrayscalePalette(), "the grayscale ramp");
+        return true;
+    }
+    Kind GetKind() const override { return Kind::Png; }
+    Cell Read(std::uint64_t) const override { return m_cell; }
+    void SetColours(const picture::Palette& palette, const std::string& name) override {
+        picture::CColourRules rules(palette, picture::kPaletteEntries, name, false, {});
+        picture::IndexedImage image;
+        picture::ColourReport report;
+        m_cell = {};
+        m_status = "PNG " + Num(m_width) + " x " + Num(m_height) + (m_picture.colour ? ", colours" : ", indexed");
+        if (rules.GiveIndices(m_picture, image, report)) {
+            m_cell.pixels = std::move(image.pixels);
+            m_status += report.how == picture::IndexSource::kStored ? ", its indices as stored" : "";
+            for (const auto& note : report.notes) m_status += "; " + note;
+        } else {
+            m_cell.fault = report.error;
+            m_status += "; refused: " + report.error;
+        }
+        m_cell.storedBytes = m_length;
+    }
+    std::vector<std::string> Properties() const override {
+        return {"PNG " + std::string(m_picture.colour ? "RGB or RGBA, 8 bits" : m_picture.gray ? "8-bit grayscale" : "with a palette"),
+                "width: " + Num(m_width), "height: " + Num(m_height),
+                "palette entries: " + Num(m_picture.entries), std::string("transparency: ") + (m_picture.transparency ? "yes" : "no"),
+                "file length: " + Num(m_length) + " bytes"};
+    }
+
+private:
+    picture::PngPicture m_picture;
+    Cell m_cell;
+    std::uint64_t m_length = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string& error) {
@@ -204,25 +250,35 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
     }
     std::uint8_t start[4] = {};
     const std::size_t got = file->ReadAt(0, start);
+    // A PCX or PNG file is read whole, through the file already open, once its first bytes
+    // say what it is.
+    const auto readWhole = [&](std::vector<std::uint8_t>& bytes) {
+        try {
+            bytes.resize(static_cast<std::size_t>(*length));
+        } catch (const std::bad_alloc&) {
+            error = "memory is short";
+            return false;
+        }
+        if (file->ReadAt(0, bytes) == bytes.size()) return true;
+        error = "it cannot be read";
+        return false;
+    };
     if (got >= 1 && start[0] == picture::kPcxManufacturer) {
-        // A PCX file is read whole, through the file already open, once its header says it is one.
         std::uint8_t header[picture::kPcxHeaderSize] = {};
         if (file->ReadAt(0, header) == sizeof header && picture::IsPcx(header)) {
             std::vector<std::uint8_t> bytes;
-            try {
-                bytes.resize(static_cast<std::size_t>(*length));
-            } catch (const std::bad_alloc&) {
-                error = "memory is short";
-                return nullptr;
-            }
-            if (file->ReadAt(0, bytes) != bytes.size()) {
-                error = "it cannot be read";
-                return nullptr;
-            }
+            if (!readWhole(bytes)) return nullptr;
             auto pcx = std::make_unique<CPcxDocument>();
             if (!pcx->Load(path, bytes, error)) return nullptr;
             return pcx;
         }
+    }
+    if (got == 4 && start[0] == 0x89 && std::equal(start + 1, start + 4, "PNG")) {
+        std::vector<std::uint8_t> bytes;
+        if (!readWhole(bytes)) return nullptr;
+        auto png = std::make_unique<CPngDocument>();
+        if (!png->Load(path, bytes, error)) return nullptr;
+        return png;
     }
     if (got == 4 && std::equal(start, start + 4, "RIFF")) {
         error = "a palette file: load it with Palette > Load Palette";

@@ -1,6 +1,6 @@
 #pragma once
-// What zelview shows, free of Qt: a ZEL bank, a raw series or a PCX file, as a number of
-// equal cells of indices. Opening a bank reads its header and its table, not its images; a
+// What zelview shows, free of Qt: a ZEL bank, a raw series, a PCX file or a PNG file, as a
+// number of equal cells of indices. Opening a bank reads its header and its table, not its images; a
 // cell is read and decoded when it is asked for, so the cost of a screen does not grow with
 // the bank. A cell that cannot be shown carries the words that say why.
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace zelview {
 
-enum class Kind { Bank, RawSeries, Pcx };
+enum class Kind { Bank, RawSeries, Pcx, Png };
 
 struct Cell {
     std::vector<std::uint8_t> pixels;  // width x height indices, when `fault` is empty
@@ -25,8 +25,8 @@ class CDocument {
 public:
     virtual ~CDocument() = default;
 
-    // A file told by its content: a PCX file, else a bank (zelsplit's texts for what is not
-    // one). Nothing, with `error`, when it cannot be read at all or is a palette.
+    // A file told by its content: a PCX file, a PNG file, else a bank (zelsplit's texts for
+    // what is not one). Nothing, with `error`, when it cannot be read at all or is a palette.
     static std::unique_ptr<CDocument> Open(const std::string& path, std::string& error);
     // The raw files NAME<n>.raw, n = from ... to, in `folder`, checked by zelmerge's rules.
     static std::unique_ptr<CDocument> OpenRaw(const std::string& folder, const std::string& base, std::uint32_t width,
@@ -45,6 +45,10 @@ public:
     virtual Cell Read(std::uint64_t k) const = 0;
     // A PCX file's own colours.
     virtual std::optional<picture::Palette> OwnPalette() const { return std::nullopt; }
+    // The palette the window shows. A PNG file's pixels take their indices from it by the
+    // import's colour rules, so that the cell shows what an import would store; `name` is
+    // how its notes and refusals name the palette.
+    virtual void SetColours(const picture::Palette&, const std::string&) {}
     // Header fields, lengths and what the cells store, as lines of text (reads every cell).
     virtual std::vector<std::string> Properties() const = 0;
 

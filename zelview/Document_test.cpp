@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
+#include "picture/Palette.h"
 #include "zelview/CellCache.h"
 #include "zelview/Grid.h"
 
@@ -122,6 +123,30 @@ TEST(Document, PcxFileInItsOwnColours) {
     ASSERT_TRUE(palette);
     const Bytes file = ReadFile(ZEL_FOREIGN_DIR "/im-8bit.pcx");
     EXPECT_TRUE(std::equal(palette->begin(), palette->end(), file.end() - 768));
+}
+
+// A PNG file is held against the palette it is shown in, by the import's rules.
+TEST(Document, PngFileByTheColourRules) {
+    auto doc = OpenOk(ZEL_FOREIGN_DIR "/pil-permuted.png");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetKind(), Kind::Png);
+    EXPECT_EQ(doc->Count(), 1u);
+    EXPECT_EQ(doc->CellWidth(), 32u);
+    const auto colours = picture::PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    ASSERT_TRUE(colours);
+    doc->SetColours(*colours, "colours.pal");
+    EXPECT_EQ(doc->Read(0).pixels, ReadFile(ZEL_FOREIGN_DIR "/pil-permuted.expect"));
+    EXPECT_EQ(doc->Status().rfind("PNG 32 x 16, indexed; its palette is in another order; 255 colours matched to "
+                                  "colours.pal by colour; ", 0), 0u) << doc->Status();
+    doc->SetColours(picture::GrayscalePalette(), "the grayscale ramp");
+    EXPECT_NE(doc->Read(0).fault.find(" is not in the palette"), std::string::npos) << doc->Read(0).fault;
+    TempDir dir;
+    Bytes cut = ReadFile(ZEL_FOREIGN_DIR "/pil-permuted.png");
+    cut.resize(cut.size() - 20);
+    WriteFile("cut.png", cut);
+    std::string error;
+    EXPECT_FALSE(CDocument::Open("cut.png", error));
+    EXPECT_EQ(error.rfind("the file is cut short", 0), 0u) << error;
 }
 
 TEST(Grid, CellsInColumnsAndThePixelUnderThePoint) {

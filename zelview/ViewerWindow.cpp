@@ -109,7 +109,7 @@ void CViewerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
-            "ZEL Banks (*.zel);;PCX Files (*.pcx);;Palettes (*.pal);;All Files (*)");
+            "ZEL Banks (*.zel);;PCX Files (*.pcx);;PNG Files (*.png);;Palettes (*.pal);;All Files (*)");
         if (!path.isEmpty()) OpenFile(path);
     });
     file->addAction("Open &Raw Series...", this, &CViewerWindow::OpenRawDialog);
@@ -164,9 +164,19 @@ void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& s
     m_paletteSource = source;
     m_grid->SetPalette(palette);
     m_swatches->SetPalette(palette);
+    // A PNG file's indices follow the palette: the cell shows what an import would store.
+    if (m_doc && m_doc->GetKind() == Kind::Png) {
+        m_doc->SetColours(palette, PaletteName());
+        m_grid->SetDocument(m_doc.get(), m_grid->Current());
+        m_status->setText(QString::fromStdString(m_doc->Status()));
+    }
     // The palette chosen last is used again at the next start.
     QSettings().setValue("palette", source);
     RebuildPaletteMenu();
+}
+
+std::string CViewerWindow::PaletteName() const {
+    return m_paletteSource.isEmpty() ? "the grayscale ramp" : QFileInfo(m_paletteSource).fileName().toStdString();
 }
 
 void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
@@ -222,6 +232,7 @@ bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint3
 void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
     m_doc = std::move(doc);
+    m_doc->SetColours(m_palette, PaletteName());
     m_grid->SetDocument(m_doc.get(), keep);
     setWindowTitle(QFileInfo(QString::fromStdString(m_doc->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(m_doc->Status()));

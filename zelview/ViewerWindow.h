@@ -25,12 +25,14 @@ class CViewerWindow : public QMainWindow {
 public:
     explicit CViewerWindow(QWidget* parent = nullptr);
 
-    // Opens a bank or PCX file; false, with the reason in a message box unless `quiet`.
+    // Opens a bank, a PCX or a PNG file; false, with the reason in a message box unless `quiet`.
     bool OpenFile(const QString& path, bool quiet = false);
     bool OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to);
     // A RIFF palette or an 8-bit PCX file's colours; false, with the palette check's words.
     bool LoadPalette(const QString& path, bool quiet = false);
     void UseGrayscale();
+    // How notes name the palette shown: its file's name, or the grayscale ramp.
+    std::string PaletteName() const;
 
     const CDocument* Document() const { return m_doc.get(); }
     CGridView* Grid() const { return m_grid; }

@@ -152,6 +152,21 @@ TEST_F(Viewer, ADroppedPcxFileImageMagickWroteInItsOwnColours) {
         }
 }
 
+// A PNG file that ImageMagick renumbered shows the indices an import against the palette
+// would store; in a palette that lacks its colours the cell is marked with the refusal.
+TEST_F(Viewer, APngFileTakesItsIndicesFromThePaletteShown) {
+    ASSERT_TRUE(window.LoadPalette(ZEL_FOREIGN_DIR "/colours.pal", true));
+    ASSERT_TRUE(window.OpenFile(ZEL_FOREIGN_DIR "/im-png8.png", true));
+    ASSERT_EQ(window.Document()->GetKind(), Kind::Png);
+    EXPECT_EQ(window.Grid()->CellAt(0).pixels, ReadFile(ZEL_FOREIGN_DIR "/im-png8.expect"));
+    EXPECT_TRUE(window.StatusText().contains("its palette is in another order")) << window.StatusText().toStdString();
+    window.UseGrayscale();
+    EXPECT_TRUE(window.Grid()->CellAt(0).pixels.empty());
+    EXPECT_TRUE(window.Grid()->CellAt(0).fault.find("is not in the palette") != std::string::npos)
+        << window.Grid()->CellAt(0).fault;
+    EXPECT_TRUE(window.StatusText().contains("refused: pixel")) << window.StatusText().toStdString();
+}
+
 TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
     WriteFile("live.zel", MakeBank(2, 2, std::vector<Bytes>(3, Bytes{1, 1, 1, 1})));
     ASSERT_TRUE(window.OpenFile("live.zel", true));
