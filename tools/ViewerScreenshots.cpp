@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "platform/qt/SaveScreenshot.h"
+#include "tools/SaveScreenshot.h"
 #include "zelview/ViewerWindow.h"
 
 int main(int argc, char** argv) {
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     if (!window.LoadPalette(samples + "/game.pal", true) || !window.OpenFile(samples + "/sprites.zel", true)) return 1;
     window.Grid()->SetZoom(4);
-    bool ok = platform::qt::SaveScreenshot(window, out + "/zelview.png");
+    bool ok = tools::SaveScreenshot(window, out + "/zelview.png");
     window.Grid()->SetCurrent(3);
     window.Grid()->SetSingle(true);
-    ok = platform::qt::SaveScreenshot(window, out + "/zelview-large.png") && ok;
+    ok = tools::SaveScreenshot(window, out + "/zelview-large.png") && ok;
     QSettings settings;  // the palette and recent file the window remembered
     settings.clear();
     settings.sync();

@@ -13,14 +13,14 @@
 #include "common/Resources.h"
 #include "pcxtint/TintDlg.h"
 #include "platform/qt/QtDialogWindow.h"
-#include "platform/qt/SaveScreenshot.h"
+#include "tools/SaveScreenshot.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
 
 namespace {
 
 using platform::qt::QtDialogWindow;
-using platform::qt::SaveScreenshot;
+using tools::SaveScreenshot;
 
 // Types into an edit as a user would and leaves it with Tab.
 void Enter(QtDialogWindow& w, int id, const char* text) {

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace platform::qt {
+namespace tools {
 
 inline bool SaveScreenshot(QWidget& w, const QString& path) {
     QApplication::processEvents();
@@ -20,4 +20,4 @@ inline bool SaveScreenshot(QWidget& w, const QString& path) {
     return ok;
 }
 
-}  // namespace platform::qt
+}  // namespace tools
