@@ -12,6 +12,7 @@
 #include "common/Worker.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
+#include "zelsplit/BankImages.h"
 
 namespace zeltool {
 
@@ -35,22 +36,33 @@ bool WriteWhole(const std::string& name, std::span<const std::uint8_t> bytes) {
     return false;
 }
 
-struct Bank {
-    std::optional<tool::CFileBytes> file;
-    zel::ZelHeader header;
-};
+// The images of the range in ascending order, read through the bank's table and a window
+// over its records (never the whole bank): each one decoded, or false where the bank's
+// format breaks.
+class CRangeImages {
+public:
+    CRangeImages(zelsplit::CBankImages& bank, const zel::ZelHeader& header) : m_bank(bank), m_header(header) {}
 
-std::optional<Bank> OpenBank(const std::string& name, std::FILE* err) {
-    Bank bank;
-    bank.file = tool::ReadWholeFile(name);
-    const auto header = bank.file ? zel::ReadHeader(bank.file->Bytes()) : std::nullopt;
-    if (!header) {
-        PutLine(err, "zeltool: " + name + ": cannot be read as a bank");
-        return std::nullopt;
+    bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image) {
+        if (!m_pending && !m_ended) {
+            std::uint32_t index = 0;
+            std::span<const std::uint8_t> records;
+            if (m_bank.Next(index, records)) m_pending = {index, records};
+            else m_ended = true;
+        }
+        // The walk skips what the table does not hold: such an image has no records.
+        if (!m_pending || m_pending->first != k) return false;
+        const auto records = m_pending->second;
+        m_pending.reset();
+        return zel::DecodeRecords(records, m_header.width, m_header.height, image);
     }
-    bank.header = *header;
-    return bank;
-}
+
+private:
+    zelsplit::CBankImages& m_bank;
+    const zel::ZelHeader& m_header;
+    std::optional<std::pair<std::uint32_t, std::span<const std::uint8_t>>> m_pending;
+    bool m_ended = false;
+};
 
 void Skipped(CProgress& progress, std::FILE* err, std::uint64_t j, const std::string& why) {
     progress.Clear();
@@ -70,9 +82,10 @@ std::size_t BatchSize(std::size_t imageBytes) {
     return std::max<std::size_t>(1, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
 }
 
-Outcome ExportSeries(const ExportJob& job, const Bank& bank, const tool::OrderedRange& range, std::FILE* err) {
+Outcome ExportSeries(const ExportJob& job, CRangeImages& images, const zel::ZelHeader& header,
+                     const tool::OrderedRange& range, std::FILE* err) {
     Outcome outcome{0, range.total};
-    const std::size_t width = bank.header.width, height = bank.header.height;
+    const std::size_t width = header.width, height = header.height;
     const std::size_t batch = BatchSize(width * height);
     std::vector<std::uint8_t> image(width * height);  // the second thread's
     std::vector<Encoded> batches[2] = {std::vector<Encoded>(batch), std::vector<Encoded>(batch)};
@@ -80,7 +93,7 @@ Outcome ExportSeries(const ExportJob& job, const Bank& bank, const tool::Ordered
         for (std::size_t i = 0; i < n; ++i) {
             Encoded& e = out[i];
             e.skipped.clear();
-            if (!zel::DecodeImage(bank.file->Bytes(), bank.header, static_cast<std::uint32_t>(first + i), image))
+            if (!images.Decode(first + i, image))
                 e.skipped = "breaks the bank's format";
             else if (width == 0 || height == 0)
                 e.skipped = "has no pixels (" + Num(width) + " x " + Num(height) + ") for a PNG";
@@ -123,9 +136,10 @@ Outcome ExportSeries(const ExportJob& job, const Bank& bank, const tool::Ordered
     return outcome;
 }
 
-Outcome ExportSheet(const ExportJob& job, const Bank& bank, const tool::OrderedRange& range, std::FILE* err) {
+Outcome ExportSheet(const ExportJob& job, CRangeImages& images, const zel::ZelHeader& header,
+                    const tool::OrderedRange& range, std::FILE* err) {
     Outcome outcome{0, range.total};
-    const std::uint64_t width = bank.header.width, height = bank.header.height;
+    const std::uint64_t width = header.width, height = header.height;
     const std::uint64_t columns = std::min<std::uint64_t>(std::max<std::uint32_t>(job.columns, 1), range.total);
     const std::uint64_t rows = (range.total + columns - 1) / columns;
     const std::uint64_t sheetWidth = columns * width, sheetHeight = rows * height;
@@ -147,7 +161,7 @@ Outcome ExportSheet(const ExportJob& job, const Bank& bank, const tool::OrderedR
     std::uint64_t placed = 0;
     for (std::uint64_t j = range.lo; j <= range.hi; ++j) {
         const std::uint64_t cell = j - range.lo;
-        if (zel::DecodeImage(bank.file->Bytes(), bank.header, static_cast<std::uint32_t>(j), image)) {
+        if (images.Decode(j, image)) {
             const std::uint64_t x0 = (cell % columns) * width, y0 = (cell / columns) * height;
             for (std::uint64_t y = 0; y < height; ++y)
                 std::memcpy(&sheet[static_cast<std::size_t>((y0 + y) * sheetWidth + x0)], &image[static_cast<std::size_t>(y * width)],
@@ -175,13 +189,19 @@ Outcome ExportSheet(const ExportJob& job, const Bank& bank, const tool::OrderedR
 }  // namespace
 
 Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err) {
-    const auto bank = OpenBank(job.bank, err);
+    zelsplit::CBankImages bank(job.bank);
+    const auto& header = bank.Header();
     Outcome outcome{0, 1};
-    if (bank && bank->header.imageCount == 0) {
+    const tool::OrderedRange range = tool::OrderRange(job.from, job.to);
+    if (!header) {
+        PutLine(err, "zeltool: " + job.bank + ": cannot be read as a bank");
+    } else if (header->imageCount == 0) {
         outcome.total = 0;  // nothing to export
-    } else if (bank) {
-        const tool::OrderedRange range = tool::OrderRange(job.from, job.to);
-        outcome = job.sheet ? ExportSheet(job, *bank, range, err) : ExportSeries(job, *bank, range, err);
+    } else if (!bank.Walk(range.lo, range.hi, false)) {
+        PutLine(err, "zeltool: " + job.bank + ": memory is short");
+    } else {
+        CRangeImages images(bank, *header);
+        outcome = job.sheet ? ExportSheet(job, images, *header, range, err) : ExportSeries(job, images, *header, range, err);
     }
     if (job.sheet)
         PutLine(out, Num(outcome.done) + " images from " + Num(outcome.total) + " exported into " + *job.sheet + ".");
