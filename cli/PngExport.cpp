@@ -12,7 +12,7 @@
 #include "common/Worker.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
-#include "zelsplit/BankImages.h"
+#include "bank/BankImages.h"
 
 namespace zeltool {
 
@@ -41,7 +41,7 @@ bool WriteWhole(const std::string& name, std::span<const std::uint8_t> bytes) {
 // format breaks.
 class CRangeImages {
 public:
-    CRangeImages(zelsplit::CBankImages& bank, const zel::ZelHeader& header) : m_bank(bank), m_header(header) {}
+    CRangeImages(bank::CBankImages& bank, const zel::ZelHeader& header) : m_bank(bank), m_header(header) {}
 
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image) {
         if (!m_pending && !m_ended) {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    zelsplit::CBankImages& m_bank;
+    bank::CBankImages& m_bank;
     const zel::ZelHeader& m_header;
     std::optional<std::pair<std::uint32_t, std::span<const std::uint8_t>>> m_pending;
     bool m_ended = false;
@@ -189,7 +189,7 @@ Outcome ExportSheet(const ExportJob& job, CRangeImages& images, const zel::ZelHe
 }  // namespace
 
 Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err) {
-    zelsplit::CBankImages bank(job.bank);
+    bank::CBankImages bank(job.bank);
     const auto& header = bank.Header();
     Outcome outcome{0, 1};
     const tool::OrderedRange range = tool::OrderRange(job.from, job.to);

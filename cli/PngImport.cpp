@@ -11,7 +11,7 @@
 #include "common/Series.h"
 #include "common/Worker.h"
 #include "picture/Png.h"
-#include "zelmerge/BankWriter.h"
+#include "bank/BankWriter.h"
 #include "zelmerge/MergeDlg.h"
 
 namespace zeltool {
@@ -79,7 +79,7 @@ constexpr std::size_t kBatch = 128;
 struct SeriesBank {
     const ImportJob& job;
     std::uint64_t count;
-    zelmerge::CBankWriter bank;
+    bank::CBankWriter bank;
     picture::PngPicture picture;
     picture::IndexedImage image;
     picture::ColourReport report;
@@ -224,7 +224,7 @@ Outcome ImportSheet(const ImportJob& job, std::FILE* err) {
         PutLine(err, "zeltool: " + name + ": " + Num(cells) + " cells, fewer than the " + Num(count) + " asked for");
         return outcome;
     }
-    zelmerge::CBankWriter bank;
+    bank::CBankWriter bank;
     if (!bank.Open(job.output, job.width, job.height, count)) {
         PutLine(err, "zeltool: " + job.output + ": cannot be written");
         return outcome;

@@ -6,12 +6,13 @@
 
 #include "common/FileIo.h"
 #include "common/Series.h"
-#include "zelmerge/BankWriter.h"
+#include "bank/BankWriter.h"
 #include "zelmerge/MergeDlg.h"
 
 namespace zelmerge {
 
 using namespace tool;
+using bank::CBankWriter;
 
 namespace {
 

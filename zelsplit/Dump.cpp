@@ -8,12 +8,13 @@
 #include "common/Series.h"
 #include "common/Worker.h"
 #include "zel/ZelFormat.h"
-#include "zelsplit/BankImages.h"
+#include "bank/BankImages.h"
 #include "zelsplit/SplitDlg.h"
 
 namespace zelsplit {
 
 using namespace tool;
+using bank::CBankImages;
 
 namespace {
 

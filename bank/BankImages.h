@@ -12,7 +12,7 @@
 #include "common/ReadWindow.h"
 #include "zel/ZelFormat.h"
 
-namespace zelsplit {
+namespace bank {
 
 class CBankImages {
 public:
@@ -48,4 +48,4 @@ private:
     std::size_t m_sliceCount = 0;
 };
 
-}  // namespace zelsplit
+}  // namespace bank

@@ -1,11 +1,11 @@
-#include "zelsplit/BankImages.h"
+#include "bank/BankImages.h"
 
 #include <algorithm>
 #include <new>
 
 #include "zel/ByteReader.h"
 
-namespace zelsplit {
+namespace bank {
 
 using namespace tool;
 
@@ -80,4 +80,4 @@ bool CBankImages::Next(std::uint32_t& index, std::span<const std::uint8_t>& reco
     return false;
 }
 
-}  // namespace zelsplit
+}  // namespace bank

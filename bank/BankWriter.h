@@ -13,7 +13,7 @@
 #include "common/BufferedWriter.h"
 #include "common/FileIo.h"
 
-namespace zelmerge {
+namespace bank {
 
 class CBankWriter {
 public:
@@ -41,4 +41,4 @@ private:
     bool m_fits = false;
 };
 
-}  // namespace zelmerge
+}  // namespace bank

@@ -1,13 +1,13 @@
-#include "zelmerge/BankWriter.h"
+#include "bank/BankWriter.h"
 
 #include <new>
 
 #include "common/AlignUp.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
-#include "zelmerge/MergeDlg.h"
+#include "zel/ZelLayout.h"
 
-namespace zelmerge {
+namespace bank {
 
 using namespace tool;
 
@@ -30,7 +30,9 @@ std::span<std::uint8_t> PlaceRecord(std::uint8_t* block, std::size_t width) {
 
 bool CBankWriter::Open(const std::string& target, std::size_t width, std::size_t height, std::uint64_t count) {
     const std::uint64_t tableEnd = zel::kHeaderSize + zel::kTableEntrySize * count;
-    if (width > kMaxImageSide || height > kMaxImageSide || tableEnd > kMaxBankSize) return false;
+    // The header stores each side in 16 bits.
+    constexpr std::size_t kMaxSide = 0xFFFF;
+    if (width > kMaxSide || height > kMaxSide || tableEnd > kMaxBankSize) return false;
     m_table.reset(new (std::nothrow) std::uint8_t[tableEnd]());
     m_recordBlock.reset(new (std::nothrow) std::uint8_t[RecordBlockSize(width)]);
     if (!m_table || !m_recordBlock || !m_out.Open(target)) return false;
@@ -72,4 +74,4 @@ bool CBankWriter::Commit() {
     return written && m_out.Commit();
 }
 
-}  // namespace zelmerge
+}  // namespace bank
