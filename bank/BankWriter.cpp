@@ -67,6 +67,17 @@ bool CBankWriter::Add(std::span<const std::uint8_t> image) {
     return true;
 }
 
+bool CBankWriter::AddRecords(std::span<const std::uint8_t> records) {
+    if (!m_fits || m_added >= m_count) return m_fits = false;
+    zel::PutU32(m_tableBytes.data() + zel::kHeaderSize + zel::kTableEntrySize * m_added,
+                static_cast<std::uint32_t>(m_running));
+    ++m_added;
+    m_running += records.size();
+    if (m_running > kMaxBankSize) return m_fits = false;
+    m_writer->Write(records);
+    return true;
+}
+
 bool CBankWriter::Commit() {
     if (!m_fits || m_added != m_count) return false;
     zel::PutU32(m_tableBytes.data(), static_cast<std::uint32_t>(m_running));

@@ -2,7 +2,8 @@
 // Writes a new ZEL bank image by image, so that a failure loses nothing: header and table,
 // then every image's row records through a buffer, front to back, into a new file beside
 // the target; at the end the table and fileSize, fsync, and the rename over the target.
-// The pack of raw files and the import of PNG files both write through it.
+// The pack of raw files, the import of PNG files and the save of an edited bank all write
+// through it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     // Encodes the next image, width * height bytes. False once the bank would grow past
     // the 4 GiB its fileSize can tell; the bank can then not be committed.
     bool Add(std::span<const std::uint8_t> image);
+    // The next image as the records another bank stores for it, copied byte for byte (an
+    // edit's unchanged images): the caller has walked them as an image of this size.
+    bool AddRecords(std::span<const std::uint8_t> records);
     // After the last image: writes the table and fileSize and replaces the target. False,
     // with the target as it was, on any failure or when fewer than `count` images came.
     bool Commit();

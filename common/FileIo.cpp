@@ -61,6 +61,13 @@ std::optional<std::uint64_t> CFile::Length() {
     return static_cast<std::uint64_t>(end);
 }
 
+std::optional<CFile::Stamp> CFile::CurrentStamp() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return std::nullopt;
+    return Stamp{static_cast<std::uint64_t>(st.st_size),
+                 static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+}
+
 std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
     std::size_t got = 0;
     while (got < buffer.size()) {

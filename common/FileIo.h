@@ -52,6 +52,14 @@ public:
     // Seeks to `back` bytes before the end; false when the file is shorter than that.
     bool SeekFromEnd(std::uint64_t back);
     bool Sync();
+    // What the system says of the open file now, to notice a change made to it in place:
+    // its length and the time of its last write, in the system's own units.
+    struct Stamp {
+        std::uint64_t length = 0;
+        std::uint64_t written = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> CurrentStamp() const;
     // Closes the file; false when the close reported an error (a full disk shows here too).
     bool Close();
     Native Handle() const { return m_fd; }

@@ -80,6 +80,13 @@ std::optional<std::uint64_t> CFile::Length() {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<CFile::Stamp> CFile::CurrentStamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(H(m_fd), &info)) return std::nullopt;
+    return Stamp{(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                 (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime};
+}
+
 std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
     std::size_t got = 0;
     while (got < buffer.size()) {

@@ -1,0 +1,216 @@
+#include "bank/EditModel.h"
+
+#include <algorithm>
+
+#include "bank/BankWriter.h"
+#include "zel/ByteReader.h"
+#include "zel/ZelFormat.h"
+
+namespace bank {
+
+std::string StepName(const char* verb, std::uint64_t count) {
+    return std::string(verb) + (count == 1 ? " Image" : " " + std::to_string(count) + " Images");
+}
+
+bool CEditModel::Open(const std::string& path, std::string& error) {
+    auto file = tool::CFile::OpenRead(path);
+    if (!file) {
+        error = "File not found";
+        return false;
+    }
+    const auto length = file->Length();
+    std::uint8_t head[zel::kHeaderSize];
+    if (!length || *length < zel::kHeaderSize || file->ReadAt(0, head) != sizeof head) {
+        error = "Invalid file length";
+        return false;
+    }
+    const auto header = zel::ReadHeader(head);
+    if (!header || header->fileSize != *length) {
+        error = "Invalid file format";
+        return false;
+    }
+    // The table as far as the file holds it; entries past its end are malformed images.
+    const std::uint64_t room = (*length - zel::kHeaderSize) / zel::kTableEntrySize;
+    const auto entries = static_cast<std::size_t>(std::min<std::uint64_t>(header->imageCount, room));
+    std::vector<std::uint8_t> raw(entries * zel::kTableEntrySize);
+    if (file->ReadAt(zel::kHeaderSize, raw) != raw.size()) {
+        error = "Invalid file length";
+        return false;
+    }
+    m_table.resize(entries);
+    zel::ByteReader reader(raw);
+    for (auto& offset : m_table) offset = *reader.ReadU32();
+    m_stamp = file->CurrentStamp();
+    m_source = std::move(file);
+    m_path = path;
+    m_length = *length;
+    m_width = header->width;
+    m_height = header->height;
+    m_entries.clear();
+    m_entries.reserve(header->imageCount);
+    for (std::uint32_t j = 0; j < header->imageCount; ++j) m_entries.push_back({j, nullptr});
+    m_steps.clear();
+    m_done = m_clean = 0;
+    return true;
+}
+
+bool CEditModel::New(std::uint32_t width, std::uint32_t height, std::string& error) {
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
+        error = "a bank's images are 1 ... 65535 pixels wide and high";
+        return false;
+    }
+    *this = CEditModel();
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool CEditModel::SourceRecords(std::uint32_t j, Pixels& records) const {
+    if (j >= m_table.size() || m_table[j] > m_length) return false;
+    // No image's records take more than every row a full span.
+    const std::uint64_t most = std::min(zel::MaxImageRecords(m_width, m_height), m_length - m_table[j]);
+    records.resize(static_cast<std::size_t>(most));
+    return m_source->ReadAt(m_table[j], records) == records.size();
+}
+
+bool CEditModel::ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const {
+    const Entry& e = m_entries[k];
+    if (e.pixels) {
+        pixels = *e.pixels;
+        return true;
+    }
+    Pixels records;
+    if (!SourceRecords(*e.source, records)) {
+        why = "its table entry lies past the end of the file";
+        return false;
+    }
+    pixels.resize(std::size_t{m_width} * m_height);
+    if (zel::DecodeRecords(records, m_width, m_height, pixels)) return true;
+    const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
+    why = report.fault.empty() ? "its records break the format" : report.fault;
+    return false;
+}
+
+void CEditModel::Apply(const Splice& s, bool forward) {
+    const auto& out = forward ? s.removed : s.inserted;
+    const auto& in = forward ? s.inserted : s.removed;
+    const auto at = m_entries.begin() + static_cast<std::ptrdiff_t>(s.at);
+    m_entries.erase(at, at + static_cast<std::ptrdiff_t>(out.size()));
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(s.at), in.begin(), in.end());
+}
+
+void CEditModel::Push(Step step) {
+    for (const auto& s : step.splices) Apply(s, true);
+    m_steps.resize(m_done);  // what could have been redone is gone
+    if (m_clean > m_done) m_clean = SIZE_MAX;  // the saved state can no longer be reached
+    m_steps.push_back(std::move(step));
+    ++m_done;
+}
+
+bool CEditModel::Replace(std::uint64_t k, Pixels pixels) {
+    if (k >= Count() || !Fits(pixels)) return false;
+    Splice s{k, {m_entries[k]}, {{std::nullopt, std::make_shared<const Pixels>(std::move(pixels))}}};
+    Push({StepName("Replace", 1), {std::move(s)}});
+    return true;
+}
+
+bool CEditModel::Insert(std::uint64_t at, std::vector<Pixels> images) {
+    if (at > Count() || images.empty() || !std::all_of(images.begin(), images.end(), [&](const Pixels& p) { return Fits(p); }))
+        return false;
+    Splice s{at, {}, {}};
+    for (auto& p : images) s.inserted.push_back({std::nullopt, std::make_shared<const Pixels>(std::move(p))});
+    Push({StepName("Insert", s.inserted.size()), {std::move(s)}});
+    return true;
+}
+
+bool CEditModel::Delete(std::uint64_t from, std::uint64_t to) {
+    if (from > to || to >= Count()) return false;
+    const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
+    Splice s{from, {first, first + static_cast<std::ptrdiff_t>(to - from + 1)}, {}};
+    Push({StepName("Delete", to - from + 1), {std::move(s)}});
+    return true;
+}
+
+bool CEditModel::Duplicate(std::uint64_t from, std::uint64_t to) {
+    if (from > to || to >= Count()) return false;
+    const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
+    Splice s{to + 1, {}, {first, first + static_cast<std::ptrdiff_t>(to - from + 1)}};
+    Push({StepName("Duplicate", to - from + 1), {std::move(s)}});
+    return true;
+}
+
+bool CEditModel::Move(std::uint64_t from, std::uint64_t to, std::uint64_t before) {
+    if (from > to || to >= Count() || before > Count() || (before >= from && before <= to + 1)) return false;
+    const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(from);
+    std::vector<Entry> block(first, first + static_cast<std::ptrdiff_t>(to - from + 1));
+    // Taken out first, then put back where `before` then stands.
+    const std::uint64_t at = before > to ? before - block.size() : before;
+    Splice out{from, block, {}};
+    Splice in{at, {}, std::move(block)};
+    Push({StepName("Move", to - from + 1), {std::move(out), std::move(in)}});
+    return true;
+}
+
+bool CEditModel::Undo() {
+    if (!CanUndo()) return false;
+    const Step& step = m_steps[--m_done];
+    for (auto s = step.splices.rbegin(); s != step.splices.rend(); ++s) Apply(*s, false);
+    return true;
+}
+
+bool CEditModel::Redo() {
+    if (!CanRedo()) return false;
+    for (const auto& s : m_steps[m_done++].splices) Apply(s, true);
+    return true;
+}
+
+bool CEditModel::SourceUnchanged() const {
+    return !m_source || (m_stamp && m_source->CurrentStamp() == m_stamp);
+}
+
+bool CEditModel::Save(const std::string& target, std::string& error) {
+    // The records copied must be the ones opened: a file changed in place since would mix
+    // two versions of the bank.
+    if (!SourceUnchanged()) {
+        error = m_path + " was changed by another program since it was opened; open it again to edit that version";
+        return false;
+    }
+    CBankWriter writer;
+    if (!writer.Open(target, m_width, m_height, Count())) {
+        error = target + ": cannot be written";
+        return false;
+    }
+    Pixels records;
+    for (std::uint64_t k = 0; k < Count(); ++k) {
+        const Entry& e = m_entries[k];
+        bool added;
+        if (e.pixels) {
+            added = writer.Add(*e.pixels);
+        } else {
+            const bool read = SourceRecords(*e.source, records);
+            const zel::ImageReport report =
+                read ? zel::DescribeRecords(records, m_width, m_height) : zel::ImageReport{0, 0, "its table entry lies past the end of the file"};
+            if (!report.fault.empty()) {
+                error = "image " + std::to_string(k) + " is malformed (" + report.fault + "); delete or replace it first";
+                return false;
+            }
+            added = writer.AddRecords(std::span<const std::uint8_t>(records).first(static_cast<std::size_t>(report.bytes)));
+        }
+        if (!added) {
+            error = target + ": the bank would grow past 4 GiB";
+            return false;
+        }
+    }
+    if (!SourceUnchanged()) {
+        error = m_path + " was changed by another program while it was saved; nothing was written";
+        return false;
+    }
+    if (!writer.Commit()) {
+        error = target + ": cannot be written";
+        return false;
+    }
+    m_clean = m_done;
+    return true;
+}
+
+}  // namespace bank

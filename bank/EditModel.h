@@ -1,0 +1,103 @@
+#pragma once
+// A bank being edited: a sequence of entries, each an image of the opened file (by its table
+// entry) or new pixels, and a list of reversible steps over it. The opened file stays the
+// source: it is kept open and read through that handle, so a bank that another program
+// replaces by rename cannot leak into the edit, and a change made to it in place is noticed
+// before anything is copied. Save writes through the one bank writer, copying the records
+// of unchanged images byte for byte and encoding only new pixels.
+//
+// Memory is the table, the entries (a few bytes each) and the new images' pixels; the
+// records of a replaced image stay in the source file.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/FileIo.h"
+
+namespace bank {
+
+using Pixels = std::vector<std::uint8_t>;
+
+class CEditModel {
+public:
+    // Opens the bank at `path` as the source: its header and table, the file kept open. False,
+    // with `error` in the bank check's words, when it is not a bank whose header describes a
+    // file of its length.
+    bool Open(const std::string& path, std::string& error);
+    // A new bank of no images of width x height.
+    bool New(std::uint32_t width, std::uint32_t height, std::string& error);
+
+    std::uint64_t Count() const { return m_entries.size(); }
+    std::uint32_t Width() const { return m_width; }
+    std::uint32_t Height() const { return m_height; }
+    const std::string& Path() const { return m_path; }
+
+    // Image k's pixels; false, with what breaks the format, for a malformed image.
+    bool ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const;
+    // Whether image k is still the opened file's (and which of its images).
+    std::optional<std::uint32_t> SourceIndex(std::uint64_t k) const { return m_entries[k].source; }
+
+    // The steps; each is one undoable step, and false (with nothing changed) when its
+    // range is outside the bank or a picture is not width x height.
+    bool Replace(std::uint64_t k, Pixels pixels);
+    bool Insert(std::uint64_t at, std::vector<Pixels> images);
+    bool Delete(std::uint64_t from, std::uint64_t to);
+    bool Duplicate(std::uint64_t from, std::uint64_t to);
+    // Images from ... to go before image `before` (of the bank as it is): `before` outside
+    // the range, at most Count().
+    bool Move(std::uint64_t from, std::uint64_t to, std::uint64_t before);
+
+    bool CanUndo() const { return m_done > 0; }
+    bool CanRedo() const { return m_done < m_steps.size(); }
+    // The name of the step an undo (a redo) would take back (do again): "Delete 2 Images".
+    std::string UndoName() const { return CanUndo() ? m_steps[m_done - 1].name : std::string(); }
+    std::string RedoName() const { return CanRedo() ? m_steps[m_done].name : std::string(); }
+    bool Undo();
+    bool Redo();
+    // Edits since the last open or save.
+    bool Modified() const { return m_clean != m_done; }
+
+    // Writes the bank to `target` (temporary file beside it, fsync, rename; links followed).
+    // False, with `error`, and the target as it was, when an image is malformed, the source
+    // changed in place since it was opened, or the bank cannot be written.
+    bool Save(const std::string& target, std::string& error);
+
+private:
+    struct Entry {
+        std::optional<std::uint32_t> source;       // an image of the opened file
+        std::shared_ptr<const Pixels> pixels;      // or new pixels
+    };
+    // Entries removed at `at` and entries put there instead; undone the other way round.
+    struct Splice {
+        std::uint64_t at = 0;
+        std::vector<Entry> removed, inserted;
+    };
+    struct Step {
+        std::string name;
+        std::vector<Splice> splices;
+    };
+    void Apply(const Splice& s, bool forward);
+    void Push(Step step);
+    bool Fits(const Pixels& pixels) const { return pixels.size() == std::size_t{m_width} * m_height; }
+    // The records of the source's image j, as far as the file holds them.
+    bool SourceRecords(std::uint32_t j, Pixels& records) const;
+    bool SourceUnchanged() const;
+
+    std::string m_path;
+    mutable std::optional<tool::CFile> m_source;  // read from const members too
+    std::optional<tool::CFile::Stamp> m_stamp;
+    std::uint64_t m_length = 0;
+    std::vector<std::uint32_t> m_table;  // the source's record offsets
+    std::uint32_t m_width = 0, m_height = 0;
+    std::vector<Entry> m_entries;
+    std::vector<Step> m_steps;
+    std::size_t m_done = 0;   // steps in effect; the rest can be redone
+    std::size_t m_clean = 0;  // m_done at the last open or save
+};
+
+// "Delete 2 Images", "Replace Image".
+std::string StepName(const char* verb, std::uint64_t count);
+
+}  // namespace bank

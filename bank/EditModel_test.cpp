@@ -1,0 +1,202 @@
+// The edit model without a window: every step with its undo and redo, saves checked byte for
+// byte against a pack and against a foreign bank's stored records, and the source file
+// replaced, changed in place or malformed.
+#include "bank/EditModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/TestSupport.h"
+
+namespace bank {
+namespace {
+
+using namespace testing_support;
+
+Bytes Img(std::uint8_t v) { return {0, v, v, 0}; }  // 2 x 2
+
+// The images as the model now has them, by their first non-zero pixel.
+std::vector<Bytes> All(const CEditModel& m) {
+    std::vector<Bytes> out;
+    for (std::uint64_t k = 0; k < m.Count(); ++k) {
+        Bytes p;
+        std::string why;
+        EXPECT_TRUE(m.ImagePixels(k, p, why)) << why;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Bytes> Imgs(std::initializer_list<int> values) {
+    std::vector<Bytes> out;
+    for (int v : values) out.push_back(Img(static_cast<std::uint8_t>(v)));
+    return out;
+}
+
+TEST(EditModel, EveryStepUndoesAndRedoes) {
+    TempDir dir;
+    WriteFile("b.zel", MakeBank(2, 2, Imgs({1, 2, 3, 4, 5})));
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    const struct {
+        std::function<bool(CEditModel&)> step;
+        const char* name;
+        std::vector<Bytes> after;
+    } steps[] = {
+        {[](CEditModel& e) { return e.Replace(1, Img(9)); }, "Replace Image", Imgs({1, 9, 3, 4, 5})},
+        {[](CEditModel& e) { return e.Insert(5, {Img(7), Img(8)}); }, "Insert 2 Images", Imgs({1, 9, 3, 4, 5, 7, 8})},
+        {[](CEditModel& e) { return e.Delete(0, 1); }, "Delete 2 Images", Imgs({3, 4, 5, 7, 8})},
+        {[](CEditModel& e) { return e.Duplicate(1, 2); }, "Duplicate 2 Images", Imgs({3, 4, 5, 4, 5, 7, 8})},
+        {[](CEditModel& e) { return e.Move(5, 6, 0); }, "Move 2 Images", Imgs({7, 8, 3, 4, 5, 4, 5})},
+        {[](CEditModel& e) { return e.Move(0, 0, 7); }, "Move Image", Imgs({8, 3, 4, 5, 4, 5, 7})},
+    };
+    std::vector<std::vector<Bytes>> states = {All(m)};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.step(m)) << s.name;
+        EXPECT_EQ(m.UndoName(), s.name);
+        EXPECT_EQ(All(m), s.after) << s.name;
+        EXPECT_TRUE(m.Modified());
+        states.push_back(All(m));
+    }
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        EXPECT_EQ(m.RedoName(), i + 1 < states.size() ? steps[i].name : "");
+        ASSERT_TRUE(m.Undo());
+        EXPECT_EQ(All(m), states[i - 1]) << "undo of " << steps[i - 1].name;
+    }
+    EXPECT_FALSE(m.Modified());
+    EXPECT_FALSE(m.Undo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(m.Redo());
+        EXPECT_EQ(All(m), states[i]) << "redo of " << steps[i - 1].name;
+    }
+    // Refused steps change nothing: ranges outside the bank, a picture of another size, a
+    // move onto itself.
+    const auto before = All(m);
+    EXPECT_FALSE(m.Replace(7, Img(1)));
+    EXPECT_FALSE(m.Replace(0, Bytes(5, 1)));
+    EXPECT_FALSE(m.Insert(8, {Img(1)}));
+    EXPECT_FALSE(m.Delete(3, 7));
+    EXPECT_FALSE(m.Move(2, 3, 3));
+    EXPECT_FALSE(m.Move(2, 3, 8));
+    EXPECT_EQ(All(m), before);
+    EXPECT_EQ(m.UndoName(), "Move Image");
+}
+
+// A new step after an undo drops what could have been redone.
+TEST(EditModel, AStepAfterAnUndoDropsTheRedo) {
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.New(2, 2, error)) << error;
+    ASSERT_TRUE(m.Insert(0, {Img(1), Img(2)}));
+    ASSERT_TRUE(m.Delete(0, 0));
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Replace(1, Img(3)));
+    EXPECT_FALSE(m.CanRedo());
+    EXPECT_EQ(All(m), Imgs({1, 3}));
+}
+
+TEST(EditModel, SaveGivesThePackOfTheImagesAndUndoGivesTheOriginalBytes) {
+    TempDir dir;
+    const Bytes original = MakeBank(2, 2, Imgs({1, 2, 3, 4, 5}));
+    WriteFile("b.zel", original);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    ASSERT_TRUE(m.Replace(3, Img(9)));
+    ASSERT_TRUE(m.Delete(0, 0));
+    ASSERT_TRUE(m.Save("b.zel", error)) << error;
+    EXPECT_FALSE(m.Modified());
+    EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, Imgs({2, 3, 9, 5})));
+    // The source is still the bank as opened: undoing both steps and saving again gives
+    // its bytes back.
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Save("b.zel", error)) << error;
+    EXPECT_EQ(ReadFile("b.zel"), original);
+    ASSERT_TRUE(m.Save("copy.zel", error)) << error;
+    EXPECT_EQ(ReadFile("copy.zel"), original);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().front(), '.') << "a temporary file is left behind";
+}
+
+// A foreign bank stores a row as a wider span than ours (its zeros kept): an unchanged image
+// keeps exactly those records.
+TEST(EditModel, UnchangedImagesKeepTheirStoredRecords) {
+    TempDir dir;
+    // Header (fileSize 30, 4 x 1, 2 images), the table (20, 28), then image 0 as start 0,
+    // length 4, pixels 0 5 0 0, and image 1 as the empty row.
+    WriteFile("f.zel", {30, 0, 0, 0, 4, 0, 1, 0, 2, 0, 0, 0, 20, 0, 0, 0, 28, 0, 0, 0,
+                        0, 0, 4, 0, 0, 5, 0, 0, 0xFF, 0xFF});
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("f.zel", error)) << error;
+    ASSERT_TRUE(m.Insert(0, {Bytes{0, 0, 7, 0}}));
+    ASSERT_TRUE(m.Save("out.zel", error)) << error;
+    // Header (39, 4 x 1, 3 images), the table (24, 29, 37), our record of the new image
+    // (start 2, length 1, pixel 7), then images 0 and 1 as the foreign bank stored them.
+    const Bytes want = {39, 0, 0, 0, 4, 0, 1, 0, 3, 0, 0, 0, 24, 0, 0, 0, 29, 0, 0, 0, 37, 0, 0, 0,
+                        2, 0, 1, 0, 7, 0, 0, 4, 0, 0, 5, 0, 0, 0xFF, 0xFF};
+    EXPECT_EQ(ReadFile("out.zel"), want);
+}
+
+TEST(EditModel, TheOpenedFileStaysTheSource) {
+    SKIP_ON_WINDOWS("a file open for reading cannot be replaced by rename there");
+    TempDir dir;
+    WriteFile("b.zel", MakeBank(2, 2, Imgs({1, 2, 3})));
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    ASSERT_TRUE(m.Delete(0, 0));
+    // Another program replaces the bank by rename: the edit still holds the opened version.
+    WriteFile("other.zel", MakeBank(2, 2, Imgs({7, 7, 7, 7})));
+    std::filesystem::rename("other.zel", "b.zel");
+    ASSERT_TRUE(m.Save("b.zel", error)) << error;
+    EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, Imgs({2, 3})));
+
+    // Changed in place under the open handle: Save refuses and writes nothing.
+    CEditModel n;
+    ASSERT_TRUE(n.Open("b.zel", error)) << error;
+    ASSERT_TRUE(n.Delete(0, 0));
+    {
+        auto f = tool::CFile::OpenUpdate("b.zel");
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->Seek(22));
+        const std::uint8_t byte = 8;
+        ASSERT_TRUE(f->WriteAll(std::span(&byte, 1)));
+    }
+    const Bytes changed = ReadFile("b.zel");
+    EXPECT_FALSE(n.Save("b.zel", error));
+    EXPECT_EQ(error, "b.zel was changed by another program since it was opened; open it again to edit that version");
+    EXPECT_EQ(ReadFile("b.zel"), changed);
+}
+
+TEST(EditModel, AMalformedImageBlocksSaveUntilItIsGone) {
+    TempDir dir;
+    Bytes bank = MakeBank(2, 2, Imgs({1, 2, 3}));
+    // Image 1's first row claims a span of 9 pixels in a row of 2.
+    const std::size_t at = 12 + 4 * 3 + 8;
+    bank[at + 2] = 9;
+    WriteFile("m.zel", bank);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("m.zel", error)) << error;
+    Bytes pixels;
+    EXPECT_FALSE(m.ImagePixels(1, pixels, error));
+    EXPECT_FALSE(m.Save("m.zel", error));
+    EXPECT_EQ(error.rfind("image 1 is malformed (row 0: ", 0), 0u) << error;
+    EXPECT_NE(error.find("); delete or replace it first"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile("m.zel"), bank);
+    ASSERT_TRUE(m.Replace(1, Img(6)));
+    ASSERT_TRUE(m.Save("m.zel", error)) << error;
+    EXPECT_EQ(ReadFile("m.zel"), MakeBank(2, 2, Imgs({1, 6, 3})));
+    // Not a bank at all.
+    WriteFile("x.zel", {1, 2, 3});
+    CEditModel x;
+    EXPECT_FALSE(x.Open("x.zel", error));
+    EXPECT_EQ(error, "Invalid file length");
+}
+
+}  // namespace
+}  // namespace bank
