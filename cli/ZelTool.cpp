@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
+#include "cli/EditBank.h"
 #include "cli/PngBridge.h"
 #include "common/FileIo.h"
 #include "common/Resources.h"
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "  zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
     "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
+    "  zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap [--dither]]\n"
+    "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
+    "  zeltool delete  BANK --from N [--to M]\n"
+    "  zeltool move    BANK --from N [--to M] --before K\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
@@ -98,10 +103,34 @@ const std::map<std::string, const char*> kCommandHelp = {
      "--from defaults to 0, --to to the last n for which every file from N on exists (at most\n"
      "9999). OUTPUT is written only when every file was accepted, and replaced only once the new\n"
      "bank is complete: the same bank as a pack of raw files with those indices.\n"},
+    {"replace",
+     "zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap [--dither]]\n"
+     "Replaces image INDEX of the ZEL image bank BANK with the PNG file FILE.png, which must have\n"
+     "the bank's width and height. Its pixels take their indices as import gives them: by colour\n"
+     "against --palette FILE (without it, the file's indices as stored), --remap and --dither as\n"
+     "there. Every other image keeps its stored records byte for byte. BANK is replaced only once\n"
+     "the new bank is complete; a refusal leaves it as it was.\n"},
+    {"insert",
+     "zeltool insert BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
+     "Inserts the PNG files, in the order given, before image INDEX of the ZEL image bank BANK\n"
+     "(INDEX may be the bank's count, to append). Their pixels as for replace.\n"},
+    {"delete",
+     "zeltool delete BANK --from N [--to M]\n"
+     "Deletes images N ... M (--to defaults to --from) of the ZEL image bank BANK; the images after\n"
+     "them move up. BANK is replaced only once the new bank is complete.\n"},
+    {"move",
+     "zeltool move BANK --from N [--to M] --before K\n"
+     "Moves images N ... M (--to defaults to --from) of the ZEL image bank BANK before image K, as\n"
+     "the bank is now (K may be the bank's count: to the end). The images keep their stored\n"
+     "records byte for byte.\n"},
 };
 
+bool IsEdit(const std::string& command) {
+    return command == "replace" || command == "insert" || command == "delete" || command == "move";
+}
+
 struct Options {
-    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count;
+    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before;
     bool opaque = false;
     bool remap = false;
     bool dither = false;
@@ -111,7 +140,7 @@ struct Options {
 };
 
 enum LongOption : int {
-    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount, kRemap, kDither
+    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount, kRemap, kDither, kBefore
 };
 
 std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
@@ -123,7 +152,7 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
         {"palette", required_argument, nullptr, kPalette}, {"opaque", no_argument, nullptr, kOpaque},
         {"sheet", required_argument, nullptr, kSheet},   {"columns", required_argument, nullptr, kColumns},
         {"count", required_argument, nullptr, kCount},   {"remap", no_argument, nullptr, kRemap},
-        {"dither", no_argument, nullptr, kDither},
+        {"dither", no_argument, nullptr, kDither},       {"before", required_argument, nullptr, kBefore},
         {nullptr, 0, nullptr, 0},
     };
     Options o;
@@ -148,6 +177,7 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
             case kCount: o.count = optarg; break;
             case kRemap: o.remap = true; break;
             case kDither: o.dither = true; break;
+            case kBefore: o.before = optarg; break;
             case ':':
                 PutLine(err, std::string("zeltool: option ") + (optopt ? std::string("-") + static_cast<char>(optopt)
                                                                         : std::string(argv[optind - 1])) +
@@ -288,11 +318,39 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     return ImportPng(job, out, err).Complete() ? kExitOk : kExitShort;
 }
 
+// replace, insert, delete, move: the numbers read as a dialog reads an edit.
+int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::FILE* err) {
+    EditJob job;
+    job.command = command;
+    job.bank = o.positional[1];
+    const auto number = [&](const std::string& text, std::uint64_t& value) {
+        const auto n = NumberOption(text, 0, 0xFFFFFFFFu, err);
+        if (n) value = *n;
+        return n.has_value();
+    };
+    if (command == "replace" || command == "insert") {
+        if (!number(o.positional[2], job.index)) return kExitUsage;
+        job.files.assign(o.positional.begin() + 3, o.positional.end());
+        if (o.palette) {
+            picture::Palette palette{};
+            if (!LoadPalette(*o.palette, palette, err)) return kExitUsage;
+            job.palette = palette;
+            job.paletteName = *o.palette;
+        }
+        job.colours = {o.remap, o.dither};
+    } else {
+        if (!number(*o.from, job.from) || !number(Or(o.to, *o.from), job.to)) return kExitUsage;
+        if (command == "move" && !number(*o.before, job.before)) return kExitUsage;
+    }
+    return EditBank(job, out, err);
+}
+
 // Each command's dialog and its fields in tab order.
 int RunCommand(const std::string& command, const std::string& file, const Options& o, std::FILE* out,
                std::FILE* err) {
     if (command == "export") return RunExport(file, o, out, err);
     if (command == "import") return RunImport(file, o, out, err);
+    if (IsEdit(command)) return RunEdit(command, o, out, err);
     const std::string from = Or(o.from, "0");
     const auto base = [&] { return Or(o.base, ""); };
     if (command == "info" || command == "split") {
@@ -368,7 +426,23 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     }
     if (command.empty()) return Usage(err, "no command given");
     if (!kCommandHelp.count(command)) return Usage(err, "unknown command " + command);
-    if (o.positional.size() != 2) return Usage(err, command + " takes one file name");
+    if (command == "replace" && o.positional.size() != 4) return Usage(err, "replace takes a bank, an index and one PNG file");
+    if (command == "insert" && o.positional.size() < 4) return Usage(err, "insert takes a bank, an index and PNG files");
+    if (command != "replace" && command != "insert" && o.positional.size() != 2)
+        return Usage(err, command + " takes one file name");
+    if (IsEdit(command)) {
+        const bool range = command == "delete" || command == "move";
+        if (range && !o.from) return Usage(err, command + " needs --from");
+        if (command == "move" && !o.before) return Usage(err, "move needs --before");
+        if (command != "move" && o.before) return Usage(err, "only move takes --before");
+        if (!range && (o.from || o.to)) return Usage(err, command + " takes no --from or --to");
+        if (o.base || o.width || o.height || o.sheet || o.columns || o.count || o.opaque)
+            return Usage(err, command + " takes none of --base, --width, --height, --sheet, --columns, --count, --opaque");
+        if (range && (o.palette || o.remap || o.dither)) return Usage(err, command + " reads no PNG file: no --palette, --remap or --dither");
+        if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
+    } else if (o.before) {
+        return Usage(err, "only move takes --before");
+    }
     const bool series = command != "info";
     if (!series && (o.base || o.from || o.to)) return Usage(err, "info takes no --base, --from or --to");
     const bool sheetImport = command == "import" && o.sheet;
@@ -377,10 +451,11 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (command != "merge" && !sheetImport && (o.width || o.height))
         return Usage(err, "only merge and import --sheet take --width and --height");
     const bool png = command == "export" || command == "import";
-    if (!png && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
+    if (!png && !IsEdit(command) && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
     if (command != "export" && (o.opaque || o.columns)) return Usage(err, "only export takes --opaque and --columns");
     if (o.columns && !o.sheet) return Usage(err, "--columns goes with --sheet");
-    if ((o.remap || o.dither) && command != "import") return Usage(err, "only import takes --remap and --dither");
+    if ((o.remap || o.dither) && command != "import" && !IsEdit(command))
+        return Usage(err, "only import, replace and insert take --remap and --dither");
     if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
     if (o.count && !sheetImport) return Usage(err, "--count goes with import --sheet");
     if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");

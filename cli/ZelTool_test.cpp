@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/TestSupport.h"
+#include "picture/Png.h"
 #include "common/Utf8Path.h"
 
 #ifdef _WIN32
@@ -258,6 +259,63 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
         const auto r = Zeltool(args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+}
+
+// The edits in place: each command one step and one save; a refusal leaves the bank as it
+// was. The images' PNG files come from an export in the game's palette.
+TEST_F(ZeltoolRun, ReplaceInsertDeleteAndMove) {
+    WriteFile("game.pal", MakePalette());
+    ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "e", "--palette", "game.pal"}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::vector<Bytes> after;
+    } steps[] = {
+        {{"replace", "bank.zel", "1", "e2.png", "--palette", "game.pal"}, "1 image replaced; bank.zel holds 3 images.\n",
+         {images[0], images[2], images[2]}},
+        {{"insert", "bank.zel", "3", "e0.png", "e1.png"}, "2 images inserted; bank.zel holds 5 images.\n",
+         {images[0], images[2], images[2], images[0], images[1]}},
+        {{"delete", "bank.zel", "--from", "1", "--to", "2"}, "2 images deleted; bank.zel holds 3 images.\n",
+         {images[0], images[0], images[1]}},
+        {{"move", "bank.zel", "--from", "2", "--before", "0"}, "1 image moved; bank.zel holds 3 images.\n",
+         {images[1], images[0], images[0]}},
+    };
+    for (const auto& step : steps) {
+        const auto r = Zeltool(step.args);
+        EXPECT_EQ(r.status, 0) << step.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, step.out);
+        EXPECT_EQ(ReadFile("bank.zel"), MakeBank(2, 2, step.after)) << step.args[0];
+    }
+    // Refusals: another size, an index past the bank, a move onto itself, a missing file.
+    Bytes wide;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes(6, 1), 3, 2, picture::GrayscalePalette(), true, wide));
+    WriteFile("wide.png", wide);
+    const Bytes before = ReadFile("bank.zel");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } refusals[] = {
+        {{"replace", "bank.zel", "0", "wide.png"}, 1, "zeltool: wide.png: 3 x 2, not 2 x 2 as the images of bank.zel\n"},
+        {{"replace", "bank.zel", "3", "e0.png"}, 2, "Please enter an integer between 0 and 2.\n"},
+        {{"insert", "bank.zel", "0", "e0.png", "none.png"}, 1, "zeltool: none.png: file not found\n"},
+        {{"move", "bank.zel", "--from", "0", "--to", "1", "--before", "2"}, 1,
+         "zeltool: images 0 ... 1 already stand before image 2\n"},
+        {{"delete", "missing.zel", "--from", "0"}, 1, "zeltool: missing.zel: File not found\n"},
+    };
+    for (const auto& c : refusals) {
+        const auto r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(ReadFile("bank.zel"), before) << c.args[0];
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"delete", "bank.zel"}, {"move", "bank.zel", "--from", "0"}, {"replace", "bank.zel", "0"},
+             {"delete", "bank.zel", "--from", "0", "--palette", "game.pal"}, {"split", "bank.zel", "--before", "1"}}) {
+        const auto r = Zeltool(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
     }
 }
 
