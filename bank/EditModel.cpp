@@ -131,6 +131,17 @@ bool CEditModel::Delete(std::uint64_t from, std::uint64_t to) {
     return true;
 }
 
+bool CEditModel::DeleteSome(std::vector<std::uint64_t> images) {
+    std::sort(images.begin(), images.end());
+    images.erase(std::unique(images.begin(), images.end()), images.end());
+    if (images.empty() || images.back() >= Count()) return false;
+    // From the last to the first, so that each position still means the image it named.
+    Step step{StepName("Delete", images.size()), {}};
+    for (auto k = images.rbegin(); k != images.rend(); ++k) step.splices.push_back({*k, {m_entries[*k]}, {}});
+    Push(std::move(step));
+    return true;
+}
+
 bool CEditModel::Duplicate(std::uint64_t from, std::uint64_t to) {
     if (from > to || to >= Count()) return false;
     const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(from);

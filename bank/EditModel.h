@@ -33,6 +33,9 @@ public:
     std::uint32_t Width() const { return m_width; }
     std::uint32_t Height() const { return m_height; }
     const std::string& Path() const { return m_path; }
+    // A second handle on the opened file, for a reader that must see the same version.
+    std::optional<tool::CFile> SourceFile() const { return m_source ? m_source->Duplicate() : std::nullopt; }
+    std::uint64_t SourceLength() const { return m_length; }
 
     // Image k's pixels; false, with what breaks the format, for a malformed image.
     bool ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const;
@@ -63,6 +66,8 @@ public:
     // False, with `error`, and the target as it was, when an image is malformed, the source
     // changed in place since it was opened, or the bank cannot be written.
     bool Save(const std::string& target, std::string& error);
+    // Several images deleted as one step ("Delete 3 Images"), in any order.
+    bool DeleteSome(std::vector<std::uint64_t> images);
 
 private:
     struct Entry {

@@ -61,6 +61,14 @@ std::optional<std::uint64_t> CFile::Length() {
     return static_cast<std::uint64_t>(end);
 }
 
+std::optional<CFile> CFile::Duplicate() const {
+    const int fd = ::dup(m_fd);
+    if (fd < 0) return std::nullopt;
+    CFile copy(fd);
+    copy.m_knownLength = m_knownLength;
+    return copy;
+}
+
 std::optional<CFile::Stamp> CFile::CurrentStamp() const {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) return std::nullopt;

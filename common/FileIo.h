@@ -60,6 +60,9 @@ public:
         bool operator==(const Stamp&) const = default;
     };
     std::optional<Stamp> CurrentStamp() const;
+    // A second handle on the same open file (the same version of it, whatever its name
+    // comes to mean); nothing when the system refuses one.
+    std::optional<CFile> Duplicate() const;
     // Closes the file; false when the close reported an error (a full disk shows here too).
     bool Close();
     Native Handle() const { return m_fd; }

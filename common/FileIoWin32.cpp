@@ -80,6 +80,15 @@ std::optional<std::uint64_t> CFile::Length() {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<CFile> CFile::Duplicate() const {
+    HANDLE copy = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), H(m_fd), ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return std::nullopt;
+    CFile file(reinterpret_cast<Native>(copy));
+    file.m_knownLength = m_knownLength;
+    return file;
+}
+
 std::optional<CFile::Stamp> CFile::CurrentStamp() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(H(m_fd), &info)) return std::nullopt;

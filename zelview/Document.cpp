@@ -284,9 +284,61 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
         error = "a palette file: load it with Palette > Load Palette";
         return nullptr;
     }
+    // A bank is opened for editing; one the edit model cannot take is shown as it is.
+    std::string why;
+    if (auto edit = CEditDocument::Open(path, why)) return edit;
     auto bank = std::make_unique<CBankDocument>();
     bank->Load(path, std::move(*file), *length);
     return bank;
+}
+
+std::unique_ptr<CEditDocument> CEditDocument::Open(const std::string& path, std::string& error) {
+    std::unique_ptr<CEditDocument> doc(new CEditDocument);
+    if (!doc->m_model.Open(path, error)) return nullptr;
+    auto handle = doc->m_model.SourceFile();
+    if (!handle) {
+        error = "it cannot be read";
+        return nullptr;
+    }
+    auto source = std::make_unique<CBankDocument>();
+    source->Load(path, std::move(*handle), doc->m_model.SourceLength());
+    doc->m_source = std::move(source);
+    doc->Refresh();
+    return doc;
+}
+
+std::unique_ptr<CEditDocument> CEditDocument::New(std::uint32_t width, std::uint32_t height, std::string& error) {
+    std::unique_ptr<CEditDocument> doc(new CEditDocument);
+    if (!doc->m_model.New(width, height, error)) return nullptr;
+    doc->Refresh();
+    return doc;
+}
+
+CEditDocument::~CEditDocument() = default;
+
+void CEditDocument::Refresh() {
+    m_path = m_model.Path();
+    m_width = m_model.Width();
+    m_height = m_model.Height();
+    m_count = m_model.Count();
+    m_status = Num(m_count) + " images (" + Num(m_width) + " x " + Num(m_height) + ")";
+}
+
+Cell CEditDocument::Read(std::uint64_t k) const {
+    if (const auto j = m_model.SourceIndex(k); j && m_source) return m_source->Read(*j);
+    Cell cell;
+    std::string why;
+    if (!m_model.ImagePixels(k, cell.pixels, why)) cell.fault = why;
+    return cell;
+}
+
+std::vector<std::string> CEditDocument::Properties() const {
+    // What the file holds as opened, after a line on the edits not saved yet.
+    std::vector<std::string> lines;
+    if (m_model.Modified()) lines.push_back("edited, not saved: " + Num(m_count) + " images; the file as opened:");
+    if (m_source)
+        for (auto& line : m_source->Properties()) lines.push_back(std::move(line));
+    return lines;
 }
 
 std::unique_ptr<CDocument> CDocument::OpenRaw(const std::string& folder, const std::string& base, std::uint32_t width,

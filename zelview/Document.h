@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/EditModel.h"
 #include "picture/Palette.h"
 
 namespace zelview {
@@ -57,6 +58,33 @@ protected:
     std::string m_status;
     std::uint64_t m_count = 0;
     std::uint32_t m_width = 0, m_height = 0;
+};
+
+// A bank open for editing: the cells are the edit model's images. The images of the opened
+// file are shown as a bank document shows them, read through the model's own handle on it,
+// so that what is shown is what a save copies; new images are the model's pixels.
+class CEditDocument : public CDocument {
+public:
+    // Nothing, with the bank check's words, for a file the model cannot take (the caller
+    // then shows it read-only).
+    static std::unique_ptr<CEditDocument> Open(const std::string& path, std::string& error);
+    // A new bank of no images of width x height, not yet saved anywhere.
+    static std::unique_ptr<CEditDocument> New(std::uint32_t width, std::uint32_t height, std::string& error);
+    ~CEditDocument() override;
+
+    bank::CEditModel& Model() { return m_model; }
+    const bank::CEditModel& Model() const { return m_model; }
+    // After a step or a save: the count, the path and the status line follow the model.
+    void Refresh();
+
+    Kind GetKind() const override { return Kind::Bank; }
+    Cell Read(std::uint64_t k) const override;
+    std::vector<std::string> Properties() const override;
+
+private:
+    CEditDocument() = default;
+    bank::CEditModel m_model;
+    std::unique_ptr<CDocument> m_source;  // the opened file, as a bank document
 };
 
 }  // namespace zelview
