@@ -56,6 +56,9 @@ void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> k
     m_doc = doc;
     m_cache.Clear();
     m_current = keep && doc && *keep < doc->Count() ? *keep : 0;
+    m_anchor = m_current;
+    m_selected.clear();
+    if (doc && doc->Count() > 0) m_selected.insert(m_current);
     UpdateScrollBars();
     verticalScrollBar()->setValue(keep ? scroll : 0);
     viewport()->update();
@@ -87,12 +90,53 @@ void CGridView::SetSingle(bool on) {
     viewport()->update();
 }
 
-void CGridView::SetCurrent(std::uint64_t k) {
+void CGridView::SetCurrent(std::uint64_t k, Select how) {
     if (!m_doc || m_doc->Count() == 0) return;
     m_current = std::min(k, m_doc->Count() - 1);
+    switch (how) {
+        case Select::Only:
+            m_selected = {m_current};
+            m_anchor = m_current;
+            break;
+        case Select::Extend:
+            m_selected.clear();
+            for (std::uint64_t j = std::min(m_anchor, m_current); j <= std::max(m_anchor, m_current); ++j) m_selected.insert(j);
+            break;
+        case Select::Toggle:
+            if (!m_selected.erase(m_current)) m_selected.insert(m_current);
+            m_anchor = m_current;
+            break;
+    }
     ScrollToCurrent();
     viewport()->update();
     emit CurrentChanged(m_current);
+}
+
+std::vector<std::uint64_t> CGridView::Selection() const {
+    if (!m_doc || m_doc->Count() == 0) return {};
+    std::vector<std::uint64_t> out;
+    for (const std::uint64_t k : m_selected)
+        if (k < m_doc->Count()) out.push_back(k);
+    if (out.empty()) out.push_back(m_current);
+    return out;
+}
+
+void CGridView::SelectRange(std::uint64_t first, std::uint64_t last) {
+    if (!m_doc || m_doc->Count() == 0) return;
+    last = std::min(last, m_doc->Count() - 1);
+    m_anchor = std::min(first, last);
+    SetCurrent(last, Select::Extend);
+}
+
+std::optional<std::uint64_t> CGridView::CellUnder(QPoint global) const {
+    const auto point = PointAt(viewport()->mapFromGlobal(global));
+    return point ? std::optional<std::uint64_t>(point->cell) : std::nullopt;
+}
+
+void CGridView::SelectAll() {
+    if (!m_doc || m_doc->Count() == 0) return;
+    m_anchor = 0;
+    SetCurrent(m_doc->Count() - 1, Select::Extend);
 }
 
 CGrid CGridView::Grid() const {
@@ -159,8 +203,8 @@ void CGridView::paintEvent(QPaintEvent*) {
         const auto [x, y] = grid.Origin(k, width);
         const QRect r(QPoint(static_cast<int>(x), static_cast<int>(y) - top), size);
         drawCell(k, r);
-        if (k == m_current && hasFocus()) {
-            p.setPen(QPen(palette().highlight().color(), 2));
+        if (m_selected.count(k)) {
+            p.setPen(QPen(palette().highlight().color(), k == m_current && hasFocus() ? 3 : 2));
             p.drawRect(r.adjusted(-2, -2, 1, 1));
         }
         p.setPen(palette().text().color());
@@ -189,7 +233,9 @@ std::optional<GridPoint> CGridView::PointAt(QPoint pos) const {
 void CGridView::mouseMoveEvent(QMouseEvent* event) { emit Hovered(PointAt(event->position().toPoint())); }
 
 void CGridView::mousePressEvent(QMouseEvent* event) {
-    if (const auto point = PointAt(event->position().toPoint()); point && !m_single) SetCurrent(point->cell);
+    const auto mods = event->modifiers();
+    const Select how = mods & Qt::ShiftModifier ? Select::Extend : mods & Qt::ControlModifier ? Select::Toggle : Select::Only;
+    if (const auto point = PointAt(event->position().toPoint()); point && !m_single) SetCurrent(point->cell, how);
     setFocus();
 }
 
@@ -205,14 +251,17 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 void CGridView::keyPressEvent(QKeyEvent* event) {
     if (!m_doc || m_doc->Count() == 0) return QAbstractScrollArea::keyPressEvent(event);
     const std::uint64_t cols = m_single ? 1 : Grid().Columns(viewport()->width());
+    // Alt with the arrows belongs to the window's Move Earlier and Move Later.
+    if (event->modifiers() & Qt::AltModifier) return QAbstractScrollArea::keyPressEvent(event);
+    const Select how = event->modifiers() & Qt::ShiftModifier ? Select::Extend : Select::Only;
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: SetSingle(!m_single); return;
         case Qt::Key_Escape: SetSingle(false); return;
-        case Qt::Key_Left: if (m_current > 0) SetCurrent(m_current - 1); return;
-        case Qt::Key_Right: SetCurrent(m_current + 1); return;
-        case Qt::Key_Up: if (m_current >= cols) SetCurrent(m_current - cols); return;
-        case Qt::Key_Down: SetCurrent(m_current + cols); return;
+        case Qt::Key_Left: if (m_current > 0) SetCurrent(m_current - 1, how); return;
+        case Qt::Key_Right: SetCurrent(m_current + 1, how); return;
+        case Qt::Key_Up: if (m_current >= cols) SetCurrent(m_current - cols, how); return;
+        case Qt::Key_Down: SetCurrent(m_current + cols, how); return;
         default: QAbstractScrollArea::keyPressEvent(event);
     }
 }

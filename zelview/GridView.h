@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "picture/Palette.h"
 #include "zelview/CellCache.h"
@@ -29,7 +31,17 @@ public:
     void SetSingle(bool on);
     bool Single() const { return m_single; }
     std::uint64_t Current() const { return m_current; }
-    void SetCurrent(std::uint64_t k);
+    // How a click or an arrow key changes the selection: to the cell alone, to the range
+    // from the anchor (Shift), or the cell added or taken out (Ctrl).
+    enum class Select { Only, Extend, Toggle };
+    void SetCurrent(std::uint64_t k, Select how = Select::Only);
+    // The selected cells in ascending order (the current one when none is).
+    std::vector<std::uint64_t> Selection() const;
+    // Selects first ... last (and makes `last` current).
+    void SelectRange(std::uint64_t first, std::uint64_t last);
+    void SelectAll();
+    // The cell under a point of the window (global coordinates), if any.
+    std::optional<std::uint64_t> CellUnder(QPoint global) const;
     // Cell k's decoded indices, from the cache.
     const Cell& CellAt(std::uint64_t k) { return m_cache.Get(*m_doc, k); }
     std::size_t CachedCells() const { return m_cache.Size(); }
@@ -65,6 +77,8 @@ private:
     int m_zoom = 2;
     bool m_single = false;
     std::uint64_t m_current = 0;
+    std::uint64_t m_anchor = 0;
+    std::set<std::uint64_t> m_selected;
 };
 
 }  // namespace zelview

@@ -27,6 +27,7 @@
 
 #include "cli/PngBridge.h"
 #include "common/FileIo.h"
+#include "common/Resources.h"
 #include "common/Series.h"
 #include "picture/Png.h"
 
@@ -107,6 +108,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
 
 void CViewerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&New Bank...", QKeySequence::New, this, &CViewerWindow::NewBankDialog);
     file->addAction("&Open...", QKeySequence::Open, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
             "ZEL Banks (*.zel);;PCX Files (*.pcx);;PNG Files (*.png);;Palettes (*.pal);;All Files (*)");
@@ -115,9 +117,29 @@ void CViewerWindow::BuildMenus() {
     file->addAction("Open &Raw Series...", this, &CViewerWindow::OpenRawDialog);
     m_recentMenu = file->addMenu("Open &Recent");
     RebuildRecent();
+    QAction* save = file->addAction("&Save", QKeySequence::Save, this, [this] { Save(); });
+    QAction* saveAs = file->addAction("Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString(), "ZEL Banks (*.zel)");
+        if (!path.isEmpty()) SaveAs(path);
+    });
+    QAction* insert = file->addAction("&Insert Images...", QKeySequence(Qt::CTRL | Qt::Key_I), this, &CViewerWindow::InsertImagesDialog);
+    file->addSeparator();
+    file->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
+    file->addAction("Export A&ll...", this, &CViewerWindow::ExportAll);
     file->addAction("&Properties", this, &CViewerWindow::ShowProperties);
     file->addSeparator();
+    file->addAction("&Close", QKeySequence::Close, this, [this] {
+        if (!MaySetEditsAside()) return;
+        if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+        m_grid->SetDocument(nullptr);
+        m_doc.reset();
+        m_status->clear();
+        UpdateEditState();
+    });
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
+
+    BuildEditMenu();
+    m_editActions.insert(m_editActions.end(), {save, saveAs, insert});
 
     QMenu* view = menuBar()->addMenu("&View");
     view->addAction("Zoom &In", QKeySequence::ZoomIn, this, [this] { m_grid->SetZoom(m_grid->Zoom() + 1); });
@@ -129,12 +151,18 @@ void CViewerWindow::BuildMenus() {
         m_grid->SetIndexZeroAsColour(on);
         QSettings().setValue("indexZeroAsColour", on);
     });
-    view->addSeparator();
-    view->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
-    view->addAction("Export A&ll...", this, &CViewerWindow::ExportAll);
 
     m_paletteMenu = menuBar()->addMenu("&Palette");
     RebuildPaletteMenu();
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction("zelview &Help", QKeySequence::HelpContents, this, &CViewerWindow::ShowHelp);
+    help->addAction("&About zelview", this, [this] {
+        QMessageBox::about(this, "About zelview",
+                           "zelview " + QString(tool::kVersion) +
+                               "\nShows and edits ZEL image banks, raw series, PCX and PNG files in the colours of a palette.");
+    });
+    UpdateEditState();
 }
 
 void CViewerWindow::RebuildPaletteMenu() {
@@ -197,6 +225,7 @@ void CViewerWindow::Refuse(const QString& what, const QString& why) {
 }
 
 bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
+    if (!MaySetEditsAside()) return false;
     std::string error;
     auto doc = CDocument::Open(path.toStdString(), error);
     if (!doc) {
@@ -236,11 +265,25 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
     m_grid->SetDocument(m_doc.get(), keep);
     setWindowTitle(QFileInfo(QString::fromStdString(m_doc->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(m_doc->Status()));
-    if (m_doc->GetKind() != Kind::RawSeries) m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+    if (m_doc->GetKind() != Kind::RawSeries && !m_doc->Path().empty()) m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+    UpdateEditState();
 }
 
 void CViewerWindow::Reload() {
     if (!m_doc) return;
+    // With edits pending the user decides: the other program's version, or the edits (a
+    // save then writes them over it, from the version that was opened).
+    if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
+        const auto answer = QMessageBox::question(
+            this, "zelview",
+            QFileInfo(QString::fromStdString(m_doc->Path())).fileName() +
+                " was changed by another program. Reload it and drop your changes, or keep editing?",
+            QMessageBox::Discard | QMessageBox::Ignore, QMessageBox::Ignore);
+        if (answer != QMessageBox::Discard) {
+            m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+            return;
+        }
+    }
     const std::uint64_t current = m_grid->Current();
     std::string error;
     auto doc = m_raw ? CDocument::OpenRaw(".", m_raw->base.toStdString(), m_raw->width, m_raw->height, m_raw->from,
@@ -342,6 +385,8 @@ void CViewerWindow::ExportSelected() {
 
 void CViewerWindow::ExportAll() {
     if (!m_doc || m_doc->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
+    if (auto* doc = EditDoc(); doc && (doc->Model().Modified() || doc->Path().empty()))
+        return Refuse("Export All", "exports the bank as saved: save your changes first");
     const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
     if (folder.isEmpty()) return;
     bool ok = false;
@@ -369,6 +414,26 @@ void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CViewerWindow::dropEvent(QDropEvent* event) {
+    // PNG files dropped on a bank being edited go in where they are dropped (after the image
+    // under the pointer), or replace that image with Shift held.
+    if (auto* doc = EditDoc()) {
+        QStringList pngs;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile() && url.toLocalFile().endsWith(".png", Qt::CaseInsensitive)) pngs << url.toLocalFile();
+        if (!pngs.isEmpty() && pngs.size() == event->mimeData()->urls().size()) {
+            event->acceptProposedAction();
+            const auto under = m_grid->CellUnder(mapToGlobal(event->position().toPoint()));
+            const auto images = ImagesOfFiles(pngs);
+            if (!images) return;
+            if ((event->modifiers() & Qt::ShiftModifier) && under && images->size() == 1) {
+                if (doc->Model().Replace(*under, images->front())) AfterEdit(*under, *under);
+                return;
+            }
+            const std::uint64_t at = under ? *under + 1 : doc->Count();
+            if (doc->Model().Insert(at, *images)) AfterEdit(at, at + images->size() - 1);
+            return;
+        }
+    }
     for (const QUrl& url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         OpenFile(url.toLocalFile());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picture/Palette.h"
+#include "picture/Png.h"
 #include "zelview/Document.h"
 #include "zelview/GridView.h"
 
@@ -39,9 +40,25 @@ public:
     QString StatusText() const;
     const picture::Palette& CurrentPalette() const { return m_palette; }
 
+    // The bank being edited, when the document is one.
+    CEditDocument* EditDoc() const;
+    // Saves the bank where it was opened from; false, with the reason in a box, if it could
+    // not be written (a new bank asks for a name).
+    bool Save();
+    bool SaveAs(const QString& path);
+    // Copy, and Paste (after the selection) or Paste Over (the current image), through the
+    // clipboard's image/png bytes first.
+    void Copy();
+    bool Paste(bool over);
+    void DeleteSelected();
+    // With edits pending: Save, Discard or Cancel. True when the window may go on (saved or
+    // discarded).
+    bool MaySetEditsAside();
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
@@ -57,6 +74,21 @@ private:
     void ExportSelected();
     void ExportAll();
     void Refuse(const QString& what, const QString& why);
+    void BuildEditMenu();
+    // After a step: the document follows the model, the cells are read again, and
+    // first ... last are selected.
+    void AfterEdit(std::uint64_t first, std::uint64_t last);
+    void UpdateEditState();
+    void NewBankDialog();
+    void InsertImagesDialog();
+    void MoveSelected(bool later);
+    // The pictures of PNG bytes (or of a clipboard image) as images of the bank's size, by
+    // the colour rules against the palette shown; a picture one image high whose width is
+    // a whole number of images gives each cell. Nothing, with the refusal shown (and the
+    // offer to remap where that would take it), when they give none.
+    std::optional<std::vector<bank::Pixels>> ImagesOf(const QString& name, const picture::PngPicture& picture);
+    std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const QStringList& paths);
+    void ShowHelp();
 
     std::unique_ptr<CDocument> m_doc;
     CGridView* m_grid;
@@ -65,6 +97,9 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_paletteMenu = nullptr;
     QAction* m_indexZero = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    std::vector<QAction*> m_editActions;  // enabled only on a bank open for editing
     QFileSystemWatcher m_watcher;
     picture::Palette m_palette = picture::GrayscalePalette();
     QString m_paletteSource;  // empty: the grayscale ramp

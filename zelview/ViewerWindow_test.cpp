@@ -1,7 +1,11 @@
 // zelview's real window, on Qt's offscreen platform or an X server (QT_QPA_PLATFORM): what
 // it paints is grabbed and compared, pixel by pixel, with the palette's colours.
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,7 +19,9 @@
 #include <filesystem>
 
 #include "common/TestSupport.h"
+#include "picture/ColourRules.h"
 #include "picture/Palette.h"
+#include "picture/Png.h"
 #include "zel/ZelFormat.h"
 #include "zelview/ViewerWindow.h"
 
@@ -181,6 +187,97 @@ TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
     WriteFile(".live.new", MakeBank(2, 2, std::vector<Bytes>(7, Bytes{3, 3, 3, 3})));
     std::filesystem::rename(".live.new", "live.zel");
     QTRY_COMPARE_WITH_TIMEOUT(window.Document()->Count(), 7u, 5000);
+}
+
+// Answers the next box the window shows with `button`, as the user would, and keeps its text.
+void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (text) *text = box->text();
+        timer->stop();
+        timer->deleteLater();
+        box->button(button)->click();
+    });
+    timer->start(20);
+}
+
+std::vector<Bytes> Images(std::initializer_list<int> values) {
+    std::vector<Bytes> out;
+    for (int v : values) out.push_back(Bytes{0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0});
+    return out;
+}
+
+// Delete and Save give the bank without the image; Undo and Save again its first bytes.
+TEST_F(Viewer, DeleteSaveUndoAndSaveAgain) {
+    const Bytes original = MakeBank(2, 2, Images({1, 2, 3, 4}));
+    WriteFile("e.zel", original);
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    ASSERT_TRUE(window.EditDoc());
+    window.Grid()->SetCurrent(1);
+    window.Grid()->SetCurrent(2, CGridView::Select::Extend);
+    window.DeleteSelected();
+    EXPECT_EQ(window.Document()->Count(), 2u);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Delete 2 Images");
+    ASSERT_TRUE(window.Save());
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(ReadFile("e.zel"), MakeBank(2, 2, Images({1, 4})));
+    ASSERT_TRUE(window.EditDoc()->Model().Undo());
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadFile("e.zel"), original);
+}
+
+// Copy puts our indexed PNG on the clipboard, with exact indices; Paste takes such bytes
+// back (from any program) through the colour rules, after the selection.
+TEST_F(Viewer, CopyAndPasteCarryIndexedPng) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3})));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.Grid()->SetCurrent(0);
+    window.Grid()->SetCurrent(1, CGridView::Select::Extend);
+    window.Copy();
+    const QByteArray copied = QApplication::clipboard()->mimeData()->data("image/png");
+    ASSERT_FALSE(copied.isEmpty());
+    picture::IndexedImage sheet;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng({reinterpret_cast<const std::uint8_t*>(copied.constData()), static_cast<std::size_t>(copied.size())},
+                                        nullptr, {}, sheet, error)) << error;
+    EXPECT_EQ(sheet.width, 4u);
+    EXPECT_EQ(sheet.pixels, (Bytes{0, 1, 0, 2, 1, 0, 2, 0}));
+
+    // An indexed PNG another program put there: one image, in the palette shown (grayscale).
+    Bytes png;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes{9, 8, 7, 6}, 2, 2, picture::GrayscalePalette(), false, png));
+    auto* mime = new QMimeData;
+    mime->setData("image/png", QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+    QApplication::clipboard()->setMimeData(mime);
+    window.Grid()->SetCurrent(0);
+    ASSERT_TRUE(window.Paste(false));
+    ASSERT_EQ(window.Document()->Count(), 4u);
+    EXPECT_EQ(window.Grid()->CellAt(1).pixels, (Bytes{9, 8, 7, 6}));
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{1}));
+    ASSERT_TRUE(window.Paste(true));
+    EXPECT_EQ(window.Document()->Count(), 4u);
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadFile("e.zel"), MakeBank(2, 2, {Images({1})[0], Bytes{9, 8, 7, 6}, Images({2})[0], Images({3})[0]}));
+}
+
+// Closing with edits pending asks first: Cancel keeps the window and the edits, Discard
+// closes without writing.
+TEST_F(Viewer, TheQuestionOnClose) {
+    const Bytes original = MakeBank(2, 2, Images({1, 2}));
+    WriteFile("e.zel", original);
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.DeleteSelected();
+    QString asked;
+    AnswerNextBox(QMessageBox::Cancel, &asked);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(asked, "Save the changes to e.zel?");
+    EXPECT_TRUE(window.isVisible());
+    AnswerNextBox(QMessageBox::Discard);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(ReadFile("e.zel"), original);
 }
 
 }  // namespace
