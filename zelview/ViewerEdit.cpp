@@ -12,8 +12,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QDesktopServices>
+#include <QDir>
+#include <QInputDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -79,6 +86,105 @@ void CViewerWindow::BuildEditMenu() {
     add("Move &Later", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { MoveSelected(true); });
     edit->addSeparator();
     edit->addAction("Select &All", QKeySequence::SelectAll, m_grid, &CGridView::SelectAll);
+    edit->addSeparator();
+    add("Edit in &Paint Program", {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { EditInPaintProgram(); });
+    edit->addAction("Pre&ferences...", this, &CViewerWindow::PreferencesDialog);
+    // A paint program saves in place or by renaming a new file over the old: the folder is
+    // watched as well as the files, and a file is read a moment after it changed.
+    const auto changed = [this](const QString& path) {
+        QTimer::singleShot(150, this, [this, path] { TakeBackFromPaintProgram(path); });
+    };
+    connect(&m_paintWatcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&m_paintWatcher, &QFileSystemWatcher::directoryChanged, this, [this, changed](const QString&) {
+        for (const auto& entry : m_paintEdits) changed(entry.first);
+    });
+}
+
+void CViewerWindow::PreferencesDialog() {
+    bool ok = false;
+    const QString command = QInputDialog::getText(
+        this, "Preferences",
+        "Paint program (%f stands for the file, double quotes group words; empty: the desktop's program for PNG files):",
+        QLineEdit::Normal,
+        QSettings().value("paintCommand").toString(), &ok);
+    if (ok) QSettings().setValue("paintCommand", command.trimmed());
+}
+
+std::optional<QString> CViewerWindow::EditInPaintProgram() {
+    auto* doc = EditDoc();
+    if (!doc || doc->Count() == 0) return std::nullopt;
+    const std::uint64_t k = m_grid->Current();
+    const Cell& cell = m_grid->CellAt(k);
+    if (!cell.fault.empty()) {
+        Refuse(QString("image %1").arg(k), QString::fromStdString(cell.fault));
+        return std::nullopt;
+    }
+    if (!m_paintDir) {
+        m_paintDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zelview-XXXXXX");
+        if (!m_paintDir->isValid()) {
+            m_paintDir.reset();
+            Refuse("Edit in Paint Program", "no folder for the picture can be made");
+            return std::nullopt;
+        }
+        m_paintWatcher.addPath(m_paintDir->path());
+    }
+    const QString stem = doc->Path().empty() ? QString("untitled") : QFileInfo(QString::fromStdString(doc->Path())).completeBaseName();
+    const QString path = m_paintDir->filePath(QString("%1-%2.png").arg(stem).arg(k));
+    std::vector<std::uint8_t> png;
+    tool::CReplaceFile file;
+    if (!picture::WriteIndexedPng(cell.pixels, doc->CellWidth(), doc->CellHeight(), m_palette, true, png) ||
+        !file.Open(path.toStdString()) || !file.File().WriteAll(png) || !file.Commit()) {
+        Refuse(path, "cannot be written");
+        return std::nullopt;
+    }
+    m_paintEdits[path] = {k, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))};
+    m_paintWatcher.addPath(path);
+    // The command is split into words (double quotes group them), but no shell runs: %f is
+    // the file's path as one argument, whatever characters it holds.
+    const QString command = QSettings().value("paintCommand").toString();
+    if (command.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) Refuse(path, "no program to open PNG files is set up");
+    } else {
+        QStringList words = QProcess::splitCommand(command);
+        bool named = false;
+        for (QString& w : words)
+            if (w.contains("%f")) {
+                w.replace("%f", path);
+                named = true;
+            }
+        if (!named) words << path;
+        const QString program = words.takeFirst();
+        if (!QProcess::startDetached(program, words)) Refuse(program, "cannot be started");
+    }
+    return path;
+}
+
+void CViewerWindow::TakeBackFromPaintProgram(const QString& path) {
+    const auto it = m_paintEdits.find(path);
+    auto* doc = EditDoc();
+    if (it == m_paintEdits.end() || !doc) return;
+    // A file replaced by rename is a new file to watch.
+    if (!m_paintWatcher.files().contains(path) && QFileInfo::exists(path)) m_paintWatcher.addPath(path);
+    const auto file = tool::ReadWholeFile(path.toStdString());
+    if (!file) return;
+    const QByteArray bytes(reinterpret_cast<const char*>(file->Bytes().data()), static_cast<qsizetype>(file->Size()));
+    if (bytes == it->second.taken) return;
+    picture::PngPicture picture;
+    std::string why;
+    // A file still being written is read again at its next change.
+    if (!picture::ReadPng(file->Bytes(), {}, picture, why)) return;
+    it->second.taken = bytes;
+    const std::uint64_t k = it->second.image;
+    auto images = ImagesOf(path, picture);
+    if (!images || images->size() != 1 || k >= doc->Count()) return;
+    if (doc->Model().Replace(k, std::move(images->front()))) AfterEdit(k, k);
+}
+
+void CViewerWindow::EndPaintEdits() {
+    if (!m_paintWatcher.files().isEmpty()) m_paintWatcher.removePaths(m_paintWatcher.files());
+    if (!m_paintWatcher.directories().isEmpty()) m_paintWatcher.removePaths(m_paintWatcher.directories());
+    m_paintEdits.clear();
+    m_paintDir.reset();  // removes the folder and the pictures in it
 }
 
 void CViewerWindow::UpdateEditState() {

@@ -133,6 +133,7 @@ void CViewerWindow::BuildMenus() {
         if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
         m_grid->SetDocument(nullptr);
         m_doc.reset();
+        EndPaintEdits();
         m_status->clear();
         UpdateEditState();
     });
@@ -260,6 +261,8 @@ bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint3
 
 void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+    // The pictures out in a paint program belong to the bank shown until now.
+    if (!keep) EndPaintEdits();
     m_doc = std::move(doc);
     m_doc->SetColours(m_palette, PaletteName());
     m_grid->SetDocument(m_doc.get(), keep);

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +53,10 @@ public:
     void Copy();
     bool Paste(bool over);
     void DeleteSelected();
+    // Writes the current image as an indexed PNG into a private folder and opens it in the
+    // paint program (the Preferences command, else the desktop's program for PNG); each
+    // save there replaces the image as one step. The file's path, or nothing.
+    std::optional<QString> EditInPaintProgram();
     // With edits pending: Save, Discard or Cancel. True when the window may go on (saved or
     // discarded).
     bool MaySetEditsAside();
@@ -89,6 +95,10 @@ private:
     std::optional<std::vector<bank::Pixels>> ImagesOf(const QString& name, const picture::PngPicture& picture);
     std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const QStringList& paths);
     void ShowHelp();
+    void PreferencesDialog();
+    // The paint program saved `path`: its picture replaces the image it was made from.
+    void TakeBackFromPaintProgram(const QString& path);
+    void EndPaintEdits();
 
     std::unique_ptr<CDocument> m_doc;
     CGridView* m_grid;
@@ -100,6 +110,15 @@ private:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     std::vector<QAction*> m_editActions;  // enabled only on a bank open for editing
+    // Images out in the paint program: the private folder, and each file's image and the
+    // last bytes taken from it.
+    std::unique_ptr<QTemporaryDir> m_paintDir;
+    struct PaintEdit {
+        std::uint64_t image;
+        QByteArray taken;
+    };
+    std::map<QString, PaintEdit> m_paintEdits;
+    QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
     picture::Palette m_palette = picture::GrayscalePalette();
     QString m_paletteSource;  // empty: the grayscale ramp

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,10 @@ namespace zelview {
 namespace {
 
 using namespace testing_support;
+
+// Waits up to `ms` for `cond` while the window's events run, then checks it as gtest checks
+// (Qt's QTRY_COMPARE reports to Qt Test, which a gtest run never reads).
+#define EXPECT_EVENTUALLY(cond, ms) EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, ms)) << #cond
 
 QColor Colour(const picture::Palette& p, unsigned i) { return QColor(p[3 * i], p[3 * i + 1], p[3 * i + 2]); }
 
@@ -180,13 +185,13 @@ TEST_F(Viewer, AFileRewrittenWhileOpenIsShownAgainInPlace) {
     // Replaced the way a pack replaces it: a new file renamed over it.
     WriteFile(".live.new", MakeBank(2, 2, std::vector<Bytes>(5, Bytes{2, 2, 2, 2})));
     std::filesystem::rename(".live.new", "live.zel");
-    QTRY_COMPARE_WITH_TIMEOUT(window.Document()->Count(), 5u, 5000);
+    EXPECT_EVENTUALLY(window.Document()->Count() == 5u, 5000);
     EXPECT_EQ(window.Grid()->Current(), 2u);
     EXPECT_EQ(window.StatusText(), "5 images (2 x 2)");
     // And again: the watch follows the new file.
     WriteFile(".live.new", MakeBank(2, 2, std::vector<Bytes>(7, Bytes{3, 3, 3, 3})));
     std::filesystem::rename(".live.new", "live.zel");
-    QTRY_COMPARE_WITH_TIMEOUT(window.Document()->Count(), 7u, 5000);
+    EXPECT_EVENTUALLY(window.Document()->Count() == 7u, 5000);
 }
 
 // Answers the next box the window shows with `button`, as the user would, and keeps its text.
@@ -261,6 +266,46 @@ TEST_F(Viewer, CopyAndPasteCarryIndexedPng) {
     EXPECT_EQ(window.Document()->Count(), 4u);
     ASSERT_TRUE(window.Save());
     EXPECT_EQ(ReadFile("e.zel"), MakeBank(2, 2, {Images({1})[0], Bytes{9, 8, 7, 6}, Images({2})[0], Images({3})[0]}));
+}
+
+// Edit in Paint Program with a stand-in editor that saves twice: once writing the file in
+// place, once renaming a new file over it. Each save replaces the image as one step.
+TEST_F(Viewer, EditInPaintProgramTakesBackEachSave) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3})));
+    const auto png = [](const Bytes& pixels) {
+        Bytes out;
+        EXPECT_TRUE(picture::WriteIndexedPng(pixels, 2, 2, picture::GrayscalePalette(), true, out));
+        return out;
+    };
+    WriteFile("first.png", png({0, 5, 5, 0}));
+    WriteFile("second.png", png({6, 6, 6, 6}));
+    const std::string here = std::filesystem::current_path().string();
+    WriteFile("editor.sh", [&] {
+        const std::string script = "sleep 0.3; cp '" + here + "/first.png' \"$1\"; sleep 0.6; cp '" + here +
+                                   "/second.png' \"$1.new\"; mv \"$1.new\" \"$1\"\n";
+        return Bytes(script.begin(), script.end());
+    }());
+    QSettings().setValue("paintCommand", QString::fromStdString("bash \"" + here + "/editor.sh\" %f"));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.Grid()->SetCurrent(1);
+    const auto path = window.EditInPaintProgram();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->endsWith("/e-1.png")) << path->toStdString();
+    // What went out is the image in the palette shown.
+    picture::IndexedImage out;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile(path->toStdString()), nullptr, {}, out, error)) << error;
+    EXPECT_EQ(out.pixels, Images({2})[0]);
+    EXPECT_EVENTUALLY(window.Grid()->CellAt(1).pixels == (Bytes{0, 5, 5, 0}), 5000);
+    EXPECT_EVENTUALLY(window.Grid()->CellAt(1).pixels == (Bytes{6, 6, 6, 6}), 5000);
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Replace Image");
+    ASSERT_TRUE(window.EditDoc()->Model().Undo());
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Replace Image");
+    // Closing the bank removes the folder of the pictures.
+    const QString folder = QFileInfo(*path).absolutePath();
+    AnswerNextBox(QMessageBox::Discard);
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // Closing with edits pending asks first: Cancel keeps the window and the edits, Discard
