@@ -1,5 +1,7 @@
 #include "zelview/GridView.h"
 
+#include <QApplication>
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -230,13 +232,42 @@ std::optional<GridPoint> CGridView::PointAt(QPoint pos) const {
     return Grid().At(pos.x(), pos.y() + verticalScrollBar()->value(), m_doc->Count(), viewport()->width());
 }
 
-void CGridView::mouseMoveEvent(QMouseEvent* event) { emit Hovered(PointAt(event->position().toPoint())); }
+void CGridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (m_pressedOnSelected && (event->buttons() & Qt::LeftButton) &&
+        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        viewport()->setCursor(Qt::DragMoveCursor);
+    }
+    emit Hovered(PointAt(at));
+}
 
 void CGridView::mousePressEvent(QMouseEvent* event) {
     const auto mods = event->modifiers();
     const Select how = mods & Qt::ShiftModifier ? Select::Extend : mods & Qt::ControlModifier ? Select::Toggle : Select::Only;
-    if (const auto point = PointAt(event->position().toPoint()); point && !m_single) SetCurrent(point->cell, how);
+    const auto point = PointAt(event->position().toPoint());
+    m_dragging = false;
+    m_pressedOnSelected.reset();
+    // A plain press on a selected cell keeps the selection, which a drag then moves.
+    if (point && !m_single && how == Select::Only && event->button() == Qt::LeftButton && m_selected.count(point->cell)) {
+        m_pressedOnSelected = point->cell;
+        m_pressAt = event->position().toPoint();
+    } else if (point && !m_single) {
+        SetCurrent(point->cell, how);
+    }
     setFocus();
+}
+
+void CGridView::mouseReleaseEvent(QMouseEvent* event) {
+    const auto pressed = m_pressedOnSelected;
+    const bool dragged = m_dragging;
+    m_pressedOnSelected.reset();
+    m_dragging = false;
+    viewport()->unsetCursor();
+    if (!pressed) return;
+    const auto point = PointAt(event->position().toPoint());
+    if (dragged && point && !m_selected.count(point->cell)) emit MoveRequested(point->cell);
+    else if (!dragged) SetCurrent(*pressed, Select::Only);
 }
 
 void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -50,6 +50,8 @@ signals:
     // The pointer is over cell `cell` at pixel (x, y) of its image, or over nothing.
     void Hovered(std::optional<GridPoint> point);
     void CurrentChanged(std::uint64_t cell);
+    // Selected cells were dragged onto cell `target`.
+    void MoveRequested(std::uint64_t target);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +59,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -79,6 +82,10 @@ private:
     std::uint64_t m_current = 0;
     std::uint64_t m_anchor = 0;
     std::set<std::uint64_t> m_selected;
+    // A press on a selected cell may start a drag of the selection.
+    std::optional<std::uint64_t> m_pressedOnSelected;
+    QPoint m_pressAt;
+    bool m_dragging = false;
 };
 
 }  // namespace zelview

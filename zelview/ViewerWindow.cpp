@@ -95,6 +95,16 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     addDockWidget(Qt::RightDockWidgetArea, dock);
     BuildMenus();
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
+    // Selected images dragged onto another: before it when it stands earlier, after it when later.
+    connect(m_grid, &CGridView::MoveRequested, this, [this](std::uint64_t target) {
+        auto* doc = EditDoc();
+        const auto sel = m_grid->Selection();
+        if (!doc || sel.empty() || sel.back() - sel.front() + 1 != sel.size()) return;
+        const std::uint64_t n = sel.size();
+        const bool earlier = target < sel.front();
+        if (doc->Model().Move(sel.front(), sel.back(), earlier ? target : target + 1))
+            AfterEdit(earlier ? target : target + 1 - n, earlier ? target + n - 1 : target);
+    });
     // A rewritten file (zelmerge replaces a bank by renaming a new file over it) is opened
     // again a moment later, when the writer is done, at the same place.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { QTimer::singleShot(150, this, &CViewerWindow::Reload); });

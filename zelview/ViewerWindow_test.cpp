@@ -308,6 +308,27 @@ TEST_F(Viewer, EditInPaintProgramTakesBackEachSave) {
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// Dragging the selected images onto another moves them there.
+TEST_F(Viewer, DraggingSelectedImagesMovesThem) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.Grid()->SetCurrent(0);
+    window.Grid()->SetCurrent(1, CGridView::Select::Extend);
+    QWidget* view = window.Grid()->viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, At(0, 0, 0));
+    QMouseEvent move(QEvent::MouseMove, At(2, 1, 1), view->mapToGlobal(At(2, 1, 1)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QMouseEvent move2(QEvent::MouseMove, At(3, 1, 1), view->mapToGlobal(At(3, 1, 1)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move2);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, At(3, 1, 1));
+    ASSERT_EQ(window.Document()->Count(), 4u);
+    EXPECT_EQ(window.Grid()->CellAt(0).pixels, Images({3})[0]);
+    EXPECT_EQ(window.Grid()->CellAt(1).pixels, Images({4})[0]);
+    EXPECT_EQ(window.Grid()->CellAt(2).pixels, Images({1})[0]);
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{2, 3}));
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Move 2 Images");
+}
+
 // Closing with edits pending asks first: Cancel keeps the window and the edits, Discard
 // closes without writing.
 TEST_F(Viewer, TheQuestionOnClose) {
