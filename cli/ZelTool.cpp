@@ -1,7 +1,7 @@
 #include "cli/ZelTool.h"
 #include "common/Utf8Path.h"
 
-#include <getopt.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <map>
@@ -139,56 +139,45 @@ struct Options {
     std::vector<std::string> positional;
 };
 
-enum LongOption : int {
-    kBase = 256, kFrom, kTo, kWidth, kHeight, kHelp, kVersion, kPalette, kOpaque, kSheet, kColumns, kCount, kRemap, kDither, kBefore
-};
-
+// The command line through CLI11: every option is read as text (each command checks its
+// own, as its dialog would) and the words that are no option are the command and its files.
+// An option given twice takes its last value.
 std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
-    static const option kLong[] = {
-        {"base", required_argument, nullptr, kBase},     {"from", required_argument, nullptr, kFrom},
-        {"to", required_argument, nullptr, kTo},         {"width", required_argument, nullptr, kWidth},
-        {"height", required_argument, nullptr, kHeight}, {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},     {"directory", required_argument, nullptr, 'C'},
-        {"palette", required_argument, nullptr, kPalette}, {"opaque", no_argument, nullptr, kOpaque},
-        {"sheet", required_argument, nullptr, kSheet},   {"columns", required_argument, nullptr, kColumns},
-        {"count", required_argument, nullptr, kCount},   {"remap", no_argument, nullptr, kRemap},
-        {"dither", no_argument, nullptr, kDither},       {"before", required_argument, nullptr, kBefore},
-        {nullptr, 0, nullptr, 0},
-    };
     Options o;
-    optind = 0;  // getopt starts afresh on every call (tests run zeltool more than once)
-    opterr = 0;
-    int c;
-    while ((c = getopt_long(argc, argv, ":C:h", kLong, nullptr)) != -1) {
-        switch (c) {
-            case kBase: o.base = optarg; break;
-            case kFrom: o.from = optarg; break;
-            case kTo: o.to = optarg; break;
-            case kWidth: o.width = optarg; break;
-            case kHeight: o.height = optarg; break;
-            case 'C': o.dir = optarg; break;
-            case 'h':
-            case kHelp: o.help = true; break;
-            case kVersion: o.version = true; break;
-            case kPalette: o.palette = optarg; break;
-            case kOpaque: o.opaque = true; break;
-            case kSheet: o.sheet = optarg; break;
-            case kColumns: o.columns = optarg; break;
-            case kCount: o.count = optarg; break;
-            case kRemap: o.remap = true; break;
-            case kDither: o.dither = true; break;
-            case kBefore: o.before = optarg; break;
-            case ':':
-                PutLine(err, std::string("zeltool: option ") + (optopt ? std::string("-") + static_cast<char>(optopt)
-                                                                        : std::string(argv[optind - 1])) +
-                                 " needs a value");
-                return std::nullopt;
-            default:
-                PutLine(err, std::string("zeltool: unknown option ") + argv[optind - 1]);
-                return std::nullopt;
-        }
+    CLI::App app("zeltool");
+    app.set_help_flag();  // --help is ours: a command's own text
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::vector<std::pair<CLI::Option*, std::optional<std::string>*>> texts;
+    const auto text = [&](const char* names, std::optional<std::string>& into) {
+        auto* option = app.add_option(names);
+        option->type_name("TEXT")->expected(1);
+        texts.emplace_back(option, &into);
+    };
+    text("--base", o.base);
+    text("--from", o.from);
+    text("--to", o.to);
+    text("--width", o.width);
+    text("--height", o.height);
+    text("-C,--directory", o.dir);
+    text("--palette", o.palette);
+    text("--sheet", o.sheet);
+    text("--columns", o.columns);
+    text("--count", o.count);
+    text("--before", o.before);
+    app.add_flag("-h,--help", o.help);
+    app.add_flag("--version", o.version);
+    app.add_flag("--opaque", o.opaque);
+    app.add_flag("--remap", o.remap);
+    app.add_flag("--dither", o.dither);
+    app.add_option("words", o.positional);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        PutLine(err, std::string("zeltool: ") + e.what());
+        return std::nullopt;
     }
-    for (int i = optind; i < argc; ++i) o.positional.emplace_back(argv[i]);
+    for (auto& [option, into] : texts)
+        if (option->count() > 0) *into = option->as<std::string>();
     return o;
 }
 
