@@ -1,8 +1,10 @@
 #include "bank/EditModel.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "bank/BankWriter.h"
+#include "common/Utf8Path.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 
@@ -216,7 +218,20 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
         error = m_path + " was changed by another program while it was saved; nothing was written";
         return false;
     }
-    if (!writer.Commit()) {
+    // Where the opened file cannot be replaced while it is held open (Windows), a save over
+    // it lets it go first and takes the saved bank as the new source: its images are then the
+    // file's, and the steps before the save can no longer be undone.
+    std::error_code ec;
+    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source &&
+                            std::filesystem::equivalent(tool::PathFromUtf8(target), tool::PathFromUtf8(m_path), ec);
+    if (overSource) m_source.reset();
+    const bool committed = writer.Commit();
+    if (overSource) {
+        std::string why;
+        if (committed) return Open(m_path, why) || (error = m_path + ": saved, but cannot be opened again: " + why, false);
+        m_source = tool::CFile::OpenRead(m_path);  // the file as it was, still the same version
+    }
+    if (!committed) {
         error = target + ": cannot be written";
         return false;
     }

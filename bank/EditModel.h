@@ -64,7 +64,8 @@ public:
 
     // Writes the bank to `target` (temporary file beside it, fsync, rename; links followed).
     // False, with `error`, and the target as it was, when an image is malformed, the source
-    // changed in place since it was opened, or the bank cannot be written.
+    // changed in place since it was opened, or the bank cannot be written. On Windows a save
+    // over the opened file makes the saved bank the source, with no steps to undo.
     bool Save(const std::string& target, std::string& error);
     // Several images deleted as one step ("Delete 3 Images"), in any order.
     bool DeleteSome(std::vector<std::uint64_t> images);

@@ -110,7 +110,11 @@ TEST(EditModel, SaveGivesThePackOfTheImagesAndUndoGivesTheOriginalBytes) {
     EXPECT_FALSE(m.Modified());
     EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, Imgs({2, 3, 9, 5})));
     // The source is still the bank as opened: undoing both steps and saving again gives
-    // its bytes back.
+    // its bytes back. (On Windows the saved bank is the source from now on.)
+    if (tool::CReplaceFile::kOpenTargetBlocksReplace) {
+        EXPECT_FALSE(m.CanUndo());
+        return;
+    }
     ASSERT_TRUE(m.Undo());
     ASSERT_TRUE(m.Undo());
     ASSERT_TRUE(m.Save("b.zel", error)) << error;

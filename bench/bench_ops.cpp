@@ -15,6 +15,7 @@
 
 #include <png.h>
 
+#include "bank/EditModel.h"
 #include "bench/BenchSupport.h"
 #include "cli/PngBridge.h"
 #include "picture/Png.h"
@@ -238,6 +239,38 @@ void BM_ImportRemap(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// Save after one replace in a bank of 100,000 images, against a copy of the same file: read
+// it, write it to a new file beside the target, fsync, rename.
+void BM_SaveAfterReplace(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const fs::path dir = bench::ScratchFolder("save");
+    fs::current_path(dir);
+    std::vector<std::vector<std::uint8_t>> images;
+    for (std::size_t k = 0; k < count; ++k) images.push_back(Sprite(32, static_cast<unsigned>(k % 64)));
+    const auto bytes = testing_support::MakeBank(32, 32, images);
+    bench::WriteFile("b.zel", bytes);
+    bank::CEditModel model;
+    std::string error;
+    model.Open("b.zel", error);
+    model.Replace(count / 2, Sprite(32, 99));
+    std::vector<std::uint8_t> buffer(bytes.size());
+    bench::Paired(
+        state,
+        [&] {
+            const int in = ::open("b.zel", O_RDONLY);
+            benchmark::DoNotOptimize(::read(in, buffer.data(), buffer.size()));
+            ::close(in);
+            const int out = ::open("copy.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            benchmark::DoNotOptimize(::write(out, buffer.data(), buffer.size()));
+            ::fsync(out);
+            ::close(out);
+            ::rename("copy.tmp", "copy.zel");
+        },
+        [&] { model.Save("saved.zel", error); }, "x_floor");
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
 void BM_Tint(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const fs::path dir = bench::ScratchFolder("tint");
@@ -313,6 +346,7 @@ BENCHMARK(BM_Import)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImportRemap)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveAfterReplace)->ArgNames({"images"})->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Tint)->ArgNames({"files"})->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SeriesCheck)->ArgNames({"files", "killfocus"})->Args({10000, 0})->Args({10000, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

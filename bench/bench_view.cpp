@@ -5,6 +5,8 @@
 //   bench_view              the table (medians of interleaved rounds)
 //   bench_view make DIR     writes DIR/b1000.zel and DIR/b100000.zel
 //   bench_view open FILE    opens FILE, paints one frame and ends (for a peak-memory reading)
+//   bench_view edit FILE    a hundred edits of FILE in the edit model and a save beside it
+//                           (for a peak-memory reading)
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bank/EditModel.h"
 #include "bench/BenchSupport.h"
 #include "common/TestSupport.h"
 #include "zelview/ViewerWindow.h"
@@ -63,6 +66,23 @@ int main(int argc, char** argv) {
         MakeBank(std::string(argv[2]) + "/b100000.zel", 100000);
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "edit") {
+        // Replaced images' old records stay in the file; the new ones are held as pixels.
+        bank::CEditModel model;
+        std::string error;
+        if (!model.Open(argv[2], error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        for (std::uint64_t k = 0; k < 100; ++k) {
+            const auto at = (k * 997) % model.Count();
+            if (k % 4 == 3) model.Delete(at, at);
+            else if (k % 4 == 2) model.Move(at, at, 0);
+            else model.Replace(at, bank::Pixels(std::size_t{model.Width()} * model.Height(), static_cast<std::uint8_t>(k)));
+        }
+        const std::string out = std::string(argv[2]) + ".saved";
+        const bool saved = model.Save(out, error);
+        std::filesystem::remove(out);
+        if (!saved) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
@@ -86,7 +106,7 @@ int main(int argc, char** argv) {
     const std::string small = (dir / "b1000.zel").string(), large = (dir / "b100000.zel").string();
     MakeBank(small, 1000);
     MakeBank(large, 100000);
-    std::vector<double> firstSmall, firstLarge, pageSmall, pageLarge;
+    std::vector<double> firstSmall, firstLarge, pageSmall, pageLarge, afterDelete;
     for (int round = 0; round < 15; ++round) {
         for (const bool big : {false, true}) {
             const double ms = OpenAndPaint(window, QString::fromStdString(big ? large : small));
@@ -100,12 +120,25 @@ int main(int argc, char** argv) {
                 window.Grid()->viewport()->repaint();
             }
             (big ? pageLarge : pageSmall).push_back(Ms(Clock::now() - t0) / kPages);
+            if (big) {
+                // The first frame after deleting the first image: the step, the document
+                // following the model, and one frame painted again from an empty cache.
+                bar->setValue(0);
+                window.Grid()->SetCurrent(0);
+                const auto t1 = Clock::now();
+                window.DeleteSelected();
+                window.Grid()->viewport()->repaint();
+                afterDelete.push_back(Ms(Clock::now() - t1));
+                window.EditDoc()->Model().Undo();  // nothing pending when the next round opens it
+            }
         }
     }
     std::printf("%-48s %6.2f  (%.2f ms against %.2f ms)\n", "zelview first frame, 100,000 against 1,000 images",
                 Median(firstLarge) / Median(firstSmall), Median(firstLarge), Median(firstSmall));
     std::printf("%-48s %6.2f ms (1,000 images: %.2f ms)\n", "zelview scroll one page, 100,000 images", Median(pageLarge),
                 Median(pageSmall));
+    std::printf("%-48s %6.2f  (%.2f ms against %.2f ms)\n", "zelview frame after a delete, against the first",
+                Median(afterDelete) / Median(firstLarge), Median(afterDelete), Median(firstLarge));
     std::printf("cells decoded and kept: %zu\n", window.Grid()->CachedCells());
     std::filesystem::remove_all(dir);
     forget();

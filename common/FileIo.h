@@ -100,6 +100,14 @@ std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 // on Windows a symbolic link that names the target is itself replaced.
 class CReplaceFile {
 public:
+    // Whether a file held open for reading keeps the rename from replacing it: so on Windows,
+    // where even a handle that shares deletion keeps the name taken until it is closed.
+#ifdef _WIN32
+    static constexpr bool kOpenTargetBlocksReplace = true;
+#else
+    static constexpr bool kOpenTargetBlocksReplace = false;
+#endif
+
     CReplaceFile() = default;
     ~CReplaceFile();  // removes the new file if Commit was not reached
     CReplaceFile(const CReplaceFile&) = delete;

@@ -1,8 +1,11 @@
-// Takes zelview's screenshots in docs/: the sample bank in the sample palette's colours, and
-// one of its images large. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
+// Takes zelview's screenshots in docs/: the sample bank in the sample palette's colours, one
+// of its images large, and an edit in progress with the Edit menu open. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
 // scripts/screenshots).
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +33,29 @@ int main(int argc, char** argv) {
     window.Grid()->SetCurrent(3);
     window.Grid()->SetSingle(true);
     ok = tools::SaveScreenshot(window, out + "/zelview-large.png") && ok;
+
+    // An edit in a copy of the bank: images 1 and 2 copied and pasted after image 5, then
+    // the Edit menu, which names the step to undo.
+    window.Grid()->SetSingle(false);
+    const QString copy = QDir::temp().filePath("zelview-screenshot.zel");
+    QFile::remove(copy);
+    QFile::copy(samples + "/sprites.zel", copy);
+    ok = window.OpenFile(copy, true) && ok;
+    window.Grid()->SetCurrent(1);
+    window.Grid()->SetCurrent(2, zelview::CGridView::Select::Extend);
+    window.Copy();
+    window.Grid()->SetCurrent(5);
+    ok = window.Paste(false) && ok;
+    window.Grid()->setFocus();
+    ok = tools::SaveScreenshot(window, out + "/zelview-editing.png") && ok;
+    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "&Edit") {
+            menu->popup(window.mapToGlobal(window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+        }
+    ok = tools::SaveScreenshot(window, out + "/zelview-edit-menu.png", true) && ok;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    window.EditDoc()->Model().Undo();  // nothing to ask on the way out
+    QFile::remove(copy);
     QSettings settings;  // the palette and recent file the window remembered
     settings.clear();
     settings.sync();
