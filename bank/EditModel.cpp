@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bank/BankWriter.h"
+#include "common/ReadWindow.h"
 #include "common/Utf8Path.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
@@ -193,21 +194,29 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
         error = target + ": cannot be written";
         return false;
     }
-    Pixels records;
+    // The source's records through a window that reads large parts of the file at a time:
+    // the images mostly come in the order the file holds them.
+    std::optional<tool::CReadWindow> window;
+    if (m_source) window.emplace(*m_source, m_length, std::size_t{1} << 20, false);
+    const std::uint64_t most = zel::MaxImageRecords(m_width, m_height);
     for (std::uint64_t k = 0; k < Count(); ++k) {
         const Entry& e = m_entries[k];
         bool added;
         if (e.pixels) {
             added = writer.Add(*e.pixels);
         } else {
-            const bool read = SourceRecords(*e.source, records);
-            const zel::ImageReport report =
-                read ? zel::DescribeRecords(records, m_width, m_height) : zel::ImageReport{0, 0, "its table entry lies past the end of the file"};
+            const std::uint32_t j = *e.source;
+            std::span<const std::uint8_t> records;
+            if (j < m_table.size() && m_table[j] <= m_length)
+                records = window->Bytes(m_table[j], static_cast<std::size_t>(std::min(most, m_length - m_table[j])));
+            const zel::ImageReport report = j < m_table.size() && m_table[j] <= m_length
+                                                ? zel::DescribeRecords(records, m_width, m_height)
+                                                : zel::ImageReport{0, 0, "its table entry lies past the end of the file"};
             if (!report.fault.empty()) {
                 error = "image " + std::to_string(k) + " is malformed (" + report.fault + "); delete or replace it first";
                 return false;
             }
-            added = writer.AddRecords(std::span<const std::uint8_t>(records).first(static_cast<std::size_t>(report.bytes)));
+            added = writer.AddRecords(records.first(static_cast<std::size_t>(report.bytes)));
         }
         if (!added) {
             error = target + ": the bank would grow past 4 GiB";
