@@ -46,6 +46,12 @@ def main():
     write("fuzz_bank", "table-past-end", good[:16] + b"\xf0\xff\x00\x00" + good[20:])
     write("fuzz_bank", "cut-records", struct.pack("<I", len(good) - 3) + good[4:-3])
     write("fuzz_bank", "huge-count", struct.pack("<IHHI", 12, 1, 1, 0xFFFFFFFF))
+    # The edit model: the first byte chooses the steps, the rest is the bank.
+    for steps in (0, 1, 2, 3, 0x17):
+        write("fuzz_edit", "three-images-%02x" % steps, bytes([steps]) + good)
+    write("fuzz_edit", "table-past-end", b"\x01" + good[:16] + b"\xf0\xff\x00\x00" + good[20:])
+    write("fuzz_edit", "bad-span", b"\x02" + bank(4, 1, [[1, 2, 3, 4]])[:-5] + struct.pack("<HH", 2, 9) + b"\x01")
+    write("fuzz_edit", "empty-bank", b"\x03" + bank(3, 5, []))
 
     pcx = bytes(range(256)) * 4
     split = struct.pack("<H", 1048 // 2)
