@@ -398,8 +398,7 @@ void CViewerWindow::ExportSelected() {
 
 void CViewerWindow::ExportAll() {
     if (!m_doc || m_doc->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
-    if (auto* doc = EditDoc(); doc && (doc->Model().Modified() || doc->Path().empty()))
-        return Refuse("Export All", "exports the bank as saved: save your changes first");
+
     const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
     if (folder.isEmpty()) return;
     bool ok = false;
@@ -408,6 +407,24 @@ void CViewerWindow::ExportAll() {
     if (!ok) return;
     if (base.size() > static_cast<int>(tool::kMaxBaseName) || !tool::IsValidBaseName(base.toStdString()))
         return Refuse(base, "Invalid file name");
+    // Edits not saved yet are exported as they are shown, image by image.
+    if (auto* doc = EditDoc(); doc && (doc->Model().Modified() || doc->Path().empty())) {
+        std::uint64_t done = 0;
+        std::vector<std::uint8_t> png;
+        for (std::uint64_t k = 0; k < m_doc->Count(); ++k) {
+            const Cell cell = m_doc->Read(k);
+            tool::CReplaceFile file;
+            const std::string name = tool::SeriesName((QDir(folder).absolutePath() + "/" + base).toStdString(),
+                                                      static_cast<std::uint32_t>(k), ".png");
+            if (cell.fault.empty() &&
+                picture::WriteIndexedPng(cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette,
+                                         !m_indexZero->isChecked(), png) &&
+                file.Open(name) && file.File().WriteAll(png) && file.Commit())
+                ++done;
+        }
+        QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(done).arg(m_doc->Count()));
+        return;
+    }
     zeltool::ExportJob job;
     job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
     job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();

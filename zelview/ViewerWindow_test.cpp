@@ -1,7 +1,9 @@
 // zelview's real window, on Qt's offscreen platform or an X server (QT_QPA_PLATFORM): what
 // it paints is grabbed and compared, pixel by pixel, with the palette's colours.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QImage>
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -327,6 +329,37 @@ TEST_F(Viewer, DraggingSelectedImagesMovesThem) {
     EXPECT_EQ(window.Grid()->CellAt(2).pixels, Images({1})[0]);
     EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{2, 3}));
     EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Move 2 Images");
+}
+
+// A pasted picture in colours the palette lacks is refused in zeltool's words, and the box
+// offers to remap it; taking the offer brings it in on the nearest colours.
+TEST_F(Viewer, APasteInForeignColoursOffersToRemap) {
+    WriteFile("e.zel", MakeBank(2, 1, {Bytes{1, 2}}));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    QImage image(2, 1, QImage::Format_RGBA8888);
+    image.setPixelColor(0, 0, QColor(250, 10, 10));  // no gray: nearest is a gray by OKLab
+    image.setPixelColor(1, 0, QColor(40, 40, 40));   // a gray of the ramp: exact
+    auto* mime = new QMimeData;
+    mime->setImageData(image);
+    QApplication::clipboard()->setMimeData(mime);
+    QString text;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Remap to Nearest Colours") b->click();
+    });
+    timer->start(20);
+    ASSERT_TRUE(window.Paste(false));
+    EXPECT_EQ(text, "the clipboard: pixel (0, 0) #fa0a0a is not in the palette");
+    ASSERT_EQ(window.Document()->Count(), 2u);
+    const Bytes pasted = window.Grid()->CellAt(1).pixels;
+    EXPECT_EQ(pasted[1], 40);
+    EXPECT_NE(pasted[0], 0);
 }
 
 // Closing with edits pending asks first: Cancel keeps the window and the edits, Discard
