@@ -23,16 +23,12 @@ bool ReadImage(const std::string& name, const EditJob& job, std::uint32_t width,
         PutLine(err, "zeltool: " + name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found"));
         return false;
     }
-    picture::PngPicture picture;
     std::string why;
     std::optional<picture::CColourRules> rules;
     if (job.palette) rules.emplace(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
     picture::IndexedImage image;
     picture::ColourReport report;
-    const bool read = picture::ReadPng(file->Bytes(), {}, picture, why) &&
-                      (rules || (rules = picture::CColourRules::OwnColours(picture, name, job.colours, why))) &&
-                      (rules->GiveIndices(picture, image, report) || (why = report.error, false));
-    if (!read) {
+    if (!picture::ReadWithRules(file->Bytes(), {}, rules, name, job.colours, image, report, why)) {
         PutLine(err, "zeltool: " + name + ": " + why);
         return false;
     }

@@ -199,14 +199,11 @@ Outcome ImportSheet(const ImportJob& job, std::FILE* err) {
         PutLine(err, "zeltool: " + Unreadable(name));
         return {0, job.count.value_or(1)};
     }
-    picture::PngPicture picture;
     std::string why;
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     picture::ColourReport report;
-    const bool read = picture::ReadPng(file->Bytes(), {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, picture, why) &&
-                      (rules || (rules = picture::CColourRules::OwnColours(picture, name, job.colours, why))) &&
-                      (rules->GiveIndices(picture, sheet, report) || (why = report.error, false));
-    if (!read) {
+    if (!picture::ReadWithRules(file->Bytes(), {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, rules, name, job.colours, sheet,
+                                report, why)) {
         PutLine(err, "zeltool: " + name + ": " + why);
         return {0, job.count.value_or(1)};
     }

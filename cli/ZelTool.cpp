@@ -226,6 +226,19 @@ bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* 
     return true;
 }
 
+// --palette, --remap and --dither of the commands that read PNG files.
+bool ColourOptions(const Options& o, std::optional<picture::Palette>& palette, std::string& name,
+                   picture::ColourOptions& colours, std::FILE* err) {
+    if (o.palette) {
+        picture::Palette loaded{};
+        if (!LoadPalette(*o.palette, loaded, err)) return false;
+        palette = loaded;
+        name = *o.palette;
+    }
+    colours = {o.remap, o.dither};
+    return true;
+}
+
 // export: the bank, base name and range are filled into zelsplit's dialog and checked as a
 // dump checks them; then the images go to PNG instead of raw files.
 int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FILE* err) {
@@ -267,13 +280,7 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     ImportJob job;
     job.output = output;
     job.sheet = o.sheet;
-    if (o.palette) {
-        picture::Palette palette{};
-        if (!LoadPalette(*o.palette, palette, err)) return kExitUsage;
-        job.palette = palette;
-        job.paletteName = *o.palette;
-    }
-    job.colours = {o.remap, o.dither};
+    if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
     if (o.sheet) {
         const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
         const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
@@ -320,13 +327,7 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
     if (command == "replace" || command == "insert") {
         if (!number(o.positional[2], job.index)) return kExitUsage;
         job.files.assign(o.positional.begin() + 3, o.positional.end());
-        if (o.palette) {
-            picture::Palette palette{};
-            if (!LoadPalette(*o.palette, palette, err)) return kExitUsage;
-            job.palette = palette;
-            job.paletteName = *o.palette;
-        }
-        job.colours = {o.remap, o.dither};
+        if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
     } else {
         if (!number(*o.from, job.from) || !number(Or(o.to, *o.from), job.to)) return kExitUsage;
         if (command == "move" && !number(*o.before, job.before)) return kExitUsage;

@@ -434,18 +434,23 @@ bool CColourRules::Dither(const PngPicture& picture, IndexedImage& image, Colour
     return true;
 }
 
-bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
-                    IndexedImage& image, std::string& error, ColourOptions options) {
+bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, std::optional<CColourRules>& rules,
+                   const std::string& name, ColourOptions options, IndexedImage& image, ColourReport& report,
+                   std::string& error) {
     PngPicture picture;
     if (!ReadPng(file, limits, picture, error)) return false;
-    std::optional<CColourRules> rules;
-    if (target) rules.emplace(*target, kPaletteEntries, "the palette", false, options);
-    else rules = CColourRules::OwnColours(picture, "the file", options, error);
-    if (!rules) return false;
-    ColourReport report;
+    if (!rules && !(rules = CColourRules::OwnColours(picture, name, options, error))) return false;
     if (rules->GiveIndices(picture, image, report)) return true;
     error = report.error;
     return false;
+}
+
+bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
+                    IndexedImage& image, std::string& error, ColourOptions options) {
+    std::optional<CColourRules> rules;
+    if (target) rules.emplace(*target, kPaletteEntries, "the palette", false, options);
+    ColourReport report;
+    return ReadWithRules(file, limits, rules, "the file", options, image, report, error);
 }
 
 }  // namespace picture

@@ -122,6 +122,13 @@ private:
     std::vector<float> m_linear;  // each entry's linear red, green, blue
 };
 
+// One file's bytes through the reader and the rules: against `rules`, or, when it holds none,
+// the file's own colours (named `name`), which it then holds. False, with `error`, when the
+// file is refused; `report` has its notes.
+bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, std::optional<CColourRules>& rules,
+                   const std::string& name, ColourOptions options, IndexedImage& image, ColourReport& report,
+                   std::string& error);
+
 // One file through the reader and the rules against `target`, or its own colours when
 // there is none (notes dropped): what a single-file import gives.
 bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
