@@ -217,3 +217,72 @@ write_bytes("pil-rgba-entry0.expect", bytes(77 if i == -1 else i for i in e0))
 # colour, no transparency (so index 0's colour is 0), the duplicates as their first index.
 if convert:
     write_bytes("im-palette-interlaced.expect", bytes(lowest(cols[i], cols, False) for i in indices(13, 7, 256, 8)))
+
+# Animated GIF files, for the GIF import: frames of 24 x 20 in colours.pal's order, indices
+# 1 ... 199 but for a see-through hole (index 0); a block moves right and the hole down, the
+# rest stays, so that the encoders write smaller frames at offsets. Beside each NAME.gif,
+# NAME.rgba holds every frame as PIL composes it (R, G, B, A a pixel, frame after frame): what
+# a viewer shows.
+def gif_frames(w, h, n):
+    frames = []
+    for k in range(n):
+        data = bytearray(1 + (x * 5 + y * 3) % 199 for y in range(h) for x in range(w))
+        for y in range(5, 10):
+            for x in range(2 + 4 * k, 7 + 4 * k):
+                data[y * w + x] = 120 + k
+        for y in range(2 + 3 * k, 5 + 3 * k):
+            for x in range(18, 21):
+                data[y * w + x] = 0
+        im = Image.frombytes("P", (w, h), bytes(data))
+        im.putpalette([c for rgb in cols for c in rgb])
+        frames.append(im)
+    return frames
+
+
+def composed(name):
+    gif = Image.open(os.path.join(out, name + ".gif"))
+    data = b""
+    for k in range(gif.n_frames):
+        gif.seek(k)
+        data += gif.convert("RGBA").tobytes()
+    write_bytes(name + ".rgba", data)
+
+
+frames = gif_frames(24, 20, 4)
+# PIL's own, each frame cleared after it is shown, and each left in place.
+frames[0].save(os.path.join(out, "pil-anim.gif"), save_all=True, append_images=frames[1:], duration=80, loop=0,
+               transparency=0, disposal=2, optimize=False)
+composed("pil-anim")
+frames[0].save(os.path.join(out, "pil-anim-plain.gif"), save_all=True, append_images=frames[1:], duration=80, loop=0,
+               transparency=0, disposal=1, optimize=False, interlace=False)
+composed("pil-anim-plain")
+# A frame with a colour table of its own: frame 1's palette reversed but for entry 0 (the
+# transparent index), so its indices mean other colours than the global table's.
+local = [f.copy() for f in frames]
+local[1] = local[1].remap_palette([0] + list(range(255, 0, -1)))
+local[0].save(os.path.join(out, "pil-local.gif"), save_all=True, append_images=local[1:], duration=80, loop=0,
+              transparency=0, disposal=2, optimize=False, interlace=False)
+assert Image.open(os.path.join(out, "pil-local.gif")).n_frames == 4
+composed("pil-local")
+# ImageMagick's optimized frames: each only the area that changed, at its offset, with the
+# disposals and transparency convert chose. Its frames are opaque (the hole is index 5), so
+# that only the area that changed needs drawing.
+if convert:
+    pngs = []
+    for k, f in enumerate(frames):
+        path = os.path.join(out, "gif-src-%d.png" % k)
+        Image.eval(f, lambda i: 5 if i == 0 else i).save(path)
+        pngs.append(path)
+    subprocess.run([convert, "-delay", "8", "-dispose", "Background", *pngs, "-loop", "0", "-layers", "Optimize",
+                    os.path.join(out, "im-optimized.gif")], check=True)
+    for path in pngs:
+        os.remove(path)
+    composed("im-optimized")
+    # ImageMagick's interlaced copy of PIL's file.
+    subprocess.run([convert, os.path.join(out, "pil-anim-plain.gif"), "-interlace", "GIF",
+                    os.path.join(out, "im-interlaced.gif")], check=True)
+    composed("im-interlaced")
+# A GIF cut short inside its second frame.
+with open(os.path.join(out, "pil-anim-plain.gif"), "rb") as f:
+    whole = f.read()
+write_bytes("gif-cut-short.gif", whole[:len(whole) * 2 // 3])

@@ -1,0 +1,152 @@
+#pragma once
+// Animated GIF files, the one common animated format that is indexed: each frame stores
+// palette indices and at most one transparent index, so a bank's frames go out and come
+// back with every index exact. giflib does the LZW coding; the frames' composition on the
+// logical screen is ours.
+//
+// Writing gives GIF89a with a global colour table of all 256 entries, a loop for ever
+// (NETSCAPE2.0), and every frame full-size with the same delay, index 0 transparent if
+// asked, and a disposal that clears the frame, so that its transparent pixels never show
+// the frame before.
+//
+// Reading composes the frames as a viewer shows them: each frame drawn at its place on the
+// logical screen (clipped to it), its transparent index leaving what lies below, then its
+// disposal (none, clear to see-through, restore the screen as it was before the frame).
+// The screen starts see-through. Each composed screen is handed on as a PngPicture, for the
+// colour rules to give indices, with transparency when the file can show any (a frame with a
+// transparent index, or pixels no frame covers):
+//   - while every frame so far used the global colour table (or a local one with the same
+//     colours), an indexed picture in that table, with one entry made see-through for the
+//     pixels no frame covers: entry 0 where no opaque pixel is index 0;
+//   - otherwise (frames with colour tables of their own), the colours as RGBA.
+// Interlaced frames are read in their pass order. A file cut short, an LZW stream that
+// breaks, or a screen or frame past the limits is refused with words that say so.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "picture/Palette.h"
+#include "picture/Png.h"
+
+struct GifFileType;
+
+namespace picture {
+
+// Where written bytes go; false when they could not be taken.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// The delay between frames, in the hundredths of a second GIF counts, for `fps` frames per
+// second (at least 1 hundredth).
+std::uint16_t GifDelayOf(std::uint32_t fps);
+
+class CGifWriter {
+public:
+    CGifWriter() = default;
+    CGifWriter(const CGifWriter&) = delete;
+    CGifWriter& operator=(const CGifWriter&) = delete;
+    ~CGifWriter();
+
+    // Starts the GIF of frames of width x height (each 1 ... 65535) into `sink`. False when
+    // the sides do not fit, memory is short or the sink refused the first bytes.
+    bool Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette, bool transparentZero,
+              std::uint16_t delay);
+    // The next frame: width * height indices. False once anything failed.
+    bool Add(std::span<const std::uint8_t> pixels);
+    // Ends the file. False, when anything failed since Open.
+    bool Close();
+
+private:
+    GifFileType* m_gif = nullptr;
+    ByteSink m_sink;
+    std::uint32_t m_width = 0, m_height = 0;
+    bool m_transparentZero = true;
+    std::uint16_t m_delay = 10;
+    bool m_ok = false;
+    std::vector<std::uint8_t> m_row;
+    friend int GifSinkWrite(GifFileType*, const std::uint8_t*, int);
+};
+
+struct GifLimits {
+    std::uint32_t maxWidth = 65535;
+    std::uint32_t maxHeight = 65535;
+    // Of the screen, and of any one frame: pixels. The screen is composed in memory (a few
+    // bytes a pixel), so a small file cannot claim gigabytes of it.
+    std::uint64_t maxBytes = std::uint64_t{64} << 20;
+};
+
+class CGifReader {
+public:
+    CGifReader();
+    CGifReader(const CGifReader&) = delete;
+    CGifReader& operator=(const CGifReader&) = delete;
+    ~CGifReader();
+
+    // Reads the file's header and logical screen. False, with `error`, for a file that is
+    // not a GIF, whose screen is past the limits or has no pixels.
+    bool Open(std::span<const std::uint8_t> file, const GifLimits& limits, std::string& error);
+
+    std::uint32_t Width() const { return m_width; }
+    std::uint32_t Height() const { return m_height; }
+
+    enum class Step { kFrame, kEnd, kRefused };
+    // The next frame composed on the screen, into `picture` (whose buffers are reused).
+    // kEnd after the file's last frame; kRefused, with `error`, when the file breaks.
+    Step Next(PngPicture& picture, std::string& error);
+    // Past the next frame without decoding it (to count the frames): kFrame, kEnd or
+    // kRefused as Next. The screen is then not composed: a reader either skips or reads.
+    Step Skip(std::string& error);
+
+    // The colours the file's indices mean: its global colour table, or where it has none the
+    // first frame's own (known once Next gave the first frame). `entries` of them.
+    const Palette& Colours() const { return m_colours; }
+    std::size_t Entries() const { return m_entries; }
+    // Frames read so far.
+    std::uint64_t Frames() const { return m_frames; }
+    // Whether a frame so far had a transparent index. A file that has one anywhere can show
+    // see-through pixels, and each of its frames is handed on as such (so that an opaque
+    // pixel never becomes the background): a reader that counted the frames first tells
+    // the one that reads them with HasTransparency.
+    bool TransparentIndex() const { return m_transparentIndex; }
+    void HasTransparency(bool transparent) { m_transparentIndex = m_transparentIndex || transparent; }
+
+private:
+    struct Frame;
+    Step Advance(std::string& error);
+    bool SkipCodes(std::string& error);
+    bool ReadFrame(std::string& error);
+    void Compose(const Frame& frame);
+    void Hand(PngPicture& picture) const;
+    std::string Why(int code) const;
+
+    std::span<const std::uint8_t> m_file;
+    std::size_t m_at = 0;
+    GifFileType* m_gif = nullptr;
+    GifLimits m_limits;
+    std::uint32_t m_width = 0, m_height = 0;
+    Palette m_colours{};
+    std::size_t m_entries = 0;
+    bool m_haveColours = false;
+    std::uint64_t m_frames = 0;
+    bool m_ended = false;
+    bool m_transparentIndex = false;
+    // The screen: while indexed, an entry of m_colours a pixel (kClear: see-through);
+    // otherwise R, G, B, A a pixel.
+    static constexpr std::uint16_t kClear = 0x100;
+    bool m_indexed = true;
+    std::vector<std::uint16_t> m_screen;
+    std::vector<std::uint8_t> m_rgba;
+    // The frame being read, its pixels and, for a frame that restores, the screen before it.
+    std::unique_ptr<Frame> m_frame;
+    std::vector<std::uint16_t> m_savedScreen;
+    std::vector<std::uint8_t> m_savedRgba;
+    // The disposal of the frame last handed on, applied before the next is drawn.
+    int m_pendingDisposal = 0;
+    std::uint32_t m_pendingRect[4] = {0, 0, 0, 0};
+    friend int GifSourceRead(GifFileType*, std::uint8_t*, int);
+};
+
+}  // namespace picture
