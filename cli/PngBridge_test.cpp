@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "cli/Progress.h"
@@ -311,6 +312,136 @@ TEST(PngBridge, SheetImportChecksItsCells) {
 
 // On a terminal the count is rewritten in place and the line cleared at the end; anywhere
 // else nothing at all is written.
+// A bank's range as a GIF and back: every index exact, with and without --opaque (a palette
+// with duplicate colours and an opaque index 0 included), and --count taking the first frames.
+TEST(GifBridge, BankToGifAndBackIsByteIdentical) {
+    TempDir dir;
+    const auto palette = picture::PaletteFromFile(MakePalette()).palette;
+    ASSERT_TRUE(palette);
+    for (const std::size_t w : {1u, 7u, 64u, 300u}) {
+        const std::size_t h = 1 + w % 5;
+        const auto images = Images(w, h, 6, static_cast<unsigned>(w) + 1);
+        WriteFile("b.zel", MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), images));
+        for (const bool opaque : {false, true}) {
+            SCOPED_TRACE("width " + std::to_string(w) + (opaque ? ", opaque" : ""));
+            Streams s;
+            ExportJob out;
+            out.bank = "b.zel";
+            out.gif = "b.gif";
+            out.from = 1;
+            out.to = 5;
+            out.fps = 25;
+            out.palette = *palette;
+            out.transparentZero = !opaque;
+            ASSERT_TRUE(ExportPng(out, s.out, s.err).Complete()) << s.Err();
+            EXPECT_EQ(s.Out(), "5 frames from 5 exported into b.gif.\n");
+            ImportJob in;
+            in.output = "again.zel";
+            in.gif = "b.gif";
+            ASSERT_TRUE(ImportPng(in, s.out, s.err).Complete()) << s.Err();
+            EXPECT_EQ(ReadFile("again.zel"),
+                      MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), {images.begin() + 1, images.end()}));
+            EXPECT_EQ(s.Err(), "");
+            in.count = 2;
+            ASSERT_TRUE(ImportPng(in, s.out, s.err).Complete()) << s.Err();
+            EXPECT_EQ(ReadFile("again.zel"), MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                                                      {images.begin() + 1, images.begin() + 3}));
+        }
+    }
+}
+
+// GIFs that PIL and ImageMagick wrote, imported against colours.pal: each image of the bank,
+// in colours.pal's colours (index 0 see-through), shows what PIL's composition of the same
+// frame shows: frames at offsets, left in place or cleared, a transparent index other than 0,
+// local colour tables, interlaced frames.
+TEST(GifBridge, ImportShowsWhatPilShows) {
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    const auto palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
+    ASSERT_TRUE(palette);
+    for (const char* name : {"pil-anim", "pil-anim-plain", "pil-local", "im-optimized", "im-interlaced"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        Streams s;
+        ImportJob in;
+        in.output = "g.zel";
+        in.gif = foreign + name + ".gif";
+        in.palette = *palette;
+        in.paletteName = "colours.pal";
+        ASSERT_TRUE(ImportPng(in, s.out, s.err).Complete()) << s.Err();
+        EXPECT_EQ(s.Out(), "4 frames from 4 imported.\n");
+        const Bytes bank = ReadFile("g.zel");
+        const Bytes shown = ReadFile(foreign + name + ".rgba");
+        const zel::ZelHeader header = *zel::ReadHeader(bank);
+        ASSERT_EQ(header.width, 24);
+        ASSERT_EQ(header.height, 20);
+        ASSERT_EQ(header.imageCount, 4u);
+        ASSERT_EQ(shown.size(), 4u * 24 * 20 * 4);
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            Bytes image(24 * 20);
+            ASSERT_TRUE(zel::DecodeImage(bank, header, k, image));
+            std::size_t wrong = 0;
+            for (std::size_t p = 0; p < image.size(); ++p) {
+                const std::uint8_t* pil = &shown[(k * image.size() + p) * 4];
+                const std::size_t i = image[p];
+                const bool same = pil[3] == 0 ? i == 0
+                                              : i != 0 && pil[3] == 255 && pil[0] == (*palette)[3 * i] &&
+                                                    pil[1] == (*palette)[3 * i + 1] && pil[2] == (*palette)[3 * i + 2];
+                wrong += !same;
+            }
+            EXPECT_EQ(wrong, 0u) << "frame " << k;
+        }
+    }
+}
+
+TEST(GifBridge, RefusalsKeepTheOldBank) {
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    TempDir dir;
+    WriteFile("old.zel", MakeBank(1, 1, {{3}}));
+    WriteFile("not.gif", ReadFile(foreign + "exported.png"));
+    const struct {
+        std::string file;
+        std::optional<std::uint64_t> count;
+        std::string says;
+    } cases[] = {
+        {foreign + "gif-cut-short.gif", {}, "gif-cut-short.gif: the file is cut short\n"},
+        {"not.gif", {}, "not.gif: not a GIF file\n"},
+        {"none.gif", {}, "none.gif: file not found\n"},
+        {foreign + "pil-anim.gif", 5, "pil-anim.gif: 4 frames, fewer than the 5 asked for\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Streams s;
+        ImportJob in;
+        in.output = "old.zel";
+        in.gif = c.file;
+        in.count = c.count;
+        EXPECT_FALSE(ImportPng(in, s.out, s.err).Complete());
+        EXPECT_NE(s.Err().find(c.says), std::string::npos) << s.Err();
+        EXPECT_EQ(ReadFile("old.zel"), MakeBank(1, 1, {{3}}));
+    }
+    // Without --palette, a frame with colours the global table lacks is refused, naming
+    // --palette.
+    Streams s;
+    ImportJob in;
+    in.output = "old.zel";
+    in.gif = "two.gif";
+    {
+        Streams w;
+        WriteFile("two.zel", MakeBank(2, 1, {{1, 2}}));
+        ExportJob out;
+        out.bank = "two.zel";
+        out.gif = "two.gif";
+        out.palette = picture::GrayscalePalette();
+        ASSERT_TRUE(ExportPng(out, w.out, w.err).Complete()) << w.Err();
+    }
+    in.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
+    in.paletteName = "colours.pal";
+    EXPECT_FALSE(ImportPng(in, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: two.gif: frame 0: pixel (0, 0) #010101 is not in the palette\n"), std::string::npos)
+        << s.Err();
+    EXPECT_EQ(ReadFile("old.zel"), MakeBank(1, 1, {{3}}));
+}
+
 TEST(PngBridge, ProgressOnlyOnATerminal) {
 #ifndef _WIN32
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);

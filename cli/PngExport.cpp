@@ -13,6 +13,7 @@
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
 #include "bank/BankImages.h"
+#include "cli/RangeImages.h"
 
 namespace zeltool {
 
@@ -35,34 +36,6 @@ bool WriteWhole(const std::string& name, std::span<const std::uint8_t> bytes) {
     if (std::filesystem::is_regular_file(tool::PathFromUtf8(name), ec)) std::filesystem::remove(tool::PathFromUtf8(name), ec);
     return false;
 }
-
-// The images of the range in ascending order, read through the bank's table and a window
-// over its records (never the whole bank): each one decoded, or false where the bank's
-// format breaks.
-class CRangeImages {
-public:
-    CRangeImages(bank::CBankImages& bank, const zel::ZelHeader& header) : m_bank(bank), m_header(header) {}
-
-    bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image) {
-        if (!m_pending && !m_ended) {
-            std::uint32_t index = 0;
-            std::span<const std::uint8_t> records;
-            if (m_bank.Next(index, records)) m_pending = {index, records};
-            else m_ended = true;
-        }
-        // The walk skips what the table does not hold: such an image has no records.
-        if (!m_pending || m_pending->first != k) return false;
-        const auto records = m_pending->second;
-        m_pending.reset();
-        return zel::DecodeRecords(records, m_header.width, m_header.height, image);
-    }
-
-private:
-    bank::CBankImages& m_bank;
-    const zel::ZelHeader& m_header;
-    std::optional<std::pair<std::uint32_t, std::span<const std::uint8_t>>> m_pending;
-    bool m_ended = false;
-};
 
 void Skipped(CProgress& progress, std::FILE* err, std::uint64_t j, const std::string& why) {
     progress.Clear();
@@ -201,9 +174,13 @@ Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err) {
         PutLine(err, "zeltool: " + job.bank + ": memory is short");
     } else {
         CRangeImages images(bank, *header);
-        outcome = job.sheet ? ExportSheet(job, images, *header, range, err) : ExportSeries(job, images, *header, range, err);
+        if (job.gif) outcome = ExportGif(job, images, header->width, header->height, range.lo, range.hi, err);
+        else if (job.sheet) outcome = ExportSheet(job, images, *header, range, err);
+        else outcome = ExportSeries(job, images, *header, range, err);
     }
-    if (job.sheet)
+    if (job.gif)
+        PutLine(out, Num(outcome.done) + " frames from " + Num(outcome.total) + " exported into " + *job.gif + ".");
+    else if (job.sheet)
         PutLine(out, Num(outcome.done) + " images from " + Num(outcome.total) + " exported into " + *job.sheet + ".");
     else
         PutLine(out, Num(outcome.done) + " png files from " + Num(outcome.total) + " exported.");

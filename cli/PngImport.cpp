@@ -5,6 +5,7 @@
 
 #include "cli/DialogDriver.h"
 #include "common/Utf8Path.h"
+#include "cli/ColourNotes.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
 #include "common/FileIo.h"
@@ -26,31 +27,6 @@ constexpr std::string_view kPngExtension = ".png";
 std::string Unreadable(const std::string& name) {
     return name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found");
 }
-
-// The rules against --palette, when it is given.
-std::optional<picture::CColourRules> PaletteRules(const ImportJob& job) {
-    if (!job.palette) return std::nullopt;
-    return picture::CColourRules(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
-}
-
-// The notes of the files that were matched by colour or remapped: every line of the first
-// ten such files, then one line that counts the rest.
-class CNotes {
-public:
-    static constexpr std::size_t kNamed = 10;
-    void Add(std::FILE* err, const std::string& name, const std::vector<std::string>& notes) {
-        if (notes.empty()) return;
-        if (++m_files > kNamed) return;
-        for (const auto& note : notes) PutLine(err, "zeltool: " + name + ": " + note);
-    }
-    void Finish(std::FILE* err) const {
-        if (m_files > kNamed)
-            PutLine(err, "zeltool: " + Num(m_files - kNamed) + " more files were matched by colour or remapped");
-    }
-
-private:
-    std::uint64_t m_files = 0;
-};
 
 // The last n from `from` on for which every file from `from` to n exists; nothing when the
 // first is missing.
@@ -247,10 +223,10 @@ Outcome ImportSheet(const ImportJob& job, std::FILE* err) {
 }  // namespace
 
 Outcome ImportPng(const ImportJob& job, std::FILE* out, std::FILE* err) {
-    const Outcome outcome = job.sheet ? ImportSheet(job, err) : ImportSeries(job, err);
+    const Outcome outcome = job.gif ? ImportGif(job, err) : job.sheet ? ImportSheet(job, err) : ImportSeries(job, err);
     // Nothing is imported unless all is: the old bank stays as it was.
-    PutLine(out, Num(outcome.done) + (job.sheet ? " images from " : " png files from ") + Num(outcome.total) +
-                     " imported.");
+    PutLine(out, Num(outcome.done) + (job.gif ? " frames from " : job.sheet ? " images from " : " png files from ") +
+                     Num(outcome.total) + " imported.");
     return outcome;
 }
 

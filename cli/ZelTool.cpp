@@ -33,8 +33,10 @@ constexpr const char* kUsage =
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
     "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool export BANK --gif FILE [--fps F] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
     "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
+    "  zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap [--dither]]\n"
     "  zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap [--dither]]\n"
     "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
     "  zeltool delete  BANK --from N [--to M]\n"
@@ -73,11 +75,16 @@ const std::map<std::string, const char*> kCommandHelp = {
     {"export",
      "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "zeltool export BANK --gif FILE [--fps F] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "Writes images N ... M of the ZEL image bank BANK as indexed PNG files NAME<n>.png in the\n"
      "current folder (or -C DIR), or all of them into the one PNG file FILE: a sheet of C columns\n"
      "(default 16) of cells of the bank's size, filled left to right, then top to bottom; cells\n"
      "left over are index 0. Every pixel keeps its index: the PNG has all 256 palette entries and\n"
      "index 0 is transparent (--opaque: no transparency).\n"
+     "--gif FILE: the images as the frames of an animated GIF instead, looping for ever, F frames a\n"
+     "second (1 ... 60, default 10; GIF counts delays in hundredths of a second), each frame the\n"
+     "image's exact indices with the palette as its colour table and index 0 transparent unless\n"
+     "--opaque; each frame is cleared before the next is shown.\n"
      "--palette FILE: the colours, from a 256-colour RIFF palette or an 8-bit PCX file (told by\n"
      "content); without it, index i is gray (i, i, i).\n"
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
@@ -85,12 +92,17 @@ const std::map<std::string, const char*> kCommandHelp = {
     {"import",
      "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
      "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
+     "zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap [--dither]]\n"
      "Builds the ZEL image bank OUTPUT from the PNG files NAME<n>.png, n = N ... M, in the current\n"
      "folder (or -C DIR), all of one width and height (at most 65535), or from the first N cells of\n"
-     "W x H of the sheet FILE (default: all of them). Each pixel keeps the colour it shows:\n"
+     "W x H of the sheet FILE (default: all of them), or from the first N frames of the GIF FILE\n"
+     "(default: all), each composed on the GIF's screen as a viewer shows it (its place, its\n"
+     "transparent index, the disposal of the frame before) and as large as the screen. A GIF's\n"
+     "colour table is its palette, its transparent index the background. Each pixel keeps the\n"
+     "colour it shows:\n"
      "--palette FILE (a 256-colour RIFF palette or an 8-bit PCX file) names the colours the indices\n"
-     "stand for; without it a series is held against its first file's own palette, and a sheet\n"
-     "against its own. A palette PNG (1, 2, 4 or 8 bits) whose indices have those colours keeps its\n"
+     "stand for; without it a series is held against its first file's own palette, a sheet\n"
+     "against its own and a GIF against its global colour table. A palette PNG (1, 2, 4 or 8 bits) whose indices have those colours keeps its\n"
      "indices as stored; one whose palette a paint program reordered or shrank is matched by colour,\n"
      "and named on standard error. 8-bit grayscale values are indices (the grayscale ramp), and\n"
      "8-bit RGB or RGBA files, with --palette, are matched by colour. Where a colour is at several\n"
@@ -125,12 +137,15 @@ const std::map<std::string, const char*> kCommandHelp = {
      "records byte for byte.\n"},
 };
 
+// The fastest a GIF is played: GIF counts delays in hundredths of a second.
+constexpr std::uint32_t kMaxFps = 60;
+
 bool IsEdit(const std::string& command) {
     return command == "replace" || command == "insert" || command == "delete" || command == "move";
 }
 
 struct Options {
-    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before;
+    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps;
     bool opaque = false;
     bool remap = false;
     bool dither = false;
@@ -164,6 +179,8 @@ std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
     text("--columns", o.columns);
     text("--count", o.count);
     text("--before", o.before);
+    text("--gif", o.gif);
+    text("--fps", o.fps);
     app.add_flag("-h,--help", o.help);
     app.add_flag("--version", o.version);
     app.add_flag("--opaque", o.opaque);
@@ -245,6 +262,7 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
     ExportJob job;
     job.bank = bank;
     job.sheet = o.sheet;
+    job.gif = o.gif;
     job.transparentZero = !o.opaque;
     job.palette = picture::GrayscalePalette();
     if (o.palette && !LoadPalette(*o.palette, job.palette, err)) return kExitUsage;
@@ -252,6 +270,11 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
         const auto columns = NumberOption(*o.columns, 1, 0xFFFFFFFFu, err);
         if (!columns) return kExitUsage;
         job.columns = *columns;
+    }
+    if (o.fps) {
+        const auto fps = NumberOption(*o.fps, 1, kMaxFps, err);
+        if (!fps) return kExitUsage;
+        job.fps = *fps;
     }
     using namespace zelsplit;
     CSplitDlg dlg;
@@ -280,8 +303,15 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     ImportJob job;
     job.output = output;
     job.sheet = o.sheet;
+    job.gif = o.gif;
     if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
-    if (o.sheet) {
+    if (o.gif) {
+        if (o.count) {
+            const auto count = NumberOption(*o.count, 0, 0xFFFFFFFFu, err);
+            if (!count) return kExitUsage;
+            job.count = *count;
+        }
+    } else if (o.sheet) {
         const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
         const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
         if (!width || !height) return kExitUsage;
@@ -426,8 +456,8 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         if (command == "move" && !o.before) return Usage(err, "move needs --before");
         if (command != "move" && o.before) return Usage(err, "only move takes --before");
         if (!range && (o.from || o.to)) return Usage(err, command + " takes no --from or --to");
-        if (o.base || o.width || o.height || o.sheet || o.columns || o.count || o.opaque)
-            return Usage(err, command + " takes none of --base, --width, --height, --sheet, --columns, --count, --opaque");
+        if (o.base || o.width || o.height || o.sheet || o.columns || o.count || o.opaque || o.gif || o.fps)
+            return Usage(err, command + " takes none of --base, --width, --height, --sheet, --columns, --count, --opaque, --gif, --fps");
         if (range && (o.palette || o.remap || o.dither)) return Usage(err, command + " reads no PNG file: no --palette, --remap or --dither");
         if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
     } else if (o.before) {
@@ -442,12 +472,17 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return Usage(err, "only merge and import --sheet take --width and --height");
     const bool png = command == "export" || command == "import";
     if (!png && !IsEdit(command) && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
+    if (!png && o.gif) return Usage(err, "only export and import take --gif");
+    if (o.gif && o.sheet) return Usage(err, "--gif and --sheet cannot go together");
+    if (o.fps && !(command == "export" && o.gif)) return Usage(err, "--fps goes with export --gif");
+    if (o.gif && o.base) return Usage(err, "a GIF takes no --base");
+    if (command == "import" && o.gif && (o.from || o.to)) return Usage(err, "import --gif takes no --from or --to: --count says how many frames");
     if (command != "export" && (o.opaque || o.columns)) return Usage(err, "only export takes --opaque and --columns");
     if (o.columns && !o.sheet) return Usage(err, "--columns goes with --sheet");
     if ((o.remap || o.dither) && command != "import" && !IsEdit(command))
         return Usage(err, "only import, replace and insert take --remap and --dither");
     if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
-    if (o.count && !sheetImport) return Usage(err, "--count goes with import --sheet");
+    if (o.count && !sheetImport && !(command == "import" && o.gif)) return Usage(err, "--count goes with import --sheet or --gif");
     if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");
     if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");
     if (o.dir) {

@@ -224,6 +224,13 @@ TEST_F(ZeltoolRun, ExportAndImportFromTheCommandLine) {
     r = Zeltool({"import", "s.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--count", "3"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile("s.zel"), ReadFile("bank.zel"));
+    r = Zeltool({"export", "bank.zel", "--gif", "a.gif", "--fps", "12", "--palette", "game.pal"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n3 frames from 3 exported into a.gif.\n");
+    r = Zeltool({"import", "g.zel", "--gif", "a.gif", "--count", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 frames from 3 imported.\n");
+    EXPECT_EQ(ReadFile("g.zel"), ReadFile("bank.zel"));
 }
 
 TEST_F(ZeltoolRun, ExportAndImportRefusals) {
@@ -242,6 +249,8 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
         {{"import", "o.zel", "--to", "10000"}, 2, "Please enter an integer between 0 and 9999.\n"},
         {{"import", "o.zel", "--sheet", "s.png", "--width", "0", "--height", "2"}, 2, "Please enter an integer between 1 and 65535.\n"},
         {{"import", "o.zel", "--base", "q"}, 1, "zeltool: q0.png: file not found\n"},
+        {{"export", "bank.zel", "--gif", "a.gif", "--fps", "61"}, 2, "Please enter an integer between 1 and 60.\n"},
+        {{"import", "o.zel", "--gif", "none.gif"}, 1, "zeltool: none.gif: file not found\n"},
     };
     for (const auto& c : cases) {
         const auto r = Zeltool(c.args);
@@ -255,7 +264,10 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
              {"import", "o.zel", "--sheet", "s.png"}, {"import", "o.zel", "--width", "2", "--height", "2"},
              {"import", "o.zel", "--count", "2"}, {"import", "o.zel", "--opaque"}, {"split", "bank.zel", "--palette", "p"},
              {"import", "o.zel", "--sheet", "s.png", "--width", "2", "--height", "2", "--from", "1"},
-             {"import", "o.zel", "--dither"}, {"export", "bank.zel", "--remap"}}) {
+             {"import", "o.zel", "--dither"}, {"export", "bank.zel", "--remap"},
+             {"export", "bank.zel", "--fps", "5"}, {"export", "bank.zel", "--gif", "a.gif", "--sheet", "s.png"},
+             {"import", "o.zel", "--gif", "a.gif", "--from", "1"}, {"split", "bank.zel", "--gif", "a.gif"},
+             {"import", "o.zel", "--gif", "a.gif", "--fps", "5"}}) {
         const auto r = Zeltool(args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);

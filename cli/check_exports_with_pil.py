@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads the PNG files zeltool export writes with another program's decoder (PIL): each must be
 an 8-bit palette image holding the bank's indices (as zeltool split dumps them), the palette's
-256 colours, and index 0 transparent unless --opaque. Then the same for a sheet.
+256 colours, and index 0 transparent unless --opaque. Then the same for a sheet, and for the
+frames of an animated GIF: PIL composes each as a viewer shows it, and each must show the
+bank's image in the palette's colours (index 0 see-through unless --opaque), with the delay of
+--fps, looping for ever.
 
 Usage: check_exports_with_pil.py ZELTOOL SAMPLES_DIR"""
 import os
@@ -23,6 +26,8 @@ try:
     run("export", "sprites.zel", "--base", "t", "--palette", "game.pal")
     run("export", "sprites.zel", "--base", "o", "--opaque")
     run("export", "sprites.zel", "--sheet", "sheet.png", "--columns", "3", "--palette", "game.pal")
+    run("export", "sprites.zel", "--gif", "anim.gif", "--fps", "5", "--palette", "game.pal")
+    run("export", "sprites.zel", "--gif", "opaque.gif", "--from", "2", "--to", "5", "--opaque")
     pal = open(os.path.join(work, "game.pal"), "rb").read()
     colours = [c for i in range(256) for c in pal[24 + 4 * i:27 + 4 * i]]
     failures = []
@@ -54,6 +59,22 @@ try:
             want = open(os.path.join(work, "r%d.raw" % n), "rb").read() if n < 8 else bytes(256)
             if cell != want:
                 failures.append("sheet.png: cell %d differs" % n)
+    for name, first, count, opaque, cols in (("anim.gif", 0, 8, False, colours),
+                                              ("opaque.gif", 2, 4, True, [i // 3 for i in range(768)])):
+        gif = Image.open(os.path.join(work, name))
+        if gif.n_frames != count or gif.size != (16, 16) or gif.info.get("loop") != 0:
+            failures.append("%s: %d frames of %s, loop %r" % (name, gif.n_frames, gif.size, gif.info.get("loop")))
+            continue
+        for k in range(count):
+            gif.seek(k)
+            if not opaque and gif.info.get("duration") != 200:
+                failures.append("%s: frame %d lasts %r ms" % (name, k, gif.info.get("duration")))
+            raw = open(os.path.join(work, "r%d.raw" % (first + k)), "rb").read()
+            want = [(0, 0, 0, 0) if i == 0 and not opaque else (cols[3 * i], cols[3 * i + 1], cols[3 * i + 2], 255)
+                    for i in raw]
+            got = [(0, 0, 0, 0) if p[3] == 0 else p for p in gif.convert("RGBA").getdata()]
+            if got != want:
+                failures.append("%s: frame %d does not show image %d" % (name, k, first + k))
     for f in failures:
         print(f)
     sys.exit(1 if failures else 0)

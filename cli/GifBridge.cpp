@@ -1,0 +1,161 @@
+// A bank's range as an animated GIF, and a GIF's frames as a bank. Export writes every
+// image as a full-size frame of its exact indices; import composes the frames as a viewer
+// shows them and gives each screen's pixels their indices by the colour rules, so that our
+// own GIF comes back byte for byte and a foreign one keeps the colours it showed.
+#include <vector>
+
+#include "bank/BankWriter.h"
+#include "cli/ColourNotes.h"
+#include "cli/DialogDriver.h"
+#include "cli/PngBridge.h"
+#include "cli/Progress.h"
+#include "cli/RangeImages.h"
+#include "common/BufferedWriter.h"
+#include "common/FileIo.h"
+#include "common/Series.h"
+#include "picture/Gif.h"
+
+namespace zeltool {
+
+using tool::Num;
+
+Outcome ExportGif(const ExportJob& job, CRangeImages& images, std::uint32_t width, std::uint32_t height,
+                  std::uint64_t lo, std::uint64_t hi, std::FILE* err) {
+    const std::string& name = *job.gif;
+    Outcome outcome{0, hi - lo + 1};
+    if (width == 0 || height == 0) {
+        PutLine(err, "zeltool: " + name + ": images of " + Num(width) + " x " + Num(height) + " have no pixels for a GIF");
+        return outcome;
+    }
+    tool::CReplaceFile file;
+    if (!file.Open(name)) {
+        PutLine(err, "zeltool: " + name + ": cannot be written");
+        return outcome;
+    }
+    tool::CBufferedWriter writer(file.File());
+    picture::CGifWriter gif;
+    std::vector<std::uint8_t> image(std::size_t{width} * height);
+    bool written = gif.Open([&writer](std::span<const std::uint8_t> bytes) {
+        writer.Write(bytes);
+        return true;
+    }, width, height, job.palette, job.transparentZero, picture::GifDelayOf(job.fps));
+    CProgress progress(err, "exported", outcome.total);
+    std::uint64_t placed = 0;
+    for (std::uint64_t j = lo; j <= hi && written; ++j) {
+        if (images.Decode(j, image)) {
+            written = gif.Add(image);
+            ++placed;
+        } else {
+            progress.Clear();
+            PutLine(err, "zeltool: image " + Num(j) + " breaks the bank's format; skipped");
+        }
+        progress.Step(j - lo + 1);
+    }
+    progress.Clear();
+    written = gif.Close() && written && placed > 0 && writer.Flush() && file.Commit();
+    if (!written) {
+        PutLine(err, "zeltool: " + name + (placed > 0 ? ": cannot be written" : ": no image of the range can be shown"));
+        return outcome;
+    }
+    outcome.done = placed;
+    return outcome;
+}
+
+namespace {
+
+// The most frames a GIF may bring: a bank's table can hold no more.
+constexpr std::uint64_t kMaxFrames = 0xFFFFFFFFu;
+
+}  // namespace
+
+Outcome ImportGif(const ImportJob& job, std::FILE* err) {
+    const std::string& name = *job.gif;
+    const auto file = tool::ReadWholeFile(name);
+    if (!file) {
+        PutLine(err, "zeltool: " + name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found"));
+        return {0, job.count.value_or(1)};
+    }
+    // The bank's table comes first, so the frames are counted before any is decoded: a walk
+    // over the file's blocks that skips their image data.
+    const picture::GifLimits limits{};
+    std::string why;
+    std::uint64_t frames = 0;
+    bool transparent = false;
+    {
+        picture::CGifReader counter;
+        if (!counter.Open(file->Bytes(), limits, why)) {
+            PutLine(err, "zeltool: " + name + ": " + why);
+            return {0, job.count.value_or(1)};
+        }
+        for (;;) {
+            const auto step = counter.Skip(why);
+            if (step == picture::CGifReader::Step::kEnd) break;
+            if (step == picture::CGifReader::Step::kRefused) {
+                PutLine(err, "zeltool: " + name + ": " + why);
+                return {0, job.count.value_or(1)};
+            }
+            if (++frames > kMaxFrames) {
+                PutLine(err, "zeltool: " + name + ": more frames than a bank can hold");
+                return {0, job.count.value_or(1)};
+            }
+        }
+        transparent = counter.TransparentIndex();
+    }
+    const std::uint64_t count = job.count.value_or(frames);
+    Outcome outcome{0, count};
+    if (count > frames) {
+        PutLine(err, "zeltool: " + name + ": " + Num(frames) + " frames, fewer than the " + Num(count) + " asked for");
+        return outcome;
+    }
+    picture::CGifReader reader;
+    if (!reader.Open(file->Bytes(), limits, why)) {
+        PutLine(err, "zeltool: " + name + ": " + why);
+        return outcome;
+    }
+    reader.HasTransparency(transparent);
+    bank::CBankWriter bank;
+    if (!bank.Open(job.output, reader.Width(), reader.Height(), count)) {
+        PutLine(err, "zeltool: " + job.output + ": cannot be written");
+        return outcome;
+    }
+    // Without --palette, the indices mean the GIF's own colours: its global colour table, or
+    // its first frame's.
+    std::optional<picture::CColourRules> rules = PaletteRules(job);
+    picture::PngPicture picture;
+    picture::IndexedImage image;
+    picture::ColourReport report;
+    CNotes notes("frames");
+    CProgress progress(err, "imported", count);
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (reader.Next(picture, why) != picture::CGifReader::Step::kFrame) {
+            progress.Clear();
+            PutLine(err, "zeltool: " + name + ": " + why);
+            return outcome;
+        }
+        if (!rules) rules.emplace(reader.Colours(), reader.Entries(), name, true, job.colours);
+        report = {};
+        if (!rules->GiveIndices(picture, image, report)) {
+            progress.Clear();
+            PutLine(err, "zeltool: " + name + ": frame " + Num(k) + ": " + report.error);
+            return outcome;
+        }
+        if (!report.notes.empty()) progress.Clear();
+        notes.Add(err, name + ": frame " + Num(k), report.notes);
+        if (!bank.Add(image.pixels)) {
+            progress.Clear();
+            PutLine(err, "zeltool: " + job.output + ": the bank would grow past 4 GiB");
+            return outcome;
+        }
+        progress.Step(k + 1);
+    }
+    progress.Clear();
+    notes.Finish(err);
+    if (!bank.Commit()) {
+        PutLine(err, "zeltool: " + job.output + ": cannot be written");
+        return outcome;
+    }
+    outcome.done = count;
+    return outcome;
+}
+
+}  // namespace zeltool
