@@ -20,6 +20,7 @@ public:
             m_order.splice(m_order.begin(), m_order, it->second);
             return it->second->second;
         }
+        ++m_decoded;
         m_order.emplace_front(k, doc.Read(k));
         m_index[k] = m_order.begin();
         m_bytes += Bytes(m_order.front().second);
@@ -36,6 +37,9 @@ public:
         m_bytes = 0;
     }
     std::size_t Size() const { return m_order.size(); }
+    std::size_t Budget() const { return m_budget; }
+    // How many cells were read from the document (not found here) so far.
+    std::uint64_t Decoded() const { return m_decoded; }
 
 private:
     // What a cell holds, with a little for its bookkeeping.
@@ -43,6 +47,7 @@ private:
 
     std::size_t m_budget;
     std::size_t m_bytes = 0;
+    std::uint64_t m_decoded = 0;
     std::list<std::pair<std::uint64_t, Cell>> m_order;  // most recent first
     std::unordered_map<std::uint64_t, std::list<std::pair<std::uint64_t, Cell>>::iterator> m_index;
 };

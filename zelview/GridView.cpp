@@ -27,6 +27,9 @@ void Checkerboard(QPainter& p, const QRect& r) {
     p.restore();
 }
 
+// How strongly the frame before shows under the current one.
+constexpr double kOnionOpacity = 0.3;
+
 void MarkedCell(QPainter& p, const QRect& r) {
     p.fillRect(r, QColor(0xFF, 0xE0, 0xE0));
     p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2));
@@ -55,6 +58,11 @@ void CGridView::BuildColours() {
 
 void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep) {
     const int scroll = verticalScrollBar()->value();
+    if (m_frames) {
+        m_frames = false;
+        m_onion.reset();
+        m_single = m_singleBefore;
+    }
     m_doc = doc;
     m_cache.Clear();
     m_current = keep && doc && *keep < doc->Count() ? *keep : 0;
@@ -90,6 +98,26 @@ void CGridView::SetSingle(bool on) {
     UpdateScrollBars();
     if (!m_single) ScrollToCurrent();
     viewport()->update();
+}
+
+void CGridView::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
+    if (!m_doc || m_doc->Count() == 0) return;
+    if (!m_frames) m_singleBefore = m_single;
+    m_frames = true;
+    m_single = true;
+    m_current = std::min(k, m_doc->Count() - 1);
+    m_onion = onion && *onion < m_doc->Count() ? onion : std::nullopt;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CGridView::EndFrames() {
+    if (!m_frames) return;
+    m_frames = false;
+    m_onion.reset();
+    // Back to the image that was current when the frames began, as the view was.
+    if (!m_selected.empty() && !m_selected.count(m_current)) m_current = *m_selected.rbegin();
+    SetSingle(m_singleBefore);
 }
 
 void CGridView::SetCurrent(std::uint64_t k, Select how) {
@@ -194,6 +222,34 @@ void CGridView::paintEvent(QPaintEvent*) {
         const QSize size(static_cast<int>(m_doc->CellWidth()) * z, static_cast<int>(m_doc->CellHeight()) * z);
         const QRect r(QPoint((viewport()->width() - size.width()) / 2, (viewport()->height() - size.height()) / 2), size);
         drawCell(m_current, r);
+        // The onion skin: the frame before shows faintly through the background of this one,
+        // as animators see it in paint programs.
+        if (m_onion && !m_indexZeroAsColour) {
+            // Copies: asking the cache for one cell may let the other go.
+            const Cell onion = m_cache.Get(*m_doc, *m_onion);
+            const Cell cell = m_cache.Get(*m_doc, m_current);
+            if (!onion.fault.empty() || !cell.fault.empty()) return;
+            QImage under(onion.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
+                         static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
+            under.setColorTable(m_colours);
+            {
+                // Only where this frame is background: its own pixels stay as they are.
+                QImage mask(cell.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
+                            static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
+                QVector<QRgb> clear(256, qRgba(0, 0, 0, 255));
+                clear[0] = qRgba(0, 0, 0, 0);
+                mask.setColorTable(clear);
+                QImage faint = under.convertToFormat(QImage::Format_ARGB32);
+                const QImage holes = mask.convertToFormat(QImage::Format_ARGB32);
+                QPainter f(&faint);
+                f.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                f.drawImage(0, 0, holes);
+                f.end();
+                p.setOpacity(kOnionOpacity);
+                p.drawImage(r, faint);
+                p.setOpacity(1.0);
+            }
+        }
         return;
     }
     const CGrid grid = Grid();
@@ -271,6 +327,10 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_frames) {
+        emit StopRequested();
+        return;
+    }
     if (const auto point = PointAt(event->position().toPoint())) {
         m_current = point->cell;
         SetSingle(!m_single);
@@ -285,6 +345,14 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
     // Alt with the arrows belongs to the window's Move Earlier and Move Later.
     if (event->modifiers() & Qt::AltModifier) return QAbstractScrollArea::keyPressEvent(event);
     const Select how = event->modifiers() & Qt::ShiftModifier ? Select::Extend : Select::Only;
+    if (m_frames) {
+        switch (event->key()) {
+            case Qt::Key_Left: emit StepRequested(-1); return;
+            case Qt::Key_Right: emit StepRequested(1); return;
+            case Qt::Key_Escape: emit StopRequested(); return;
+            default: return QAbstractScrollArea::keyPressEvent(event);
+        }
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: SetSingle(!m_single); return;

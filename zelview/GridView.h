@@ -45,6 +45,12 @@ public:
     // Cell k's decoded indices, from the cache.
     const Cell& CellAt(std::uint64_t k) { return m_cache.Get(*m_doc, k); }
     std::size_t CachedCells() const { return m_cache.Size(); }
+    const CCellCache& Cache() const { return m_cache; }
+    // A playback: cell k one image large, with `onion` faintly under it; the selection (the
+    // frames) stays as it is. The arrows then ask for a step and Escape for the end.
+    void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
+    void EndFrames();
+    bool ShowsFrames() const { return m_frames; }
 
 signals:
     // The pointer is over cell `cell` at pixel (x, y) of its image, or over nothing.
@@ -52,6 +58,9 @@ signals:
     void CurrentChanged(std::uint64_t cell);
     // Selected cells were dragged onto cell `target`.
     void MoveRequested(std::uint64_t target);
+    // While frames are shown: Left or Right (-1, 1), and Escape.
+    void StepRequested(int by);
+    void StopRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +88,9 @@ private:
     bool m_indexZeroAsColour = false;
     int m_zoom = 2;
     bool m_single = false;
+    bool m_frames = false;
+    bool m_singleBefore = false;  // the view before the frames were shown
+    std::optional<std::uint64_t> m_onion;
     std::uint64_t m_current = 0;
     std::uint64_t m_anchor = 0;
     std::set<std::uint64_t> m_selected;

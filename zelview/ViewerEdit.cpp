@@ -204,6 +204,7 @@ void CViewerWindow::UpdateEditState() {
 }
 
 void CViewerWindow::AfterEdit(std::uint64_t first, std::uint64_t last) {
+    StopPlayback();
     auto* doc = EditDoc();
     doc->Refresh();
     m_grid->SetDocument(m_doc.get(), std::min(first, doc->Count() ? doc->Count() - 1 : 0));
@@ -453,6 +454,10 @@ void CViewerWindow::ShowHelp() {
         "Arrow keys move the current image; Shift+arrows extend the selection.\n"
         "Enter or a double-click shows one image large; Escape goes back to the grid.\n"
         "Ctrl+wheel, Ctrl++, Ctrl+- and Ctrl+0 zoom.\n\n"
+        "Frames: Space plays the selected images (or all of them) one image large, at the frames "
+        "per second set in the status bar, and pauses; while paused, Left and Right step; Escape "
+        "goes back to the grid. View > Play Back and Forth and View > Onion Skin (the frame before, "
+        "faintly under the current one). File > Export Animation writes them as an animated GIF.\n\n"
         "Editing a bank:\n"
         "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; Ctrl+X, Ctrl+C, Ctrl+V cut, copy and paste "
         "(as indexed PNG); Ctrl+Shift+V pastes over the current image; Del deletes; Ctrl+D "

@@ -88,6 +88,22 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_status = new QLabel(this);
     m_status->setObjectName("status");
     statusBar()->addWidget(m_status, 1);
+    // The rate a playback goes at, in frames per second.
+    m_fps = new QSpinBox(this);
+    m_fps->setObjectName("fps");
+    m_fps->setRange(1, 60);
+    m_fps->setSuffix(" fps");
+    m_fps->setToolTip("Frames per second of Play and Export Animation");
+    statusBar()->addPermanentWidget(m_fps);
+    m_playTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_playTimer, &QTimer::timeout, this, [this] {
+        m_playback.Advance();
+        ShowPlayFrame();
+    });
+    connect(m_fps, &QSpinBox::valueChanged, this, [this](int fps) {
+        m_playTimer.setInterval((1000 + fps / 2) / fps);
+        QSettings().setValue("fps", fps);
+    });
     auto* dock = new QDockWidget("Palette", this);
     dock->setObjectName("paletteDock");
     m_swatches = new CSwatches(dock);
@@ -95,6 +111,8 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     addDockWidget(Qt::RightDockWidgetArea, dock);
     BuildMenus();
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
+    connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
+    connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
     // Selected images dragged onto another: before it when it stands earlier, after it when later.
     connect(m_grid, &CGridView::MoveRequested, this, [this](std::uint64_t target) {
         auto* doc = EditDoc();
@@ -111,6 +129,10 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
 
     QSettings settings;
     m_indexZero->setChecked(settings.value("indexZeroAsColour", false).toBool());
+    m_fps->setValue(std::clamp(settings.value("fps", 10).toInt(), 1, 60));
+    m_playTimer.setInterval((1000 + m_fps->value() / 2) / m_fps->value());
+    m_backAndForth->setChecked(settings.value("playBackAndForth", false).toBool());
+    m_onionSkin->setChecked(settings.value("onionSkin", false).toBool());
     const QString last = settings.value("palette").toString();
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
@@ -136,11 +158,17 @@ void CViewerWindow::BuildMenus() {
     file->addSeparator();
     file->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
     file->addAction("Export A&ll...", this, &CViewerWindow::ExportAll);
+    file->addAction("Export A&nimation...", this, [this] {
+        if (!m_doc || m_doc->Count() == 0) return;
+        const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
+        if (!path.isEmpty()) QMessageBox::information(this, "zelview", ExportAnimation(path));
+    });
     file->addAction("&Properties", this, &CViewerWindow::ShowProperties);
     file->addSeparator();
     file->addAction("&Close", QKeySequence::Close, this, [this] {
         if (!MaySetEditsAside()) return;
         if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+        StopPlayback();
         m_grid->SetDocument(nullptr);
         m_doc.reset();
         EndPaintEdits();
@@ -161,6 +189,21 @@ void CViewerWindow::BuildMenus() {
     connect(m_indexZero, &QAction::toggled, this, [this](bool on) {
         m_grid->SetIndexZeroAsColour(on);
         QSettings().setValue("indexZeroAsColour", on);
+    });
+
+    view->addSeparator();
+    m_play = view->addAction("&Play", QKeySequence(Qt::Key_Space), this, &CViewerWindow::TogglePlay);
+    m_backAndForth = view->addAction("Play &Back and Forth");
+    m_backAndForth->setCheckable(true);
+    connect(m_backAndForth, &QAction::toggled, this, [this](bool on) {
+        m_playback.SetBackAndForth(on);
+        QSettings().setValue("playBackAndForth", on);
+    });
+    m_onionSkin = view->addAction("&Onion Skin");
+    m_onionSkin->setCheckable(true);
+    connect(m_onionSkin, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue("onionSkin", on);
+        if (m_playback.Active()) ShowPlayFrame();
     });
 
     m_paletteMenu = menuBar()->addMenu("&Palette");
@@ -270,6 +313,7 @@ bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint3
 }
 
 void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    StopPlayback();
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
     // The pictures out in a paint program belong to the bank shown until now.
     if (!keep) EndPaintEdits();
@@ -313,7 +357,8 @@ void CViewerWindow::Reload() {
 QString CViewerWindow::StatusText() const { return m_status->text(); }
 
 void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
-    if (!m_doc) return;
+    // While frames play the status bar tells the frame.
+    if (!m_doc || m_playback.Active()) return;
     if (!point) {
         m_status->setText(QString::fromStdString(m_doc->Status()));
         return;
@@ -425,18 +470,29 @@ void CViewerWindow::ExportAll() {
         QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(done).arg(m_doc->Count()));
         return;
     }
-    zeltool::ExportJob job;
-    job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
+    zeltool::ExportJob job = BankExportJob();
     job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
     job.to = static_cast<std::uint32_t>(m_doc->Count() - 1);
+    const zeltool::Outcome outcome = RunExport(job);
+    QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(outcome.done).arg(outcome.total));
+}
+
+zeltool::ExportJob CViewerWindow::BankExportJob() const {
+    zeltool::ExportJob job;
+    job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
     job.palette = m_palette;
     job.transparentZero = !m_indexZero->isChecked();
+    return job;
+}
+
+zeltool::Outcome CViewerWindow::RunExport(const zeltool::ExportJob& job) {
+    // zeltool's lines are not shown: the window tells the outcome in its own box.
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const zeltool::Outcome outcome = zeltool::ExportPng(job, out, err);
     std::fclose(out);
     std::fclose(err);
-    QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(outcome.done).arg(outcome.total));
+    return outcome;
 }
 
 void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {

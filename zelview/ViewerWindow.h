@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -14,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/PngBridge.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
 #include "zelview/Document.h"
 #include "zelview/GridView.h"
+#include "zelview/Playback.h"
 
 namespace zelview {
 
@@ -61,6 +65,18 @@ public:
     // discarded).
     bool MaySetEditsAside();
 
+    // View > Play (Space): plays the selected images (or all) one image large at the rate
+    // set in the window, or pauses. Escape ends the playback.
+    void TogglePlay();
+    void StopPlayback();
+    bool Playing() const { return m_playTimer.isActive(); }
+    const CPlayback& Playback() const { return m_playback; }
+    const QTimer& PlayTimer() const { return m_playTimer; }
+    void SetFps(int fps);
+    // Writes the frames a playback would show as an animated GIF: through zeltool's export
+    // for a bank as saved, from the cells shown otherwise. The result line, or a refusal.
+    QString ExportAnimation(const QString& path);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -79,6 +95,9 @@ private:
     void OpenRawDialog();
     void ExportSelected();
     void ExportAll();
+    // zeltool's export of the bank as saved, in the palette shown.
+    zeltool::ExportJob BankExportJob() const;
+    zeltool::Outcome RunExport(const zeltool::ExportJob& job);
     void Refuse(const QString& what, const QString& why);
     void BuildEditMenu();
     // After a step: the document follows the model, the cells are read again, and
@@ -99,6 +118,8 @@ private:
     // The paint program saved `path`: its picture replaces the image it was made from.
     void TakeBackFromPaintProgram(const QString& path);
     void EndPaintEdits();
+    void ShowPlayFrame();
+    void StepFrame(int by);
 
     std::unique_ptr<CDocument> m_doc;
     CGridView* m_grid;
@@ -130,6 +151,13 @@ private:
         std::uint32_t width, height, from, to;
     };
     std::optional<RawArgs> m_raw;
+    // The playback: its frames, the timer that moves it on, and the rate and options.
+    CPlayback m_playback;
+    QTimer m_playTimer;
+    QSpinBox* m_fps = nullptr;
+    QAction* m_play = nullptr;
+    QAction* m_backAndForth = nullptr;
+    QAction* m_onionSkin = nullptr;
 };
 
 }  // namespace zelview

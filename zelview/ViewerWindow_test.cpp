@@ -23,6 +23,7 @@
 
 #include "common/TestSupport.h"
 #include "picture/ColourRules.h"
+#include "picture/Gif.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
@@ -377,6 +378,104 @@ TEST_F(Viewer, TheQuestionOnClose) {
     AnswerNextBox(QMessageBox::Discard);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadFile("e.zel"), original);
+}
+
+// Space plays the selected range one image large, looping, a frame a tick of a timer set by
+// the window's rate; Space pauses, the arrows step, Escape goes back to the grid with the
+// selection as it was. A range the cache holds is decoded once, however often it loops.
+TEST_F(Viewer, PlayLoopsTheSelectionAndSpacePauses) {
+    WriteFile("p.zel", MakeBank(2, 2, Images({1, 2, 3, 4, 5, 6})));
+    ASSERT_TRUE(window.OpenFile("p.zel", true));
+    // Space is the window's shortcut, which a window takes only while it is active: on an X
+    // server with no window manager, nothing makes it so but asking.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Grid()->SetCurrent(1);
+    window.Grid()->SetCurrent(3, CGridView::Select::Extend);
+    window.SetFps(50);
+    EXPECT_EQ(window.PlayTimer().interval(), 20);
+    std::vector<std::uint64_t> shown;
+    QObject::connect(&window.PlayTimer(), &QTimer::timeout, [&] { shown.push_back(window.Playback().Current()); });
+    const auto decoded = window.Grid()->Cache().Decoded();
+    QTest::keyClick(window.Grid(), Qt::Key_Space);
+    EXPECT_TRUE(window.Playing());
+    EXPECT_TRUE(window.Grid()->Single());
+    EXPECT_EVENTUALLY(shown.size() >= 7, 5000);
+    for (std::size_t n = 0; n < shown.size(); ++n) EXPECT_EQ(shown[n], 1 + (n + 1) % 3) << n;
+    EXPECT_LE(window.Grid()->Cache().Decoded() - decoded, 3u);
+    QTest::keyClick(window.Grid(), Qt::Key_Space);
+    EXPECT_FALSE(window.Playing());
+    const auto paused = window.Playback().Current();
+    const auto ticks = shown.size();
+    QTest::qWait(100);
+    EXPECT_EQ(shown.size(), ticks);
+    EXPECT_TRUE(window.StatusText().endsWith("of 3, paused")) << window.StatusText().toStdString();
+    QTest::keyClick(window.Grid(), Qt::Key_Right);
+    EXPECT_EQ(window.Playback().Current(), 1 + (paused % 3));
+    QTest::keyClick(window.Grid(), Qt::Key_Left);
+    QTest::keyClick(window.Grid(), Qt::Key_Left);
+    EXPECT_EQ(window.Playback().Current(), 1 + (paused + 1) % 3);
+    EXPECT_EQ(window.StatusText(), QString("image %1: frame %2 of 3, paused").arg(window.Playback().Current()).arg(window.Playback().Current()));
+    QTest::keyClick(window.Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(window.Playback().Active());
+    EXPECT_FALSE(window.Grid()->Single());
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{1, 2, 3}));
+    // The rate is remembered.
+    EXPECT_EQ(QSettings().value("fps").toInt(), 50);
+}
+
+// The onion skin: where the current frame is background, the frame before shows faintly.
+TEST_F(Viewer, OnionSkinShowsTheFrameBeforeFaintly) {
+    WriteFile("o.zel", MakeBank(2, 2, {{200, 0, 0, 0}, {0, 0, 0, 100}}));
+    ASSERT_TRUE(window.OpenFile("o.zel", true));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Grid()->SelectAll();
+    QTest::keyClick(window.Grid(), Qt::Key_Space);
+    QTest::keyClick(window.Grid(), Qt::Key_Space);
+    if (window.Playback().Current() != 1) QTest::keyClick(window.Grid(), Qt::Key_Right);
+    ASSERT_EQ(window.Playback().Current(), 1u);
+    const QRect view = window.Grid()->viewport()->rect();
+    // One image large, centred, at the largest whole zoom that fits: the middle of pixel (0, 0).
+    const int side = std::clamp(std::min(view.width() - 16, view.height() - 16) / 2, 1, kMaxZoom * 4);
+    const QPoint topLeft((view.width() - 2 * side) / 2 + side / 2, (view.height() - 2 * side) / 2 + side / 2);
+    const QColor bare = Grab().pixelColor(topLeft);
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == "&Onion Skin") a->setChecked(true);
+    const QColor faint = Grab().pixelColor(topLeft);
+    // Gray 200 at 30 % over the checkerboard: lighter than the bare checkerboard's square.
+    EXPECT_NE(faint, bare);
+    EXPECT_GT(faint.red(), bare.red());
+    EXPECT_LT(faint.red(), 200 + 1);
+    // The frame's own pixel stays its colour.
+    const QPoint own(topLeft.x() + side, topLeft.y() + side);
+    EXPECT_EQ(Grab().pixelColor(own), QColor(100, 100, 100));
+}
+
+// File > Export Animation writes the frames of the selection as a GIF of their exact indices,
+// from the bank as saved and from edits not saved yet.
+TEST_F(Viewer, ExportAnimationWritesTheSelectedFrames) {
+    const auto images = Images({1, 2, 3, 4});
+    WriteFile("a.zel", MakeBank(2, 2, images));
+    ASSERT_TRUE(window.OpenFile("a.zel", true));
+    window.Grid()->SetCurrent(1);
+    window.Grid()->SetCurrent(2, CGridView::Select::Extend);
+    const auto frames = [](const char* name) {
+        std::vector<Bytes> out;
+        const Bytes gif = ReadFile(name);
+        picture::CGifReader reader;
+        std::string error;
+        if (!reader.Open(gif, {}, error)) return out;
+        picture::PngPicture p;
+        while (reader.Next(p, error) == picture::CGifReader::Step::kFrame) out.push_back(p.samples);
+        return out;
+    };
+    EXPECT_EQ(window.ExportAnimation("saved.gif"), "2 frames from 2 exported into saved.gif.");
+    EXPECT_EQ(frames("saved.gif"), (std::vector<Bytes>{images[1], images[2]}));
+    window.DeleteSelected();
+    window.Grid()->SelectAll();
+    EXPECT_EQ(window.ExportAnimation("edited.gif"), "2 frames from 2 exported into edited.gif.");
+    EXPECT_EQ(frames("edited.gif"), (std::vector<Bytes>{images[0], images[3]}));
 }
 
 }  // namespace
