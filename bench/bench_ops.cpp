@@ -153,6 +153,29 @@ void BM_Export(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// The range as one animated GIF against the PNG export of the same images (one file each):
+// the GIF's LZW coding against the PNG files' creation and writes.
+void BM_ExportGif(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto side = static_cast<std::size_t>(state.range(1));
+    const fs::path dir = bench::ScratchFolder("export-gif");
+    fs::current_path(dir);
+    bench::WriteFile("b.zel", SpriteBank(count, side));
+    zeltool::ExportJob png;
+    png.bank = "b.zel";
+    png.base = "e";
+    png.to = static_cast<std::uint32_t>(count - 1);
+    png.palette = *picture::PaletteFromFile(testing_support::MakePalette()).palette;
+    zeltool::ExportJob gif = png;
+    gif.gif = "b.gif";
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    bench::Paired(state, [&] { zeltool::ExportPng(png, sink, sink); }, [&] { zeltool::ExportPng(gif, sink, sink); },
+                  "x_floor");
+    std::fclose(sink);
+    fs::current_path(dir.parent_path());
+    fs::remove_all(dir);
+}
+
 void BM_Import(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const auto side = static_cast<std::size_t>(state.range(1));
@@ -342,6 +365,7 @@ BENCHMARK(BM_Pack)->ArgNames({"images", "side"})->Args({1000, 32})->Args({10000,
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Export)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportGif)->ArgNames({"images", "side"})->Args({1000, 64})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Import)->ArgNames({"images", "side"})->Args({10000, 32})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImportRemap)->ArgNames({"images", "side"})->Args({10000, 32})

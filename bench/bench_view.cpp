@@ -3,12 +3,18 @@
 // scrolling one page. Opening reads the header and the table; painting decodes the cells on
 // screen only, so the first frame of the large bank should cost about that of the small one.
 //   bench_view              the table (medians of interleaved rounds)
-//   bench_view make DIR     writes DIR/b1000.zel and DIR/b100000.zel
+//   bench_view make DIR     writes DIR/b1000.zel, DIR/b100000.zel and DIR/frames.zel
 //   bench_view open FILE    opens FILE, paints one frame and ends (for a peak-memory reading)
 //   bench_view edit FILE    a hundred edits of FILE in the edit model and a save beside it
 //                           (for a peak-memory reading)
+//   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
+//                           64 MiB decoded, twice the cell cache) through twice, one image
+//                           large with the onion skin, and prints the cells decoded (for a
+//                           peak-memory reading)
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -64,6 +70,15 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "make") {
         MakeBank(std::string(argv[2]) + "/b1000.zel", 1000);
         MakeBank(std::string(argv[2]) + "/b100000.zel", 100000);
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (unsigned k = 0; k < 1000; ++k) {
+            std::vector<std::uint8_t> img(256 * 256, 0);
+            for (std::size_t y = 0; y < 256; ++y)
+                for (std::size_t x = (k + y) % 64; x < 192 + (k + y) % 64; ++x)
+                    img[y * 256 + x] = static_cast<std::uint8_t>(1 + (x + k) % 250);
+            frames.push_back(std::move(img));
+        }
+        bench::WriteFile(std::string(argv[2]) + "/frames.zel", testing_support::MakeBank(256, 256, frames));
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "edit") {
@@ -97,6 +112,22 @@ int main(int argc, char** argv) {
         settings.sync();
         QFile::remove(settings.fileName());
     };
+    if (argc == 3 && std::string(argv[1]) == "play") {
+        window.OpenFile(QString::fromLocal8Bit(argv[2]), true);
+        for (QAction* a : window.findChildren<QAction*>())
+            if (a->text() == "&Onion Skin") a->setChecked(true);
+        window.TogglePlay();
+        window.TogglePlay();  // paused: the frames are stepped here, as fast as they paint
+        for (int n = 0; n < 2000; ++n) {
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QApplication::sendEvent(window.Grid(), &right);
+            window.Grid()->viewport()->repaint();
+        }
+        std::printf("%llu cells decoded for 2,000 frames shown; cache of %zu MiB\n",
+                    static_cast<unsigned long long>(window.Grid()->Cache().Decoded()), window.Grid()->Cache().Budget() >> 20);
+        forget();
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "open") {
         std::printf("%.2f ms\n", OpenAndPaint(window, QString::fromLocal8Bit(argv[2])));
         forget();
