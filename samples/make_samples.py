@@ -2,6 +2,7 @@
 """Draws the project's sample data and writes it into this folder:
 
   sprites.zel    a ZEL bank of 8 sprites of 16 x 16 pixels (ball, heart, star, ...)
+  coin.zel       a short animation: 8 frames of 16 x 16 of a spinning coin
   game.pal       a 256-colour RIFF palette
   pic0.pcx ...   three small 256-colour PCX pictures, each with a grey palette
 
@@ -111,6 +112,27 @@ def empty():
 SPRITES = [ball, heart, star, mushroom, smiley, arrow, ring, empty]
 
 
+def coin(frame, frames=8):
+    """A coin turning about its upright axis: an ellipse as wide as the cosine of its angle,
+    gold with a dark rim, a glint on its face, and its edge when it is seen side on."""
+    img = blank()
+    half = abs(math.cos(math.pi * frame / frames)) * 6.5
+    for y in range(SIZE):
+        for x in range(SIZE):
+            dy = (y - 7.5) / 6.5
+            if abs(dy) > 1:
+                continue
+            w = max(half, 0.8) * math.sqrt(1 - dy * dy)
+            dx = x - 7.5
+            if abs(dx) <= w:
+                rim = abs(dx) > w - 1.2 or abs(dy) > 0.85
+                img[y][x] = 6 if rim else 14
+    if half > 2:
+        for y in range(4, 7):
+            img[y][int(7.5 - half / 3)] = 15
+    return img
+
+
 def encode_row(row):
     """The row record: FF FF for a row without non-zero pixels, else x, length, pixels."""
     nz = [i for i, p in enumerate(row) if p]
@@ -178,6 +200,7 @@ def write_pcx(path, width, height, pixel):
 
 def main():
     write_bank(os.path.join(HERE, "sprites.zel"), [draw() for draw in SPRITES])
+    write_bank(os.path.join(HERE, "coin.zel"), [coin(k) for k in range(8)])
     write_palette(os.path.join(HERE, "game.pal"), game_colours())
     write_pcx(os.path.join(HERE, "pic0.pcx"), 32, 32, lambda x, y: (x * 8) % 256)
     write_pcx(os.path.join(HERE, "pic1.pcx"), 32, 32, lambda x, y: 16 + ((x // 4 + y // 4) % 2) * 14)
