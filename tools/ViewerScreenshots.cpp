@@ -1,6 +1,8 @@
 // Takes zelview's screenshots in docs/: the sample bank in the sample palette's colours, one
-// of its images large, and an edit in progress with the Edit menu open. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
+// of its images large, an edit in progress with the Edit menu open, and the sample
+// animation paused with the onion skin, the View menu open. Usage: zelview_screenshots SAMPLES_DIR OUTPUT_DIR (on an X server:
 // scripts/screenshots).
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,20 @@ int main(int argc, char** argv) {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     window.EditDoc()->Model().Undo();  // nothing to ask on the way out
     QFile::remove(copy);
+
+    // The coin paused at its third frame, the second faintly under it.
+    ok = window.OpenFile(samples + "/coin.zel", true) && ok;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == "&Onion Skin") a->setChecked(true);
+    window.TogglePlay();
+    window.TogglePlay();
+    while (window.Playback().Current() != 2) QTest::keyClick(window.Grid(), Qt::Key_Right);
+    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "&View") {
+            menu->popup(window.mapToGlobal(window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+        }
+    ok = tools::SaveScreenshot(window, out + "/zelview-play.png", true) && ok;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     QSettings settings;  // the palette and recent file the window remembered
     settings.clear();
     settings.sync();
