@@ -2,6 +2,7 @@
 // image as a full-size frame of its exact indices; import composes the frames as a viewer
 // shows them and gives each screen's pixels their indices by the colour rules, so that our
 // own GIF comes back byte for byte and a foreign one keeps the colours it showed.
+#include <algorithm>
 #include <vector>
 
 #include "bank/BankWriter.h"
@@ -13,12 +14,26 @@
 #include "common/BufferedWriter.h"
 #include "common/FileIo.h"
 #include "common/Series.h"
+#include "common/Worker.h"
 #include "picture/Gif.h"
 
 namespace zeltool {
 
 using tool::Num;
 
+namespace {
+
+// How many frames a batch holds: enough to keep both threads busy, within a few MiB.
+std::size_t FramesPerBatch(std::size_t imageBytes) {
+    constexpr std::size_t kMost = 256, kBytes = 4 << 20;
+    return std::max<std::size_t>(2, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
+}
+
+}  // namespace
+
+// The frames go by batches: this thread decodes a batch (the walk over the records is one
+// sequence), then codes the first half of it while the second thread codes the other (LZW
+// coding is what a GIF costs), then writes the batch in order.
 Outcome ExportGif(const ExportJob& job, CRangeImages& images, std::uint32_t width, std::uint32_t height,
                   std::uint64_t lo, std::uint64_t hi, std::FILE* err) {
     const std::string& name = *job.gif;
@@ -34,22 +49,49 @@ Outcome ExportGif(const ExportJob& job, CRangeImages& images, std::uint32_t widt
     }
     tool::CBufferedWriter writer(file.File());
     picture::CGifWriter gif;
-    std::vector<std::uint8_t> image(std::size_t{width} * height);
     bool written = gif.Open([&writer](std::span<const std::uint8_t> bytes) {
         writer.Write(bytes);
         return true;
     }, width, height, job.palette, job.transparentZero, picture::GifDelayOf(job.fps));
+    const std::size_t imageBytes = std::size_t{width} * height;
+    const std::size_t batch = FramesPerBatch(imageBytes);
+    struct Frame {
+        std::vector<std::uint8_t> pixels, coded;
+        bool decoded = false, codedOk = false;
+    };
+    std::vector<Frame> frames(batch);
+    picture::CGifFrameEncoder encoders[2];
+    const auto code = [&](picture::CGifFrameEncoder& encoder, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (frames[i].decoded) frames[i].codedOk = encoder.Encode(frames[i].pixels, width, height, frames[i].coded);
+    };
+    tool::CWorker worker;
     CProgress progress(err, "exported", outcome.total);
     std::uint64_t placed = 0;
-    for (std::uint64_t j = lo; j <= hi && written; ++j) {
-        if (images.Decode(j, image)) {
-            written = gif.Add(image);
-            ++placed;
-        } else {
-            progress.Clear();
-            PutLine(err, "zeltool: image " + Num(j) + " breaks the bank's format; skipped");
+    for (std::uint64_t first = lo; first <= hi && written;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(batch, hi - first + 1));
+        for (std::size_t i = 0; i < n; ++i) {
+            Frame& f = frames[i];
+            f.pixels.resize(imageBytes);
+            f.decoded = images.Decode(first + i, f.pixels);
+            f.codedOk = false;
         }
-        progress.Step(j - lo + 1);
+        const std::size_t half = (n + 1) / 2;
+        worker.Start([&code, &encoders, half, n] { code(encoders[1], half, n); });
+        code(encoders[0], 0, half);
+        worker.Wait();
+        for (std::size_t i = 0; i < n && written; ++i) {
+            const Frame& f = frames[i];
+            if (!f.decoded) {
+                progress.Clear();
+                PutLine(err, "zeltool: image " + Num(first + i) + " breaks the bank's format; skipped");
+                continue;
+            }
+            written = f.codedOk && gif.AddCoded(f.coded);
+            ++placed;
+        }
+        first += n;
+        progress.Step(first - lo);
     }
     progress.Clear();
     written = gif.Close() && written && placed > 0 && writer.Flush() && file.Commit();

@@ -20,6 +20,13 @@ int GifSinkWrite(GifFileType* gif, const std::uint8_t* bytes, int length) {
     return length;
 }
 
+int GifFrameWrite(GifFileType* gif, const std::uint8_t* bytes, int length) {
+    auto* encoder = static_cast<CGifFrameEncoder*>(gif->UserData);
+    if (length <= 0) return 0;
+    encoder->m_out.insert(encoder->m_out.end(), bytes, bytes + length);
+    return length;
+}
+
 int GifSourceRead(GifFileType* gif, std::uint8_t* bytes, int length) {
     auto* reader = static_cast<CGifReader*>(gif->UserData);
     if (length <= 0) return 0;
@@ -61,6 +68,63 @@ std::uint16_t GifDelayOf(std::uint32_t fps) {
 
 // ---- Writing --------------------------------------------------------------------------
 
+namespace {
+
+// The bytes giflib writes for a frame with no colour table of its own: the image separator
+// and the descriptor, then the LZW code size.
+constexpr std::size_t kImageDescriptor = 10;
+constexpr std::size_t kCodeSize = 1;
+
+GifColorType* Colours(const Palette& palette, GifColorType (&colours)[kPaletteEntries]) {
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    return colours;
+}
+
+}  // namespace
+
+CGifFrameEncoder::~CGifFrameEncoder() {
+    if (m_gif) EGifCloseFile(m_gif, nullptr);
+}
+
+bool CGifFrameEncoder::Encode(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                              std::vector<std::uint8_t>& coded) {
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || pixels.size() != std::size_t{width} * height)
+        return false;
+    try {
+        if (!m_gif || width != m_width || height != m_height) {
+            // A file of its own that only this encoder sees: its screen and colour table say
+            // that indices have 8 bits, which is all the coding needs of them.
+            if (m_gif) EGifCloseFile(m_gif, nullptr);
+            int error = 0;
+            m_gif = EGifOpen(this, GifFrameWrite, &error);
+            if (!m_gif) return false;
+            GifColorType colours[kPaletteEntries];
+            ColorMapObject* map = GifMakeMapObject(kPaletteEntries, Colours(GrayscalePalette(), colours));
+            if (!map) return false;
+            const bool screen = EGifPutScreenDesc(m_gif, static_cast<int>(width), static_cast<int>(height), 8, 0, map) == GIF_OK;
+            GifFreeMapObject(map);
+            if (!screen) return false;
+            m_width = width;
+            m_height = height;
+            m_row.resize(width);
+        }
+        m_out.clear();
+        if (EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(width), static_cast<int>(height), false, nullptr) != GIF_OK)
+            return false;
+        // giflib masks the row it is given in place: it gets a copy.
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::memcpy(m_row.data(), pixels.data() + std::size_t{y} * width, width);
+            if (EGifPutLine(m_gif, m_row.data(), static_cast<int>(width)) != GIF_OK) return false;
+        }
+        // What came out: the descriptor, the code size, the sub-blocks, the terminator.
+        if (m_out.size() < kImageDescriptor + kCodeSize + 1 || m_out.back() != 0) return false;
+        coded.assign(m_out.begin() + static_cast<std::ptrdiff_t>(kImageDescriptor + kCodeSize), m_out.end() - 1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 CGifWriter::~CGifWriter() {
     if (m_gif) EGifCloseFile(m_gif, nullptr);
 }
@@ -74,19 +138,12 @@ bool CGifWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t height, 
     m_transparentZero = transparentZero;
     m_delay = delay;
     m_ok = true;
-    try {
-        m_row.resize(width);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     int error = 0;
     m_gif = EGifOpen(this, GifSinkWrite, &error);
     if (!m_gif) return false;
     EGifSetGifVersion(m_gif, true);
     GifColorType colours[kPaletteEntries];
-    for (std::size_t i = 0; i < kPaletteEntries; ++i)
-        colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-    ColorMapObject* map = GifMakeMapObject(kPaletteEntries, colours);
+    ColorMapObject* map = GifMakeMapObject(kPaletteEntries, Colours(palette, colours));
     if (!map) return m_ok = false;
     const bool screen = EGifPutScreenDesc(m_gif, static_cast<int>(width), static_cast<int>(height), 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
@@ -99,7 +156,12 @@ bool CGifWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t height, 
 }
 
 bool CGifWriter::Add(std::span<const std::uint8_t> pixels) {
-    if (!m_gif || !m_ok || pixels.size() != std::size_t{m_width} * m_height) return m_ok = false;
+    if (!m_gif || !m_ok || !m_encoder.Encode(pixels, m_width, m_height, m_coded)) return m_ok = false;
+    return AddCoded(m_coded);
+}
+
+bool CGifWriter::AddCoded(std::span<const std::uint8_t> coded) {
+    if (!m_gif || !m_ok) return false;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
     control.UserInputFlag = false;
@@ -107,14 +169,17 @@ bool CGifWriter::Add(std::span<const std::uint8_t> pixels) {
     control.TransparentColor = m_transparentZero ? 0 : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
+    // The descriptor (and with it the code size, which giflib writes), then the coded
+    // sub-blocks as they are, then the terminator.
     if (EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
         EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(m_width), static_cast<int>(m_height), false, nullptr) != GIF_OK)
         return m_ok = false;
-    // giflib masks the row it is given in place: it gets a copy.
-    for (std::uint32_t y = 0; y < m_height && m_ok; ++y) {
-        std::memcpy(m_row.data(), pixels.data() + std::size_t{y} * m_width, m_width);
-        if (EGifPutLine(m_gif, m_row.data(), static_cast<int>(m_width)) != GIF_OK) m_ok = false;
+    for (std::size_t at = 0; at < coded.size(); at += 1 + std::size_t{coded[at]}) {
+        if (coded[at] == 0 || coded.size() - at < 1 + std::size_t{coded[at]} ||
+            EGifPutCodeNext(m_gif, coded.data() + at) != GIF_OK)
+            return m_ok = false;
     }
+    if (EGifPutCodeNext(m_gif, nullptr) != GIF_OK) return m_ok = false;
     return m_ok;
 }
 

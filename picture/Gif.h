@@ -43,6 +43,29 @@ using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 // second (at least 1 hundredth).
 std::uint16_t GifDelayOf(std::uint32_t fps);
 
+// The LZW coding of frames, apart from the file they go into, so that two threads can each
+// code frames of one animation: each thread keeps one encoder for frames of one size.
+class CGifFrameEncoder {
+public:
+    CGifFrameEncoder() = default;
+    CGifFrameEncoder(const CGifFrameEncoder&) = delete;
+    CGifFrameEncoder& operator=(const CGifFrameEncoder&) = delete;
+    ~CGifFrameEncoder();
+
+    // Codes width * height indices (of 8 bits) into `coded`: the frame's data sub-blocks, each
+    // its length byte and its bytes, without the code size before them or the terminator
+    // after. False when memory is short or the sides do not fit.
+    bool Encode(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                std::vector<std::uint8_t>& coded);
+
+private:
+    GifFileType* m_gif = nullptr;
+    std::uint32_t m_width = 0, m_height = 0;
+    std::vector<std::uint8_t> m_out;
+    std::vector<std::uint8_t> m_row;
+    friend int GifFrameWrite(GifFileType*, const std::uint8_t*, int);
+};
+
 class CGifWriter {
 public:
     CGifWriter() = default;
@@ -56,6 +79,8 @@ public:
               std::uint16_t delay);
     // The next frame: width * height indices. False once anything failed.
     bool Add(std::span<const std::uint8_t> pixels);
+    // The next frame, as CGifFrameEncoder coded it for this writer's size.
+    bool AddCoded(std::span<const std::uint8_t> coded);
     // Ends the file. False, when anything failed since Open.
     bool Close();
 
@@ -66,7 +91,8 @@ private:
     bool m_transparentZero = true;
     std::uint16_t m_delay = 10;
     bool m_ok = false;
-    std::vector<std::uint8_t> m_row;
+    CGifFrameEncoder m_encoder;
+    std::vector<std::uint8_t> m_coded;
     friend int GifSinkWrite(GifFileType*, const std::uint8_t*, int);
 };
 
