@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("zelview");
     QApplication::setApplicationVersion(tool::kVersion);
     QCommandLineParser parser;
-    parser.setApplicationDescription("Shows ZEL banks, raw series and 8-bit PCX files in their colours.");
+    parser.setApplicationDescription("Shows, edits and plays ZEL banks, raw series and 8-bit PCX files in their colours.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("FILE", "a ZEL bank or an 8-bit PCX file", "[FILE...]");
