@@ -305,18 +305,15 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     job.sheet = o.sheet;
     job.gif = o.gif;
     if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
-    if (o.gif) {
-        if (o.count) {
-            const auto count = NumberOption(*o.count, 0, 0xFFFFFFFFu, err);
-            if (!count) return kExitUsage;
-            job.count = *count;
-        }
-    } else if (o.sheet) {
+    if (o.sheet) {
         const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
         const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
         if (!width || !height) return kExitUsage;
         job.width = *width;
         job.height = *height;
+    }
+    if (o.sheet || o.gif) {
+        // How many cells, or frames.
         if (o.count) {
             const auto count = NumberOption(*o.count, 0, 0xFFFFFFFFu, err);
             if (!count) return kExitUsage;
