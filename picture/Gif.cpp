@@ -396,16 +396,7 @@ bool CGifReader::ReadFrame(std::string& error) {
     try {
         if (m_indexed && !sameColours) {
             m_rgba.resize(m_screen.size() * 4);
-            for (std::size_t p = 0; p < m_screen.size(); ++p) {
-                const std::uint16_t v = m_screen[p];
-                std::uint8_t* out = &m_rgba[4 * p];
-                if (v == kClear) {
-                    std::memset(out, 0, 4);
-                } else {
-                    std::memcpy(out, &m_colours[3 * std::size_t{v}], 3);
-                    out[3] = 255;
-                }
-            }
+            ColoursOf(m_screen, m_rgba.data());
             m_indexed = false;
             m_screen.clear();
             m_screen.shrink_to_fit();
@@ -422,15 +413,7 @@ bool CGifReader::ReadFrame(std::string& error) {
             if (m_indexed) m_screen = m_savedScreen;
             else if (!m_savedScreen.empty()) {
                 // Saved while the screen was indexed; it now holds colours.
-                for (std::size_t p = 0; p < m_savedScreen.size(); ++p) {
-                    const std::uint16_t v = m_savedScreen[p];
-                    std::uint8_t* out = &m_rgba[4 * p];
-                    if (v == kClear) std::memset(out, 0, 4);
-                    else {
-                        std::memcpy(out, &m_colours[3 * std::size_t{v}], 3);
-                        out[3] = 255;
-                    }
-                }
+                ColoursOf(m_savedScreen, m_rgba.data());
             } else {
                 m_rgba = m_savedRgba;
             }
@@ -491,6 +474,18 @@ bool CGifReader::ReadFrame(std::string& error) {
     return true;
 }
 
+void CGifReader::ColoursOf(std::span<const std::uint16_t> screen, std::uint8_t* rgba) const {
+    for (std::size_t p = 0; p < screen.size(); ++p) {
+        std::uint8_t* out = rgba + 4 * p;
+        if (screen[p] == kClear) {
+            std::memset(out, 0, 4);
+        } else {
+            std::memcpy(out, &m_colours[3 * std::size_t{screen[p]}], 3);
+            out[3] = 255;
+        }
+    }
+}
+
 void CGifReader::Hand(PngPicture& picture) const {
     picture.width = m_width;
     picture.height = m_height;
@@ -527,14 +522,7 @@ void CGifReader::Hand(PngPicture& picture) const {
         // Every entry is used and some pixels are see-through: the colours as RGBA.
         picture.colour = true;
         picture.samples.resize(pixels * 4);
-        for (std::size_t p = 0; p < pixels; ++p) {
-            std::uint8_t* out = &picture.samples[4 * p];
-            if (m_screen[p] == kClear) std::memset(out, 0, 4);
-            else {
-                std::memcpy(out, &m_colours[3 * std::size_t{m_screen[p]}], 3);
-                out[3] = 255;
-            }
-        }
+        ColoursOf(m_screen, picture.samples.data());
         picture.transparency = true;
         return;
     }

@@ -130,8 +130,6 @@ public:
     // first frame's own (known once Next gave the first frame). `entries` of them.
     const Palette& Colours() const { return m_colours; }
     std::size_t Entries() const { return m_entries; }
-    // Frames read so far.
-    std::uint64_t Frames() const { return m_frames; }
     // Whether a frame so far had a transparent index. A file that has one anywhere can show
     // see-through pixels, and each of its frames is handed on as such (so that an opaque
     // pixel never becomes the background): a reader that counted the frames first tells
@@ -146,6 +144,8 @@ private:
     bool ReadFrame(std::string& error);
     void Compose(const Frame& frame);
     void Hand(PngPicture& picture) const;
+    // An indexed screen as R, G, B, A a pixel into `rgba` (4 bytes a pixel of it).
+    void ColoursOf(std::span<const std::uint16_t> screen, std::uint8_t* rgba) const;
     std::string Why(int code) const;
 
     std::span<const std::uint8_t> m_file;

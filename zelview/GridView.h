@@ -50,7 +50,6 @@ public:
     // frames) stays as it is. The arrows then ask for a step and Escape for the end.
     void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
     void EndFrames();
-    bool ShowsFrames() const { return m_frames; }
 
 signals:
     // The pointer is over cell `cell` at pixel (x, y) of its image, or over nothing.
