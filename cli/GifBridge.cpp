@@ -8,10 +8,10 @@
 #include "bank/BankWriter.h"
 #include "cli/ColourNotes.h"
 #include "cli/DialogDriver.h"
+#include "cli/GifFile.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
 #include "cli/RangeImages.h"
-#include "common/BufferedWriter.h"
 #include "common/FileIo.h"
 #include "common/Series.h"
 #include "common/Worker.h"
@@ -42,17 +42,12 @@ Outcome ExportGif(const ExportJob& job, CRangeImages& images, std::uint32_t widt
         PutLine(err, "zeltool: " + name + ": images of " + Num(width) + " x " + Num(height) + " have no pixels for a GIF");
         return outcome;
     }
-    tool::CReplaceFile file;
-    if (!file.Open(name)) {
+    CGifFile gif;
+    if (!gif.Open(name, width, height, job.palette, job.transparentZero, job.fps)) {
         PutLine(err, "zeltool: " + name + ": cannot be written");
         return outcome;
     }
-    tool::CBufferedWriter writer(file.File());
-    picture::CGifWriter gif;
-    bool written = gif.Open([&writer](std::span<const std::uint8_t> bytes) {
-        writer.Write(bytes);
-        return true;
-    }, width, height, job.palette, job.transparentZero, picture::GifDelayOf(job.fps));
+    bool written = true;
     const std::size_t imageBytes = std::size_t{width} * height;
     const std::size_t batch = FramesPerBatch(imageBytes);
     struct Frame {
@@ -87,14 +82,14 @@ Outcome ExportGif(const ExportJob& job, CRangeImages& images, std::uint32_t widt
                 PutLine(err, "zeltool: image " + Num(first + i) + " breaks the bank's format; skipped");
                 continue;
             }
-            written = f.codedOk && gif.AddCoded(f.coded);
+            written = f.codedOk && gif.Gif().AddCoded(f.coded);
             ++placed;
         }
         first += n;
         progress.Step(first - lo);
     }
     progress.Clear();
-    written = gif.Close() && written && placed > 0 && writer.Flush() && file.Commit();
+    written = written && placed > 0 && gif.Commit();
     if (!written) {
         PutLine(err, "zeltool: " + name + (placed > 0 ? ": cannot be written" : ": no image of the range can be shown"));
         return outcome;

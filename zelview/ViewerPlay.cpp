@@ -3,10 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "cli/GifFile.h"
 #include "cli/PngBridge.h"
-#include "common/BufferedWriter.h"
-#include "common/FileIo.h"
-#include "picture/Gif.h"
 #include "zelview/ViewerWindow.h"
 
 namespace zelview {
@@ -77,23 +75,18 @@ QString CViewerWindow::ExportAnimation(const QString& path) {
         return QString("%1 frames from %2 exported into %3.").arg(outcome.done).arg(outcome.total).arg(QFileInfo(path).fileName());
     }
     // Edits not saved yet, a selection with gaps, a raw series: the cells as they are shown.
-    tool::CReplaceFile file;
-    if (!file.Open(name)) return QFileInfo(path).fileName() + ": cannot be written";
-    tool::CBufferedWriter writer(file.File());
-    picture::CGifWriter gif;
-    bool written = gif.Open([&writer](std::span<const std::uint8_t> bytes) {
-        writer.Write(bytes);
-        return true;
-    }, m_doc->CellWidth(), m_doc->CellHeight(), m_palette, !m_indexZero->isChecked(),
-                            picture::GifDelayOf(static_cast<std::uint32_t>(m_fps->value())));
+    zeltool::CGifFile gif;
+    bool written = gif.Open(name, m_doc->CellWidth(), m_doc->CellHeight(), m_palette, !m_indexZero->isChecked(),
+                            static_cast<std::uint32_t>(m_fps->value()));
+    if (!written) return QFileInfo(path).fileName() + ": cannot be written";
     std::uint64_t done = 0;
     for (const std::uint64_t k : frames) {
         const Cell cell = m_doc->Read(k);
         if (!cell.fault.empty() || !written) continue;
-        written = gif.Add(cell.pixels);
+        written = gif.Gif().Add(cell.pixels);
         ++done;
     }
-    written = gif.Close() && written && done > 0 && writer.Flush() && file.Commit();
+    written = written && done > 0 && gif.Commit();
     if (!written) return QFileInfo(path).fileName() + ": cannot be written";
     return QString("%1 frames from %2 exported into %3.").arg(done).arg(frames.size()).arg(QFileInfo(path).fileName());
 }
