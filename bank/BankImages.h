@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "common/FileIo.h"
-#include "common/ReadWindow.h"
+#include "io/FileIo.h"
+#include "io/ReadWindow.h"
 #include "zel/ZelFormat.h"
 
 namespace bank {

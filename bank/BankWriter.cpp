@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/AlignUp.h"
+#include "io/AlignUp.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 #include "zel/ZelLayout.h"
@@ -14,7 +14,6 @@ using namespace tool;
 namespace {
 
 // The largest length a bank can have: its fileSize field is 32 bits.
-constexpr std::uint64_t kMaxBankSize = 0xFFFFFFFFu;
 
 // Every row of every image is encoded into one record buffer, so where it lies counts for
 // every row. It is placed with its span on a cache line (the 4-byte header just before)
@@ -30,9 +29,7 @@ std::span<std::uint8_t> PlaceRecord(std::uint8_t* block, std::size_t width) {
 
 bool CBankWriter::Open(const std::string& target, std::size_t width, std::size_t height, std::uint64_t count) {
     const std::uint64_t tableEnd = zel::kHeaderSize + zel::kTableEntrySize * count;
-    // The header stores each side in 16 bits.
-    constexpr std::size_t kMaxSide = 0xFFFF;
-    if (width > kMaxSide || height > kMaxSide || tableEnd > kMaxBankSize) return false;
+    if (width > zel::kMaxImageSide || height > zel::kMaxImageSide || tableEnd > zel::kMaxBankSize) return false;
     m_table.reset(new (std::nothrow) std::uint8_t[tableEnd]());
     m_recordBlock.reset(new (std::nothrow) std::uint8_t[RecordBlockSize(width)]);
     if (!m_table || !m_recordBlock || !m_out.Open(target)) return false;
@@ -61,7 +58,7 @@ bool CBankWriter::Add(std::span<const std::uint8_t> image) {
     for (std::size_t r = 0; r < m_height; ++r) {
         const std::size_t size = zel::EncodeRow(image.subspan(r * m_width, m_width), m_record);
         m_running += size;
-        if (m_running > kMaxBankSize) return m_fits = false;
+        if (m_running > zel::kMaxBankSize) return m_fits = false;
         m_writer->Write(m_record.first(size));
     }
     return true;
@@ -73,7 +70,7 @@ bool CBankWriter::AddRecords(std::span<const std::uint8_t> records) {
                 static_cast<std::uint32_t>(m_running));
     ++m_added;
     m_running += records.size();
-    if (m_running > kMaxBankSize) return m_fits = false;
+    if (m_running > zel::kMaxBankSize) return m_fits = false;
     m_writer->Write(records);
     return true;
 }

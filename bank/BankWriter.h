@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "common/BufferedWriter.h"
-#include "common/FileIo.h"
+#include "io/BufferedWriter.h"
+#include "io/FileIo.h"
 
 namespace bank {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "bank/BankWriter.h"
-#include "common/ReadWindow.h"
-#include "common/Utf8Path.h"
+#include "io/ReadWindow.h"
+#include "io/Utf8Path.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 
@@ -58,7 +58,7 @@ bool CEditModel::Open(const std::string& path, std::string& error) {
 }
 
 bool CEditModel::New(std::uint32_t width, std::uint32_t height, std::string& error) {
-    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
+    if (width == 0 || height == 0 || width > zel::kMaxImageSide || height > zel::kMaxImageSide) {
         error = "a bank's images are 1 ... 65535 pixels wide and high";
         return false;
     }

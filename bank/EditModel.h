@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/FileIo.h"
+#include "io/FileIo.h"
 
 namespace bank {
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace bank {
 namespace {

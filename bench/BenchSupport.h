@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/AlignUp.h"
+#include "io/AlignUp.h"
 
 namespace bench {
 

@@ -27,7 +27,7 @@
 
 #include "bank/EditModel.h"
 #include "bench/BenchSupport.h"
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "zelview/ViewerWindow.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "cli/DialogDriver.h"
 #include "cli/PngBridge.h"
-#include "common/Series.h"
+#include "tool/Series.h"
 #include "picture/ColourRules.h"
 
 namespace zeltool {

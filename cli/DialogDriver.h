@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ToolDlg.h"
+#include "tool/ToolDlg.h"
 #include "platform/HeadlessWindow.h"
 
 namespace zeltool {

@@ -2,9 +2,9 @@
 
 #include "bank/EditModel.h"
 #include "cli/DialogDriver.h"
-#include "cli/ZelTool.h"
-#include "common/FileIo.h"
-#include "common/Series.h"
+#include "cli/ExitStatus.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
 #include "picture/Png.h"
 
 namespace zeltool {

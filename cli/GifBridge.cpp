@@ -12,9 +12,9 @@
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
 #include "cli/RangeImages.h"
-#include "common/FileIo.h"
-#include "common/Series.h"
-#include "common/Worker.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
+#include "io/Worker.h"
 #include "picture/Gif.h"
 
 namespace zeltool {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "common/BufferedWriter.h"
-#include "common/FileIo.h"
+#include "io/BufferedWriter.h"
+#include "io/FileIo.h"
 #include "picture/Gif.h"
 
 namespace zeltool {

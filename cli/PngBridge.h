@@ -51,9 +51,6 @@ struct Outcome {
     bool Complete() const { return done == total; }
 };
 
-// The largest index of a series that import walks by default, as zelmerge's.
-inline constexpr std::uint32_t kImportMaxIndex = 9999;
-
 // Writes the images (PNG files, a sheet or a GIF); prints the result line on `out`.
 Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err);
 // Builds the bank only when every PNG (or GIF frame) was accepted; prints the result line

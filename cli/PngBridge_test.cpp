@@ -12,7 +12,8 @@
 #include <random>
 
 #include "cli/Progress.h"
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
+#include "picture/PaletteFile.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
 

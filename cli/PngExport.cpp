@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
-#include "common/Utf8Path.h"
+#include "io/Utf8Path.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
-#include "common/FileIo.h"
-#include "common/Series.h"
-#include "common/Worker.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
+#include "io/Worker.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
 #include "bank/BankImages.h"

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "cli/DialogDriver.h"
-#include "common/Utf8Path.h"
+#include "io/Utf8Path.h"
 #include "cli/ColourNotes.h"
 #include "cli/PngBridge.h"
 #include "cli/Progress.h"
-#include "common/FileIo.h"
-#include "common/Series.h"
-#include "common/Worker.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
+#include "io/Worker.h"
 #include "picture/Png.h"
 #include "bank/BankWriter.h"
 #include "zelmerge/MergeDlg.h"
@@ -34,7 +34,7 @@ std::optional<std::uint32_t> LastOfSeries(const std::string& base, std::uint32_t
     std::optional<std::uint32_t> last;
     std::error_code ec;
     for (std::uint32_t n = from;
-         n <= kImportMaxIndex && std::filesystem::is_regular_file(tool::PathFromUtf8(tool::SeriesName(base, n, kPngExtension)), ec); ++n)
+         n <= tool::kMaxSeriesIndex && std::filesystem::is_regular_file(tool::PathFromUtf8(tool::SeriesName(base, n, kPngExtension)), ec); ++n)
         last = n;
     return last;
 }

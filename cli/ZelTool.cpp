@@ -1,5 +1,5 @@
 #include "cli/ZelTool.h"
-#include "common/Utf8Path.h"
+#include "io/Utf8Path.h"
 
 #include <CLI/CLI.hpp>
 
@@ -12,11 +12,11 @@
 #include "cli/DialogDriver.h"
 #include "cli/EditBank.h"
 #include "cli/PngBridge.h"
-#include "common/FileIo.h"
-#include "common/Resources.h"
-#include "common/Series.h"
-#include "common/UnsignedParse.h"
-#include "picture/Palette.h"
+#include "io/FileIo.h"
+#include "tool/Resources.h"
+#include "tool/Series.h"
+#include "tool/UnsignedParse.h"
+#include "picture/PaletteFile.h"
 #include "pcxtint/TintDlg.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
@@ -329,11 +329,11 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
             PutLine(err, "Invalid file name");
             return kExitShort;
         }
-        const auto from = NumberOption(Or(o.from, "0"), 0, kImportMaxIndex, err);
+        const auto from = NumberOption(Or(o.from, "0"), 0, tool::kMaxSeriesIndex, err);
         if (!from) return kExitUsage;
         job.from = *from;
         if (o.to) {
-            const auto to = NumberOption(*o.to, 0, kImportMaxIndex, err);
+            const auto to = NumberOption(*o.to, 0, tool::kMaxSeriesIndex, err);
             if (!to) return kExitUsage;
             job.to = *to;
         }

@@ -4,13 +4,9 @@
 // left in the dialog's tab order, then Do; what the user would read is printed.
 #include <cstdio>
 
-namespace zeltool {
+#include "cli/ExitStatus.h"
 
-enum ExitStatus : int {
-    kExitOk = 0,         // the operation ran and returned true
-    kExitShort = 1,      // the check refused, or the operation fell short of the range
-    kExitUsage = 2,      // a usage error, or a value the dialog refused
-};
+namespace zeltool {
 
 int Run(int argc, char** argv, std::FILE* out, std::FILE* err);
 

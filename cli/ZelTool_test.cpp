@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "picture/Png.h"
-#include "common/Utf8Path.h"
+#include "io/Utf8Path.h"
 
 #ifdef _WIN32
 #include <windows.h>

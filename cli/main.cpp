@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "cli/ZelTool.h"
-#include "common/CommandLine.h"
+#include "io/CommandLine.h"
 
 int main(int argc, char** argv) {
     tool::CCommandLine args(argc, argv);

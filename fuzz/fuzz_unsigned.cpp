@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Series.h"
-#include "common/UnsignedParse.h"
+#include "tool/Series.h"
+#include "tool/UnsignedParse.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/HeadlessWindow.h"
 #include "zelmerge/MergeDlg.h"

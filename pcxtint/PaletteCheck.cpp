@@ -1,6 +1,6 @@
 #include <array>
 
-#include "common/FileIo.h"
+#include "io/FileIo.h"
 #include "picture/RiffPalette.h"
 #include "pcxtint/TintDlg.h"
 

@@ -1,5 +1,5 @@
-#include "common/FileSeriesDlg.h"
-#include "common/Resources.h"
+#include "tool/FileSeriesDlg.h"
+#include "tool/Resources.h"
 #include "pcxtint/TintDlg.h"
 
 namespace pcxtint {

@@ -1,6 +1,6 @@
 #include "pcxtint/TintDlg.h"
 
-#include "common/Series.h"
+#include "tool/Series.h"
 
 namespace pcxtint {
 

@@ -3,7 +3,7 @@
 // 256-colour palette, a base name and a range of PCX files; Do writes the palette into them.
 #include <string>
 
-#include "common/FileSeriesDlg.h"
+#include "tool/FileSeriesDlg.h"
 
 namespace pcxtint {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "pcxtint/TintDlg.h"
 
 namespace pcxtint {

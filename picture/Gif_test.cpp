@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace picture {
 namespace {

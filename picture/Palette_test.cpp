@@ -1,9 +1,9 @@
 // Palettes from RIFF palette files and from PCX files, told apart by content.
-#include "picture/Palette.h"
+#include "picture/PaletteFile.h"
 
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "picture/Pcx.h"
 #include "picture/RiffPalette.h"
 

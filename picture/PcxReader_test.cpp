@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "picture/Pcx.h"
 
 namespace picture {

@@ -11,7 +11,6 @@ namespace picture {
 
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 // Deflate's greatest ratio: a match of 258 bytes in two bits. No image data can decode to
@@ -40,11 +39,11 @@ struct Scan {
 };
 
 bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& error) {
-    if (file.size() < sizeof kSignature || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) {
+    if (file.size() < kPngSignature.size() || std::memcmp(file.data(), kPngSignature.data(), kPngSignature.size()) != 0) {
         error = "not a PNG file";
         return false;
     }
-    std::size_t at = sizeof kSignature;
+    std::size_t at = kPngSignature.size();
     bool first = true;
     for (;;) {
         if (file.size() - at < kChunkOverhead) {

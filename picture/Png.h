@@ -22,6 +22,9 @@
 
 namespace picture {
 
+// The eight bytes every PNG file opens with.
+inline constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // What a reader may accept, checked against the file's header before anything is
 // allocated: its sides, and the bytes its pixels take once decoded.
 struct PngLimits {

@@ -1,5 +1,6 @@
 // Indexed PNG: our own files round trip; files other encoders wrote give the indices they
 // store; malformed files are refused with words that say why, before any large allocation.
+#include "picture/PaletteFile.h"
 #include "picture/Png.h"
 #include "picture/ColourRules.h"
 
@@ -9,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace picture {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/Resources.h"
+#include "tool/Resources.h"
 #include "pcxtint/TintDlg.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "tools/SaveScreenshot.h"

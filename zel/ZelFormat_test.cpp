@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "zel/Avx2Kernels.h"
 #include "zel/Avx512Kernels.h"
 #include "zel/RecordWalk.h"

@@ -29,6 +29,10 @@ inline constexpr std::size_t kWidthOffset = 4;
 inline constexpr std::size_t kHeightOffset = 6;
 inline constexpr std::size_t kImageCountOffset = 8;
 
+// The header stores each side in 16 bits and the file's length in 32.
+inline constexpr std::uint32_t kMaxImageSide = 0xFFFF;
+inline constexpr std::uint64_t kMaxBankSize = 0xFFFFFFFFu;
+
 struct ZelHeader {
     std::uint32_t fileSize = 0;
     std::uint16_t width = 0;

@@ -1,6 +1,6 @@
 #include "zelmerge/MergeDlg.h"
 
-#include "common/Series.h"
+#include "tool/Series.h"
 
 namespace zelmerge {
 

@@ -3,7 +3,9 @@
 // height, and the ZEL file to create; Do packs the series into that bank.
 #include <string>
 
-#include "common/ToolDlg.h"
+#include "tool/Series.h"
+#include "tool/ToolDlg.h"
+#include "zel/ZelLayout.h"
 
 namespace zelmerge {
 
@@ -19,10 +21,9 @@ enum : int {
     IDC_RANGE = 1008,
 };
 
-inline constexpr std::uint32_t kMaxIndex = 9999;
+inline constexpr std::uint32_t kMaxIndex = tool::kMaxSeriesIndex;
 inline constexpr std::uint32_t kMaxEditSize = 2147483647;
-// The bank stores width and height in 16 bits.
-inline constexpr std::uint32_t kMaxImageSide = 0xFFFF;
+inline constexpr std::uint32_t kMaxImageSide = zel::kMaxImageSide;
 
 const tool::ToolResources& Resources();
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <span>
 
-#include "common/FileIo.h"
-#include "common/Series.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
 #include "bank/BankWriter.h"
 #include "zelmerge/MergeDlg.h"
 

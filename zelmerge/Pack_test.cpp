@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
 

@@ -1,4 +1,4 @@
-#include "common/Resources.h"
+#include "tool/Resources.h"
 #include "zelmerge/MergeDlg.h"
 
 namespace zelmerge {

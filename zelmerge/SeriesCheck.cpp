@@ -1,5 +1,5 @@
-#include "common/FileIo.h"
-#include "common/Series.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
 #include "zelmerge/MergeDlg.h"
 
 namespace zelmerge {

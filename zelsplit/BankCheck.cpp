@@ -1,7 +1,7 @@
 #include <array>
 
-#include "common/FileIo.h"
-#include "common/Series.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
 #include "zel/ZelFormat.h"
 #include "zelsplit/SplitDlg.h"
 

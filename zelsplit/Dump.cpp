@@ -3,10 +3,10 @@
 #include <new>
 #include <vector>
 
-#include "common/AlignUp.h"
-#include "common/FileIo.h"
-#include "common/Series.h"
-#include "common/Worker.h"
+#include "io/AlignUp.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
+#include "io/Worker.h"
 #include "zel/ZelFormat.h"
 #include "bank/BankImages.h"
 #include "zelsplit/SplitDlg.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "zelsplit/SplitDlg.h"
 
 namespace zelsplit {

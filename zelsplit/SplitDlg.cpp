@@ -1,6 +1,6 @@
 #include "zelsplit/SplitDlg.h"
 
-#include "common/Series.h"
+#include "tool/Series.h"
 
 namespace zelsplit {
 

@@ -3,7 +3,7 @@
 // name and a range of image indices; Do dumps those images as numbered raw files.
 #include <string>
 
-#include "common/FileSeriesDlg.h"
+#include "tool/FileSeriesDlg.h"
 
 namespace zelsplit {
 

@@ -1,11 +1,11 @@
 #include "zelview/Document.h"
-#include "common/Utf8Path.h"
+#include "io/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "common/FileIo.h"
-#include "common/Series.h"
+#include "io/FileIo.h"
+#include "tool/Series.h"
 #include "picture/ColourRules.h"
 #include "picture/Pcx.h"
 #include "picture/PcxReader.h"
@@ -273,7 +273,7 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
             return pcx;
         }
     }
-    if (got == 4 && start[0] == 0x89 && std::equal(start + 1, start + 4, "PNG")) {
+    if (got == 4 && std::equal(start, start + 4, picture::kPngSignature.begin())) {
         std::vector<std::uint8_t> bytes;
         if (!readWhole(bytes)) return nullptr;
         auto png = std::make_unique<CPngDocument>();
@@ -348,7 +348,7 @@ std::unique_ptr<CDocument> CDocument::OpenRaw(const std::string& folder, const s
         error = "Invalid file name";
         return nullptr;
     }
-    if (width > 0xFFFF || height > 0xFFFF || from > 9999 || to > 9999) {
+    if (width > zel::kMaxImageSide || height > zel::kMaxImageSide || from > tool::kMaxSeriesIndex || to > tool::kMaxSeriesIndex) {
         error = "width and height at most 65535, indices at most 9999";
         return nullptr;
     }

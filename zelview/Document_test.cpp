@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
-#include "picture/Palette.h"
+#include "testing/TestSupport.h"
+#include "picture/PaletteFile.h"
 #include "zelview/CellCache.h"
 #include "zelview/Grid.h"
 

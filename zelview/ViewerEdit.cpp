@@ -24,9 +24,10 @@
 
 #include <algorithm>
 
-#include "common/FileIo.h"
+#include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "zelview/ViewerWindow.h"
+#include "zel/ZelLayout.h"
 
 namespace zelview {
 
@@ -429,7 +430,7 @@ void CViewerWindow::NewBankDialog() {
     auto* width = new QSpinBox(&dialog);
     auto* height = new QSpinBox(&dialog);
     for (QSpinBox* s : {width, height}) {
-        s->setRange(1, 65535);
+        s->setRange(1, static_cast<int>(zel::kMaxImageSide));
         s->setValue(32);
     }
     form->addRow("Width:", width);

@@ -26,9 +26,11 @@
 #include <QVBoxLayout>
 
 #include "cli/PngBridge.h"
-#include "common/FileIo.h"
-#include "common/Resources.h"
-#include "common/Series.h"
+#include "io/FileIo.h"
+#include "tool/Resources.h"
+#include "tool/Series.h"
+#include "zel/ZelLayout.h"
+#include "picture/PaletteFile.h"
 #include "picture/Png.h"
 
 namespace zelview {
@@ -412,7 +414,8 @@ void CViewerWindow::OpenRawDialog() {
         s->setValue(value);
         return s;
     };
-    QSpinBox *width = spin(65535, 32), *height = spin(65535, 32), *from = spin(9999, 0), *to = spin(9999, 0);
+    const int side = static_cast<int>(zel::kMaxImageSide), last = static_cast<int>(tool::kMaxSeriesIndex);
+    QSpinBox *width = spin(side, 32), *height = spin(side, 32), *from = spin(last, 0), *to = spin(last, 0);
     form->addRow("Base name:", base);
     form->addRow("Width:", width);
     form->addRow("Height:", height);

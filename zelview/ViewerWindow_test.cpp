@@ -21,7 +21,7 @@
 
 #include <filesystem>
 
-#include "common/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "picture/ColourRules.h"
 #include "picture/Gif.h"
 #include "picture/Palette.h"

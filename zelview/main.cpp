@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/Resources.h"
+#include "tool/Resources.h"
 #include "zelview/ViewerWindow.h"
 
 int main(int argc, char** argv) {

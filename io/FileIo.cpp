@@ -1,0 +1,251 @@
+#include "io/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+namespace tool {
+
+CFile::~CFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.m_fd;
+        m_knownLength = other.m_knownLength;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+// Opens without blocking: a FIFO with no writer (or no reader) would wait forever. On a
+// regular file O_NONBLOCK changes nothing, so it stays; on anything else it is cleared again.
+std::optional<CFile> CFile::Open(const std::string& path, int flags, bool regularOnly) {
+    CFile file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666));
+    // A file to create is whatever the user named; a pipe among them clears O_NONBLOCK at
+    // its first full write (WriteAll), so a regular file costs no further call here.
+    if (!regularOnly) return file.IsOpen() ? std::optional<CFile>(std::move(file)) : std::nullopt;
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(file.m_fd, &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) {
+        file.m_knownLength = static_cast<std::uint64_t>(st.st_size);
+        return file;
+    }
+    return std::nullopt;
+}
+
+// Banks, palettes, raw and PCX files are read and updated only when they are regular files:
+// a folder holds no file data, a pipe may never end, and a device is no picture to rewrite.
+std::optional<CFile> CFile::OpenRead(const std::string& path) { return Open(path, O_RDONLY, true); }
+
+std::optional<CFile> CFile::OpenUpdate(const std::string& path) { return Open(path, O_RDWR, true); }
+
+std::optional<CFile> CFile::Create(const std::string& path) {
+    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, false);
+}
+
+std::optional<std::uint64_t> CFile::Length() {
+    if (m_knownLength) return m_knownLength;
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(end);
+}
+
+std::optional<CFile> CFile::Duplicate() const {
+    const int fd = ::dup(m_fd);
+    if (fd < 0) return std::nullopt;
+    CFile copy(fd);
+    copy.m_knownLength = m_knownLength;
+    return copy;
+}
+
+std::optional<CFile::Stamp> CFile::CurrentStamp() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return std::nullopt;
+    return Stamp{static_cast<std::uint64_t>(st.st_size),
+                 static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+}
+
+std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::size_t CFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const std::uint64_t at = offset + got;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+        const ssize_t n = ::pread(m_fd, buffer.data() + got, buffer.size() - got, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
+    m_knownLength.reset();
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + put, bytes.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // A pipe or device opened without blocking is full: from now on, wait as a
+            // plain write does.
+            const int fl = ::fcntl(m_fd, F_GETFL);
+            if (fl >= 0 && (fl & O_NONBLOCK) && ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK) == 0) continue;
+        }
+        if (n <= 0) return false;
+        put += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CFile::WriteAll(std::span<const std::span<const std::uint8_t>> pieces) {
+    // One piece goes through the plain write, which the system takes a little faster.
+    if (pieces.size() == 1) return WriteAll(pieces.front());
+    m_knownLength.reset();
+#ifdef IOV_MAX
+    constexpr std::size_t kBatch = IOV_MAX < 1024 ? IOV_MAX : 1024;
+#else
+    constexpr std::size_t kBatch = 16;
+#endif
+    iovec iov[kBatch];
+    for (std::size_t i = 0; i < pieces.size();) {
+        const std::size_t n = std::min(kBatch, pieces.size() - i);
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            iov[k].iov_base = const_cast<std::uint8_t*>(pieces[i + k].data());
+            iov[k].iov_len = pieces[i + k].size();
+            total += pieces[i + k].size();
+        }
+        const ssize_t put = ::writev(m_fd, iov, static_cast<int>(n));
+        if (put < 0 && errno == EINTR) continue;
+        // A short write (a full disk, a pipe), or a pipe that would block: the rest of this
+        // batch goes piece by piece through the plain write, which waits or fails as it must.
+        std::size_t done = put > 0 ? static_cast<std::size_t>(put) : 0;
+        if (done < total) {
+            if (put < 0 && errno != EAGAIN) return false;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t size = pieces[i + k].size();
+                if (done >= size) {
+                    done -= size;
+                    continue;
+                }
+                if (!WriteAll(pieces[i + k].subspan(done))) return false;
+                done = 0;
+            }
+        }
+        i += n;
+    }
+    return true;
+}
+
+bool CFile::Seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool CFile::SeekFromEnd(std::uint64_t back) {
+    if (back > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    return ::lseek(m_fd, -static_cast<off_t>(back), SEEK_END) >= 0;
+}
+
+bool CFile::Sync() { return ::fsync(m_fd) == 0; }
+
+bool CFile::Close() {
+    if (m_fd < 0) return false;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc == 0;
+}
+
+CReplaceFile::~CReplaceFile() {
+    if (!m_temp.empty()) {
+        m_file.Close();
+        ::unlink(m_temp.c_str());
+    }
+}
+
+namespace {
+
+// The file a name stands for once every symbolic link on the way is followed: a bank linked
+// into a game's data folder is replaced where it lies, and the link stays a link. A link
+// whose target does not exist names the file to create. Nothing when the chain does not end.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& name) {
+    std::filesystem::path path = name;
+    // The system's own limit on links in one lookup (40 on Linux).
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool CReplaceFile::Open(const std::string& name) {
+    const auto resolved = FollowLinks(name);
+    if (!resolved) return false;
+    const std::string target = resolved->string();
+    m_target = target;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        auto inPlace = CFile::Create(target);
+        if (!inPlace) return false;
+        m_file = std::move(*inPlace);
+        return true;
+    }
+    const std::filesystem::path path(target);
+    if (path.filename().empty()) return false;
+    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    m_temp = pattern;
+    auto file = CFile::OpenUpdate(m_temp);
+    if (!file) return false;
+    m_file = std::move(*file);
+    return true;
+}
+
+bool CReplaceFile::Commit() {
+    if (m_temp.empty()) return m_file.Close();
+    // A new file gets the mode a plain create would give it; a replaced one keeps its own.
+    mode_t mode = 0;
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(m_file.Handle(), mode) != 0 || !m_file.Sync() || !m_file.Close()) return false;
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    m_temp.clear();
+    return true;
+}
+
+}  // namespace tool

@@ -1,0 +1,248 @@
+// The file interface on Windows: CreateFileW with the UTF-8 name widened, every ReadFile and
+// WriteFile count checked, 64-bit lengths and positions, FlushFileBuffers before a file
+// replaces another, and MoveFileExW for the replacement.
+#include "io/FileIo.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "io/Utf8Path.h"
+
+namespace tool {
+
+namespace {
+
+HANDLE H(CFile::Native n) { return reinterpret_cast<HANDLE>(n); }
+CFile::Native N(HANDLE h) { return reinterpret_cast<CFile::Native>(h); }
+
+std::wstring Wide(const std::string& name) { return PathFromUtf8(name).native(); }
+
+// One ReadFile or WriteFile moves at most this much: its count is a DWORD.
+constexpr std::size_t kMaxIo = 1u << 30;
+
+}  // namespace
+
+CFile::~CFile() {
+    if (m_fd != kClosed) ::CloseHandle(H(m_fd));
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd != kClosed) ::CloseHandle(H(m_fd));
+        m_fd = other.m_fd;
+        m_knownLength = other.m_knownLength;
+        other.m_fd = kClosed;
+    }
+    return *this;
+}
+
+// flags: GENERIC_READ / GENERIC_WRITE in the high bits, the creation disposition in the low.
+std::optional<CFile> CFile::Open(const std::string& path, int flags, bool regularOnly) {
+    const auto bits = static_cast<unsigned>(flags);
+    const DWORD access = bits & ~0xFFu;
+    const DWORD disposition = bits & 0xFFu;
+    if (path.empty()) return std::nullopt;
+    // A file we only read stays free for others to write and replace meanwhile (our reads
+    // are short); one we write may still be read, but not written or replaced by another.
+    const DWORD share = access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+    const HANDLE h = ::CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    CFile file(N(h));
+    if (!regularOnly) return file;
+    // A disk file, not a console, a device (NUL, COM1) or a pipe; a folder does not open here.
+    LARGE_INTEGER size{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size) || size.QuadPart < 0) return std::nullopt;
+    file.m_knownLength = static_cast<std::uint64_t>(size.QuadPart);
+    return file;
+}
+
+std::optional<CFile> CFile::OpenRead(const std::string& path) {
+    return Open(path, static_cast<int>(GENERIC_READ | OPEN_EXISTING), true);
+}
+
+std::optional<CFile> CFile::OpenUpdate(const std::string& path) {
+    return Open(path, static_cast<int>(GENERIC_READ | GENERIC_WRITE | OPEN_EXISTING), true);
+}
+
+std::optional<CFile> CFile::Create(const std::string& path) {
+    return Open(path, static_cast<int>(GENERIC_WRITE | CREATE_ALWAYS), false);
+}
+
+std::optional<std::uint64_t> CFile::Length() {
+    if (m_knownLength) return m_knownLength;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(H(m_fd), &size) || size.QuadPart < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<CFile> CFile::Duplicate() const {
+    HANDLE copy = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), H(m_fd), ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return std::nullopt;
+    CFile file(reinterpret_cast<Native>(copy));
+    file.m_knownLength = m_knownLength;
+    return file;
+}
+
+std::optional<CFile::Stamp> CFile::CurrentStamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(H(m_fd), &info)) return std::nullopt;
+    return Stamp{(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                 (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime};
+}
+
+std::size_t CFile::Read(std::span<std::uint8_t> buffer) {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const auto ask = static_cast<DWORD>(std::min(buffer.size() - got, kMaxIo));
+        DWORD n = 0;
+        if (!::ReadFile(H(m_fd), buffer.data() + got, ask, &n, nullptr) || n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+std::size_t CFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+    // A read at an offset moves a synchronous handle's position: it is put back afterwards.
+    LARGE_INTEGER zero{}, position{};
+    if (!::SetFilePointerEx(H(m_fd), zero, &position, FILE_CURRENT)) return 0;
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const std::uint64_t at = offset + got;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) break;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const auto ask = static_cast<DWORD>(std::min(buffer.size() - got, kMaxIo));
+        DWORD n = 0;
+        if (!::ReadFile(H(m_fd), buffer.data() + got, ask, &n, &where) || n == 0) break;
+        got += n;
+    }
+    ::SetFilePointerEx(H(m_fd), position, nullptr, FILE_BEGIN);
+    return got;
+}
+
+bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
+    m_knownLength.reset();
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const auto ask = static_cast<DWORD>(std::min(bytes.size() - put, kMaxIo));
+        DWORD n = 0;
+        if (!::WriteFile(H(m_fd), bytes.data() + put, ask, &n, nullptr) || n == 0) return false;
+        put += n;
+    }
+    return true;
+}
+
+bool CFile::WriteAll(std::span<const std::span<const std::uint8_t>> pieces) {
+    if (pieces.size() == 1) return WriteAll(pieces.front());
+    // Windows gathers only page-aligned pieces into one write: small pieces are collected
+    // into a buffer first, large ones go straight through.
+    constexpr std::size_t kGather = 256 * 1024;
+    std::vector<std::uint8_t> buffer;
+    buffer.reserve(kGather);
+    for (const auto piece : pieces) {
+        if (buffer.size() + piece.size() > kGather) {
+            if (!WriteAll(std::span<const std::uint8_t>(buffer))) return false;
+            buffer.clear();
+        }
+        if (piece.size() >= kGather) {
+            if (!WriteAll(piece)) return false;
+        } else {
+            buffer.insert(buffer.end(), piece.begin(), piece.end());
+        }
+    }
+    return buffer.empty() || WriteAll(std::span<const std::uint8_t>(buffer));
+}
+
+bool CFile::Seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) return false;
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(H(m_fd), to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool CFile::SeekFromEnd(std::uint64_t back) {
+    if (back > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) return false;
+    LARGE_INTEGER to{};
+    to.QuadPart = -static_cast<LONGLONG>(back);
+    return ::SetFilePointerEx(H(m_fd), to, nullptr, FILE_END) != 0;
+}
+
+bool CFile::Sync() { return ::FlushFileBuffers(H(m_fd)) != 0; }
+
+bool CFile::Close() {
+    if (m_fd == kClosed) return false;
+    const BOOL ok = ::CloseHandle(H(m_fd));
+    m_fd = kClosed;
+    return ok != 0;
+}
+
+CReplaceFile::~CReplaceFile() {
+    if (!m_temp.empty()) {
+        m_file.Close();
+        ::DeleteFileW(Wide(m_temp).c_str());
+    }
+}
+
+namespace {
+
+// Whether the name stands for something that exists and is not a disk file (NUL, a pipe).
+bool IsExistingDevice(const std::string& name) {
+    const HANDLE h = ::CreateFileW(Wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    return type != FILE_TYPE_DISK;
+}
+
+}  // namespace
+
+bool CReplaceFile::Open(const std::string& name) {
+    m_target = name;
+    if (IsExistingDevice(name)) {
+        auto inPlace = CFile::Create(name);
+        if (!inPlace) return false;
+        m_file = std::move(*inPlace);
+        return true;
+    }
+    const std::filesystem::path path = PathFromUtf8(name);
+    if (path.filename().empty()) return false;
+    // A new file beside the target, under a name no other file has (CREATE_NEW makes sure).
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[8];
+        for (int i = 0; i < 6; ++i) suffix[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        suffix[6] = '\0';
+        const std::filesystem::path temp = path.parent_path() / (L"." + path.filename().native() + L"." + PathFromUtf8(suffix).native());
+        const HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            m_temp = Utf8FromPath(temp);
+            m_file = CFile(N(h));
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+bool CReplaceFile::Commit() {
+    if (m_temp.empty()) return m_file.Close();
+    if (!m_file.Sync() || !m_file.Close()) return false;
+    // Fails, and replaces nothing, when the target is held open by another program or is
+    // read-only; the destructor then removes the new file.
+    if (!::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    m_temp.clear();
+    return true;
+}
+
+}  // namespace tool
