@@ -1,11 +1,9 @@
 #include "bank/EditModel.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "bank/BankWriter.h"
 #include "io/ReadWindow.h"
-#include "io/Utf8Path.h"
 #include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 
@@ -230,9 +228,7 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
     // Where the opened file cannot be replaced while it is held open (Windows), a save over
     // it lets it go first and takes the saved bank as the new source: its images are then the
     // file's, and the steps before the save can no longer be undone.
-    std::error_code ec;
-    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source &&
-                            std::filesystem::equivalent(tool::PathFromUtf8(target), tool::PathFromUtf8(m_path), ec);
+    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && tool::SameFile(target, m_path);
     if (overSource) m_source.reset();
     const bool committed = writer.Commit();
     if (overSource) {

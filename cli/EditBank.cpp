@@ -3,6 +3,8 @@
 #include "bank/EditModel.h"
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
+#include "cli/Wording.h"
+#include "convert/Import.h"
 #include "io/FileIo.h"
 #include "tool/Series.h"
 #include "picture/Png.h"
@@ -20,7 +22,7 @@ bool ReadImage(const std::string& name, const EditJob& job, std::uint32_t width,
                bank::Pixels& pixels, std::FILE* err) {
     const auto file = tool::ReadWholeFile(name);
     if (!file) {
-        PutLine(err, "zeltool: " + name + ": " + (tool::CFile::OpenRead(name) ? "cannot be read" : "file not found"));
+        PutLine(err, "zeltool: " + WordNote(convert::UnreadableNote(name)));
         return false;
     }
     std::string why;
@@ -29,7 +31,7 @@ bool ReadImage(const std::string& name, const EditJob& job, std::uint32_t width,
     picture::IndexedImage image;
     picture::ColourReport report;
     if (!picture::ReadWithRules(file->Bytes(), {}, rules, name, job.colours, image, report, why)) {
-        PutLine(err, "zeltool: " + name + ": " + why);
+        PutLine(err, "zeltool: " + name + ": " + WordRefusal(report));
         return false;
     }
     for (const auto& note : report.notes) PutLine(err, "zeltool: " + name + ": " + note);

@@ -1,9 +1,7 @@
 #include "cli/ZelTool.h"
-#include "io/Utf8Path.h"
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -483,10 +481,9 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");
     if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");
     if (o.dir) {
-        std::error_code ec;
-        std::filesystem::current_path(tool::PathFromUtf8(*o.dir), ec);
-        if (ec) {
-            PutLine(err, "zeltool: cannot work in " + *o.dir + ": " + ec.message());
+        std::string why;
+        if (!tool::SetCurrentFolder(*o.dir, why)) {
+            PutLine(err, "zeltool: cannot work in " + *o.dir + ": " + why);
             return kExitUsage;
         }
     }

@@ -90,6 +90,21 @@ private:
 // The whole file, or nothing when it cannot be opened or read in full, or memory is short.
 std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 
+// Names in the file system (FileNames.cpp, for both systems).
+// Whether `path` names a regular file (a link is followed).
+bool IsRegularFile(const std::string& path);
+// Whether `path` names anything at all.
+bool PathExists(const std::string& path);
+// Whether the two names reach the same file.
+bool SameFile(const std::string& a, const std::string& b);
+// Makes `path` the current folder; false, with the system's words in `why`, when it cannot.
+bool SetCurrentFolder(const std::string& path, std::string& why);
+// Writes `bytes` as a new file `path` (created, or an old one truncated): one of many files
+// an export writes, where a temporary file and a rename for each would cost more than the
+// writing. A file that could not be written in full is removed, so that no half-written
+// file is left to look whole.
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
 // Writes a whole file so that a failure loses nothing: the bytes go to a new file in the
 // same folder, which replaces the target (keeping its permission bits) only once it is
 // complete and on disk. A target that exists and is not a regular file (a device, a pipe)

@@ -124,18 +124,24 @@ CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::str
 }
 
 std::optional<CColourRules> CColourRules::OwnColours(const PngPicture& picture, const std::string& name,
-                                                     ColourOptions options, std::string& error) {
+                                                     ColourOptions options, ColourReport& report) {
     if (picture.colour) {
-        error = "an RGB PNG: its colours need a palette (--palette) to give indices";
+        report.error = "an RGB PNG: its colours need a palette to give indices";
+        report.refused = Refused::kNeedsPalette;
         return std::nullopt;
     }
     return CColourRules(picture.colours, picture.entries, name, true, options);
 }
 
-std::string CColourRules::Refusal(std::uint32_t x, std::uint32_t y, const std::string& what) const {
-    std::string text = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what;
-    if (m_own) text += " (the palette is " + m_name + "'s own; --palette FILE names the colours)";
-    return text;
+bool CColourRules::Refuse(ColourReport& report, std::uint32_t x, std::uint32_t y, Refused kind, std::uint32_t colour,
+                          const std::string& what) const {
+    report.error = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what;
+    report.refused = kind;
+    report.x = x;
+    report.y = y;
+    report.colour = colour;
+    if (m_own) report.ownPalette = m_name;
+    return false;
 }
 
 std::string CColourRules::DuplicateNote(std::uint32_t rgb, std::uint8_t taken) const {
@@ -192,6 +198,7 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     if (picture.colour) {
         if (picture.samples.size() != count * 4) {
             report.error = "its pixels do not fill its size";
+            report.refused = Refused::kFile;
             return false;
         }
         image.pixels.resize(count);
@@ -203,6 +210,7 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     }
     if (picture.samples.size() != count) {
         report.error = "its pixels do not fill its size";
+        report.refused = Refused::kFile;
         return false;
     }
 
@@ -225,6 +233,8 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     // By colour, entry by entry; a refused entry is named at its first pixel.
     std::array<std::uint8_t, kPaletteEntries> map{};
     std::array<std::string, kPaletteEntries> refused;
+    std::array<Refused, kPaletteEntries> refusedAs{};
+    std::array<std::uint32_t, kPaletteEntries> refusedColour{};
     std::array<bool, kPaletteEntries> moved{};
     std::vector<std::uint32_t> noted;
     std::vector<std::size_t> clear;  // see-through entries other than 0
@@ -237,30 +247,37 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
         if (e >= picture.entries) {
             refused[e] = "has index " + std::to_string(e) + ", past the " + std::to_string(picture.entries) +
                          " colours of the file's palette";
+            refusedAs[e] = Refused::kPastPalette;
         } else if (a == 0 || (m_options.remap && a < kOpaqueFrom)) {
             map[e] = 0;
             if (e != 0) clear.push_back(e);
         } else if (a != kOpaque && !m_options.remap) {
             refused[e] = Hex((rgb << 8) | a, 8) + " is partly transparent";
+            refusedAs[e] = Refused::kPartlyTransparent;
+            refusedColour[e] = (rgb << 8) | a;
         } else {
             switch (Resolve(rgb, picture.transparency, map[e], report, noted)) {
                 case Verdict::kExact: ++matched; break;
                 case Verdict::kMoved: moved[e] = anyMoved = true; break;
                 case Verdict::kOnlyBackground:
                     refused[e] = Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour";
+                    refusedAs[e] = Refused::kOnlyBackground;
+                    refusedColour[e] = rgb;
                     break;
-                case Verdict::kMissing: refused[e] = Hex(rgb, 6) + " is not in the palette"; break;
+                case Verdict::kMissing:
+                    refused[e] = Hex(rgb, 6) + " is not in the palette";
+                    refusedAs[e] = Refused::kNotInPalette;
+                    refusedColour[e] = rgb;
+                    break;
             }
             renumbered = renumbered || map[e] != e;
         }
     }
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t e = picture.samples[p];
-        if (!refused[e].empty()) {
-            report.error = Refusal(static_cast<std::uint32_t>(p % picture.width),
-                                   static_cast<std::uint32_t>(p / picture.width), refused[e]);
-            return false;
-        }
+        if (!refused[e].empty())
+            return Refuse(report, static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width),
+                          refusedAs[e], refusedColour[e], refused[e]);
     }
     image.pixels.resize(count);
     if (anyMoved && m_options.dither) {
@@ -325,9 +342,9 @@ const CColourRules::Agreement& CColourRules::AgreementOf(const PngPicture& pictu
 bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report) {
     std::vector<std::uint32_t> noted;
     const std::size_t count = image.pixels.size();
-    const auto place = [&](std::size_t p, const std::string& what) {
-        report.error = Refusal(static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width), what);
-        return false;
+    const auto place = [&](std::size_t p, Refused kind, std::uint32_t colour, const std::string& what) {
+        return Refuse(report, static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width), kind,
+                      colour, what);
     };
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* px = &picture.samples[4 * p];
@@ -337,7 +354,8 @@ bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, Colo
             continue;
         }
         const std::uint32_t rgb = Rgb(px);
-        if (a != kOpaque && !m_options.remap) return place(p, Hex((rgb << 8) | a, 8) + " is partly transparent");
+        if (a != kOpaque && !m_options.remap)
+            return place(p, Refused::kPartlyTransparent, (rgb << 8) | a, Hex((rgb << 8) | a, 8) + " is partly transparent");
         // Each colour is resolved once (for a series, once in all its files); what a file's
         // notes say of a duplicate is said again in each file that has it.
         const std::uint32_t key = ((rgb << 1) | (picture.transparency ? 1u : 0u)) + 1;
@@ -358,8 +376,9 @@ bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, Colo
                 report.largest = std::max<double>(report.largest, slot.distance);
                 break;
             case Verdict::kOnlyBackground:
-                return place(p, Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour");
-            case Verdict::kMissing: return place(p, Hex(rgb, 6) + " is not in the palette");
+                return place(p, Refused::kOnlyBackground, rgb,
+                             Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour");
+            case Verdict::kMissing: return place(p, Refused::kNotInPalette, rgb, Hex(rgb, 6) + " is not in the palette");
         }
         image.pixels[p] = slot.index;
     }
@@ -400,9 +419,8 @@ bool CColourRules::Dither(const PngPicture& picture, IndexedImage& image, Colour
                 continue;
             }
             if (m_entries < 2) {
-                report.error = Refusal(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                       Hex(rgb, 6) + " is not in the palette");
-                return false;
+                return Refuse(report, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), Refused::kNotInPalette, rgb,
+                              Hex(rgb, 6) + " is not in the palette");
             }
             float* e = &here[3 * (x + 1)];
             // The colour is chosen for the value clamped to what can be shown; the error
@@ -438,9 +456,14 @@ bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, 
                    const std::string& name, ColourOptions options, IndexedImage& image, ColourReport& report,
                    std::string& error) {
     PngPicture picture;
-    if (!ReadPng(file, limits, picture, error)) return false;
-    if (!rules && !(rules = CColourRules::OwnColours(picture, name, options, error))) return false;
-    if (rules->GiveIndices(picture, image, report)) return true;
+    report = {};
+    if (!ReadPng(file, limits, picture, error)) {
+        report.error = error;
+        report.refused = Refused::kFile;
+        return false;
+    }
+    if (rules || (rules = CColourRules::OwnColours(picture, name, options, report)))
+        if (rules->GiveIndices(picture, image, report)) return true;
     error = report.error;
     return false;
 }

@@ -40,10 +40,25 @@ struct ColourOptions {
 
 enum class IndexSource { kStored, kByColour, kRemapped };
 
+// What a refusal is, so that each caller can word it (and say which option would take it).
+enum class Refused {
+    kNone,
+    kFile,               // the file itself (its bytes, its kind): `error` says what
+    kNeedsPalette,       // colours with no palette to hold them against
+    kPastPalette,        // a pixel's index past the file's palette
+    kPartlyTransparent,  // a pixel neither opaque nor see-through
+    kOnlyBackground,     // an opaque pixel whose colour only index 0 has
+    kNotInPalette,       // a pixel whose colour the target lacks
+};
+
 struct ColourReport {
     IndexSource how = IndexSource::kStored;
     std::vector<std::string> notes;  // what happened, for the user (without the file's name)
-    std::string error;               // why the file is refused
+    std::string error;               // why the file is refused: the facts, naming no option
+    Refused refused = Refused::kNone;
+    std::uint32_t x = 0, y = 0;      // the pixel a refusal of a pixel names
+    std::uint32_t colour = 0;        // its colour: 0xRRGGBB, or 0xRRGGBBAA when partly transparent
+    std::string ownPalette;          // a refusal against a file's own colours: that file's name
     std::uint64_t moved = 0;         // pixels remapped to a colour other than their own
     double largest = 0;              // the largest OKLab distance of such a move
 };
@@ -51,14 +66,14 @@ struct ColourReport {
 class CColourRules {
 public:
     // The target: the first `entries` colours of `colours`. `name` is how notes and refusals
-    // name it ("game.pal"); `own` says it is the first file's own palette, so that a refusal
-    // says --palette names the colours.
+    // name it ("game.pal"); `own` says it is the first file's own palette, which a refusal
+    // then names (`ColourReport::ownPalette`).
     CColourRules(const Palette& colours, std::size_t entries, std::string name, bool own, ColourOptions options);
 
-    // The target that an indexed picture's own colours make; nothing, with `error`, for a
-    // colour file, which has none.
+    // The target that an indexed picture's own colours make; nothing, with the refusal in
+    // `report`, for a colour file, which has none.
     static std::optional<CColourRules> OwnColours(const PngPicture& picture, const std::string& name,
-                                                  ColourOptions options, std::string& error);
+                                                  ColourOptions options, ColourReport& report);
 
     // The indices of `picture` into `image`; false with `report.error` when it is refused.
     // Remapped colours are remembered, so that a series pays for each nearest search once.
@@ -85,7 +100,8 @@ private:
     std::uint8_t NearestLinear(const float linear[3]);
     bool ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report);
     bool Dither(const PngPicture& picture, IndexedImage& image, ColourReport& report, std::vector<std::uint32_t>& noted);
-    std::string Refusal(std::uint32_t x, std::uint32_t y, const std::string& what) const;
+    bool Refuse(ColourReport& report, std::uint32_t x, std::uint32_t y, Refused kind, std::uint32_t colour,
+                const std::string& what) const;
     std::string DuplicateNote(std::uint32_t rgb, std::uint8_t taken) const;
 
     Palette m_colours;
@@ -124,7 +140,7 @@ private:
 
 // One file's bytes through the reader and the rules: against `rules`, or, when it holds none,
 // the file's own colours (named `name`), which it then holds. False, with `error`, when the
-// file is refused; `report` has its notes.
+// file is refused; `report` has its notes, or what the refusal is.
 bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, std::optional<CColourRules>& rules,
                    const std::string& name, ColourOptions options, IndexedImage& image, ColourReport& report,
                    std::string& error);

@@ -100,16 +100,24 @@ TEST(ColourRules, RefusalsNameThePixelItsColourAndWhy) {
     EXPECT_EQ(report.error, "pixel (1, 0) #050100 is not in the palette");
     EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 0, 0, 127}), image, report));
     EXPECT_EQ(report.error, "pixel (1, 0) #0500007f is partly transparent");
+    EXPECT_EQ(report.refused, Refused::kPartlyTransparent);
+    EXPECT_EQ(report.x, 1u);
+    EXPECT_EQ(report.colour, 0x0500007fu);
+    EXPECT_TRUE(report.ownPalette.empty());
     PngPicture shortPalette = Indexed(3, 1, {1, 2, 3}, target);
     shortPalette.entries = 3;
     EXPECT_FALSE(rules.GiveIndices(shortPalette, image, report));
     EXPECT_EQ(report.error, "pixel (2, 0) has index 3, past the 3 colours of the file's palette");
+    EXPECT_EQ(report.refused, Refused::kPastPalette);
     EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {0, 0, 0, 0, 0, 0, 0, 255}), image, report));
     EXPECT_EQ(report.error, "pixel (1, 0) #000000 is opaque, but only index 0, the background, has that colour");
-    // Against a first file's own colours, the refusal says what names them.
+    EXPECT_EQ(report.refused, Refused::kOnlyBackground);
+    // Against a first file's own colours, the refusal names that file, and what it is.
     EXPECT_FALSE(own.GiveIndices(Rgba(1, 1, {200, 0, 0, 255}), image, report));
-    EXPECT_EQ(report.error, "pixel (0, 0) #c80000 is not in the palette (the palette is f0.png's own; --palette FILE "
-                            "names the colours)");
+    EXPECT_EQ(report.error, "pixel (0, 0) #c80000 is not in the palette");
+    EXPECT_EQ(report.ownPalette, "f0.png");
+    EXPECT_EQ(report.refused, Refused::kNotInPalette);
+    EXPECT_EQ(report.colour, 0xc80000u);
     // Without transparency entry 0's colour is the background as drawn.
     ASSERT_TRUE(rules.GiveIndices(Rgba(2, 1, {0, 0, 0, 255, 9, 0, 0, 255}), image, report)) << report.error;
     EXPECT_EQ(image.pixels, (Bytes{0, 9}));

@@ -152,7 +152,7 @@ TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
         const Palette* colours;
         const char* error;
     } cases[] = {
-        {"pil-rgb", nullptr, "an RGB PNG: its colours need a palette (--palette) to give indices"},
+        {"pil-rgb", nullptr, "an RGB PNG: its colours need a palette to give indices"},
         {"pil-rgb-foreign-colour", pal, "pixel (4, 2) #ff00ff is not in the palette"},
         {"pil-rgba-partial", pal, "pixel (3, 1) #05fa0280 is partly transparent"},
         {"pil-gray-16", pal, "16-bit PNG files are not supported: save it with 8 bits per channel"},

@@ -5,6 +5,7 @@
 
 #include "platform/Icon.h"
 #include "platform/Template.h"
+#include "tool/Version.h"
 
 namespace tool {
 
@@ -12,7 +13,6 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_MAIN = 102;
 inline constexpr int IDR_MAINFRAME = 128;
-inline constexpr const char* kVersion = "1.0.0.1";
 
 struct ToolResources {
     std::string name;          // the program's name

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "io/FileIo.h"
 #include "tool/AboutDlg.h"
 #include "tool/AppName.h"
 #include "tool/Series.h"
@@ -169,10 +170,8 @@ void CToolDlg::Browse(const std::string& defaultExtension, const std::string& fi
 void CToolDlg::AcceptChosenFile(const std::string& chosen, std::string& fileName) {
     fileName = chosen;
     const std::filesystem::path folder = PathFromUtf8(fileName).parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(folder, ec);  // a folder that cannot be entered leaves it as it was
-    }
+    std::string why;
+    if (!folder.empty()) SetCurrentFolder(Utf8FromPath(folder), why);  // a folder that cannot be entered leaves it as it was
     Push();
     DoCheck();
 }

@@ -2,7 +2,6 @@
 #include "io/Utf8Path.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "io/FileIo.h"
 #include "tool/Series.h"
@@ -239,8 +238,7 @@ private:
 std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string& error) {
     auto file = tool::CFile::OpenRead(path);
     if (!file) {
-        std::error_code ec;
-        error = std::filesystem::exists(tool::PathFromUtf8(path), ec) ? "not a regular file" : "File not found";
+        error = tool::PathExists(path) ? "not a regular file" : "File not found";
         return nullptr;
     }
     const auto length = file->Length();

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+#include "convert/PngFile.h"
+#include "convert/Sheet.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "zelview/ViewerWindow.h"
@@ -132,9 +134,7 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     const QString stem = doc->Path().empty() ? QString("untitled") : QFileInfo(QString::fromStdString(doc->Path())).completeBaseName();
     const QString path = m_paintDir->filePath(QString("%1-%2.png").arg(stem).arg(k));
     std::vector<std::uint8_t> png;
-    tool::CReplaceFile file;
-    if (!picture::WriteIndexedPng(cell.pixels, doc->CellWidth(), doc->CellHeight(), m_palette, true, png) ||
-        !file.Open(path.toStdString()) || !file.File().WriteAll(png) || !file.Commit()) {
+    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, doc->CellWidth(), doc->CellHeight(), m_palette, true, png)) {
         Refuse(path, "cannot be written");
         return std::nullopt;
     }
@@ -264,10 +264,10 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& 
         cells.push_back(std::move(image.pixels));
     } else if (image.height == h && image.width % w == 0) {
         // A sheet one image high: each of its cells.
+        const convert::CSheet sheet(image.width / w, w, h);
         for (std::uint32_t c = 0; c < image.width / w; ++c) {
             bank::Pixels cell(std::size_t{w} * h);
-            for (std::uint32_t y = 0; y < h; ++y)
-                std::copy_n(&image.pixels[std::size_t{y} * image.width + std::size_t{c} * w], w, &cell[std::size_t{y} * w]);
+            sheet.Cut(image.pixels, c, cell);
             cells.push_back(std::move(cell));
         }
     } else {
@@ -320,12 +320,12 @@ void CViewerWindow::Copy() {
     if (!m_doc || sel.empty()) return;
     const std::uint32_t w = m_doc->CellWidth(), h = m_doc->CellHeight();
     // One image as itself, several as a sheet one image high; index 0 transparent.
+    const convert::CSheet layout(sel.size(), w, h);
     std::vector<std::uint8_t> sheet(std::size_t{w} * sel.size() * h);
     for (std::size_t i = 0; i < sel.size(); ++i) {
         const Cell& cell = m_grid->CellAt(sel[i]);
         if (!cell.fault.empty()) return Refuse(QString("image %1").arg(sel[i]), QString::fromStdString(cell.fault));
-        for (std::uint32_t y = 0; y < h; ++y)
-            std::copy_n(&cell.pixels[std::size_t{y} * w], w, &sheet[std::size_t{y} * w * sel.size() + i * w]);
+        layout.Paste(sheet, i, cell.pixels);
     }
     std::vector<std::uint8_t> png;
     const auto width = static_cast<std::uint32_t>(std::size_t{w} * sel.size());

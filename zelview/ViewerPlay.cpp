@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "cli/GifFile.h"
-#include "cli/PngBridge.h"
+#include "zelview/ExportReport.h"
+#include "tool/Series.h"
 #include "zelview/ViewerWindow.h"
 
 namespace zelview {
@@ -59,36 +59,12 @@ void CViewerWindow::ShowPlayFrame() {
 
 QString CViewerWindow::ExportAnimation(const QString& path) {
     if (!m_doc || m_doc->Count() == 0) return "No images to export.";
-    const auto frames = CPlayback::FramesOf(m_grid->Selection(), m_doc->Count());
-    const bool contiguous = frames.back() - frames.front() + 1 == frames.size();
-    const auto* doc = EditDoc();
-    const bool saved = m_doc->GetKind() == Kind::Bank && doc && !doc->Model().Modified() && !doc->Path().empty();
-    const std::string name = path.toStdString();
-    if (saved && contiguous) {
-        // A bank as it is on disk: zeltool's own export.
-        zeltool::ExportJob job = BankExportJob();
-        job.gif = name;
-        job.from = static_cast<std::uint32_t>(frames.front());
-        job.to = static_cast<std::uint32_t>(frames.back());
-        job.fps = static_cast<std::uint32_t>(m_fps->value());
-        const zeltool::Outcome outcome = RunExport(job);
-        return QString("%1 frames from %2 exported into %3.").arg(outcome.done).arg(outcome.total).arg(QFileInfo(path).fileName());
-    }
-    // Edits not saved yet, a selection with gaps, a raw series: the cells as they are shown.
-    zeltool::CGifFile gif;
-    bool written = gif.Open(name, m_doc->CellWidth(), m_doc->CellHeight(), m_palette, !m_indexZero->isChecked(),
-                            static_cast<std::uint32_t>(m_fps->value()));
-    if (!written) return QFileInfo(path).fileName() + ": cannot be written";
-    std::uint64_t done = 0;
-    for (const std::uint64_t k : frames) {
-        const Cell cell = m_doc->Read(k);
-        if (!cell.fault.empty() || !written) continue;
-        written = gif.Gif().Add(cell.pixels);
-        ++done;
-    }
-    written = written && done > 0 && gif.Commit();
-    if (!written) return QFileInfo(path).fileName() + ": cannot be written";
-    return QString("%1 frames from %2 exported into %3.").arg(done).arg(frames.size()).arg(QFileInfo(path).fileName());
+    convert::ExportJob job = ShownExportJob();
+    job.gif = path.toStdString();
+    job.fps = static_cast<std::uint32_t>(m_fps->value());
+    const convert::Outcome outcome = RunExport(job, CPlayback::FramesOf(m_grid->Selection(), m_doc->Count()));
+    return QString::fromStdString(ExportReport(outcome, tool::Num(outcome.done) + " frames from " + tool::Num(outcome.total) +
+                                                            " exported into " + QFileInfo(path).fileName().toStdString() + "."));
 }
 
 }  // namespace zelview

@@ -25,9 +25,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cli/PngBridge.h"
+#include "convert/PngFile.h"
+#include "zelview/DocumentSource.h"
+#include "zelview/ExportReport.h"
 #include "io/FileIo.h"
-#include "tool/Resources.h"
+#include "tool/Version.h"
 #include "tool/Series.h"
 #include "zel/ZelLayout.h"
 #include "picture/PaletteFile.h"
@@ -159,7 +161,7 @@ void CViewerWindow::BuildMenus() {
     QAction* insert = file->addAction("&Insert Images...", QKeySequence(Qt::CTRL | Qt::Key_I), this, &CViewerWindow::InsertImagesDialog);
     file->addSeparator();
     file->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
-    file->addAction("Export A&ll...", this, &CViewerWindow::ExportAll);
+    file->addAction("Export A&ll...", this, &CViewerWindow::ExportAllDialog);
     file->addAction("Export A&nimation...", this, [this] {
         if (!m_doc || m_doc->Count() == 0) return;
         const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
@@ -436,15 +438,12 @@ void CViewerWindow::ExportSelected() {
     if (!cell.fault.empty()) return Refuse("image", QString::fromStdString(cell.fault));
     const QString path = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
     if (path.isEmpty()) return;
-    std::vector<std::uint8_t> png;
-    tool::CReplaceFile file;
-    const bool written =
-        picture::WriteIndexedPng(cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette, !m_indexZero->isChecked(), png) &&
-        file.Open(path.toStdString()) && file.File().WriteAll(png) && file.Commit();
-    if (!written) Refuse(path, "cannot be written");
+    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette,
+                                 !m_indexZero->isChecked()))
+        Refuse(path, "cannot be written");
 }
 
-void CViewerWindow::ExportAll() {
+void CViewerWindow::ExportAllDialog() {
     if (!m_doc || m_doc->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
 
     const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
@@ -455,47 +454,53 @@ void CViewerWindow::ExportAll() {
     if (!ok) return;
     if (base.size() > static_cast<int>(tool::kMaxBaseName) || !tool::IsValidBaseName(base.toStdString()))
         return Refuse(base, "Invalid file name");
-    // Edits not saved yet are exported as they are shown, image by image.
-    if (auto* doc = EditDoc(); doc && (doc->Model().Modified() || doc->Path().empty())) {
-        std::uint64_t done = 0;
-        std::vector<std::uint8_t> png;
-        for (std::uint64_t k = 0; k < m_doc->Count(); ++k) {
-            const Cell cell = m_doc->Read(k);
-            tool::CReplaceFile file;
-            const std::string name = tool::SeriesName((QDir(folder).absolutePath() + "/" + base).toStdString(),
-                                                      static_cast<std::uint32_t>(k), ".png");
-            if (cell.fault.empty() &&
-                picture::WriteIndexedPng(cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette,
-                                         !m_indexZero->isChecked(), png) &&
-                file.Open(name) && file.File().WriteAll(png) && file.Commit())
-                ++done;
-        }
-        QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(done).arg(m_doc->Count()));
-        return;
-    }
-    zeltool::ExportJob job = BankExportJob();
-    job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
-    job.to = static_cast<std::uint32_t>(m_doc->Count() - 1);
-    const zeltool::Outcome outcome = RunExport(job);
-    QMessageBox::information(this, "zelview", QString("%1 png files from %2 exported.").arg(outcome.done).arg(outcome.total));
+    QMessageBox::information(this, "zelview", ExportAll(folder, base));
 }
 
-zeltool::ExportJob CViewerWindow::BankExportJob() const {
-    zeltool::ExportJob job;
-    job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
+QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
+    if (!m_doc || m_doc->Count() == 0) return "0 png files from 0 exported.";
+    convert::ExportJob job = ShownExportJob();
+    job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
+    std::vector<std::uint64_t> all(m_doc->Count());
+    for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
+    const convert::Outcome outcome = RunExport(job, all);
+    return QString::fromStdString(
+        ExportReport(outcome, tool::Num(outcome.done) + " png files from " + tool::Num(outcome.total) + " exported."));
+}
+
+convert::ExportJob CViewerWindow::ShownExportJob() const {
+    convert::ExportJob job;
     job.palette = m_palette;
     job.transparentZero = !m_indexZero->isChecked();
     return job;
 }
 
-zeltool::Outcome CViewerWindow::RunExport(const zeltool::ExportJob& job) {
-    // zeltool's lines are not shown: the window tells the outcome in its own box.
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const zeltool::Outcome outcome = zeltool::ExportPng(job, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    return outcome;
+convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks) {
+    const bool contiguous = !picks.empty() && picks.back() - picks.front() + 1 == picks.size();
+    const auto run = [&](convert::IImageSource& source) {
+        if (contiguous) {
+            job.from = static_cast<std::uint32_t>(picks.front());
+            job.to = static_cast<std::uint32_t>(picks.back());
+            return convert::Export(job, source);
+        }
+        convert::CPickedImages picked(source, picks);
+        job.from = 0;
+        job.to = static_cast<std::uint32_t>(picks.size() - 1);
+        return convert::Export(job, picked);
+    };
+    if (const auto* doc = EditDoc()) {
+        convert::CEditModelSource model(doc->Model());
+        return run(model);
+    }
+    if (m_doc->GetKind() == Kind::Bank && contiguous) {
+        // A bank that opened read-only: its file as it is, as zeltool exports it.
+        job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
+        job.from = static_cast<std::uint32_t>(picks.front());
+        job.to = static_cast<std::uint32_t>(picks.back());
+        return convert::ExportBank(job);
+    }
+    CDocumentSource cells(*m_doc);
+    return run(cells);
 }
 
 void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {

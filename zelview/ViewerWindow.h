@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/PngBridge.h"
+#include "convert/Export.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
 #include "zelview/Document.h"
@@ -73,9 +73,12 @@ public:
     const CPlayback& Playback() const { return m_playback; }
     const QTimer& PlayTimer() const { return m_playTimer; }
     void SetFps(int fps);
-    // Writes the frames a playback would show as an animated GIF: through zeltool's export
-    // for a bank as saved, from the cells shown otherwise. The result line, or a refusal.
+    // Writes the frames a playback would show as an animated GIF, as they are shown (edits
+    // pending included). The result line, then what was skipped and why.
     QString ExportAnimation(const QString& path);
+    // File > Export All without its dialogs: every image as BASE<n>.png in `folder`, as shown.
+    // The result line, then what was skipped and why.
+    QString ExportAll(const QString& folder, const QString& base);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -94,10 +97,12 @@ private:
     void ShowProperties();
     void OpenRawDialog();
     void ExportSelected();
-    void ExportAll();
-    // zeltool's export of the bank as saved, in the palette shown.
-    zeltool::ExportJob BankExportJob() const;
-    zeltool::Outcome RunExport(const zeltool::ExportJob& job);
+    void ExportAllDialog();
+    // An export in the palette and index-0 mode shown.
+    convert::ExportJob ShownExportJob() const;
+    // The job over images `picks` (in order) of what is shown: the edit model's images for a
+    // bank open for editing, the file for a bank that opened read-only, else the cells.
+    convert::Outcome RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks);
     void Refuse(const QString& what, const QString& why);
     void BuildEditMenu();
     // After a step: the document follows the model, the cells are read again, and

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -476,6 +477,33 @@ TEST_F(Viewer, ExportAnimationWritesTheSelectedFrames) {
     window.Grid()->SelectAll();
     EXPECT_EQ(window.ExportAnimation("edited.gif"), "2 frames from 2 exported into edited.gif.");
     EXPECT_EQ(frames("edited.gif"), (std::vector<Bytes>{images[0], images[3]}));
+}
+
+// Export All tells which image it skipped and why, and a bank with edits pending exports
+// its images as shown.
+TEST_F(Viewer, ExportAllReportsWhatItSkipped) {
+    Bytes bank = MakeBank(2, 1, {Bytes{1, 2}, Bytes{3, 4}, Bytes{5, 6}});
+    // Image 1's record: a span of length 3 in a row of 2 pixels.
+    bank[12 + 3 * 4 + 6 + 2] = 3;
+    WriteFile("m.zel", bank);
+    ASSERT_TRUE(window.OpenFile("m.zel", true));
+    ASSERT_NE(window.EditDoc(), nullptr);
+    const std::string fault = window.Document()->Read(1).fault;
+    ASSERT_FALSE(fault.empty());
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(window.ExportAll(here, "x").toStdString(),
+              "2 png files from 3 exported.\nimage 1 breaks the bank's format: " + fault + "; skipped");
+    EXPECT_TRUE(Exists("x0.png"));
+    EXPECT_FALSE(Exists("x1.png"));
+    EXPECT_TRUE(Exists("x2.png"));
+    // After a delete not saved yet, the images as shown.
+    window.Grid()->SetCurrent(1);
+    window.DeleteSelected();
+    EXPECT_EQ(window.ExportAll(here, "y"), "2 png files from 2 exported.");
+    picture::IndexedImage second;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("y1.png"), nullptr, {}, second, error)) << error;
+    EXPECT_EQ(second.pixels, (Bytes{5, 6}));
 }
 
 }  // namespace

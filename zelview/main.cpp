@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tool/Resources.h"
+#include "tool/Version.h"
 #include "zelview/ViewerWindow.h"
 
 int main(int argc, char** argv) {

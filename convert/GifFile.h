@@ -1,7 +1,7 @@
 #pragma once
 // An animated GIF written to a file so that a failure loses nothing: the frames go through
 // a buffer into a new file beside the target, which replaces it only once the GIF is whole.
-// zeltool's export and zelview's Export Animation write through it.
+// The GIF export writes through it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "io/FileIo.h"
 #include "picture/Gif.h"
 
-namespace zeltool {
+namespace convert {
 
 class CGifFile {
 public:
@@ -36,4 +36,4 @@ private:
     picture::CGifWriter m_gif;
 };
 
-}  // namespace zeltool
+}  // namespace convert

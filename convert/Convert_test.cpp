@@ -1,0 +1,175 @@
+// The conversion jobs' outcomes as data: what each note says of which image, file, pixel and
+// colour, and what a cancel half-way leaves behind.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "bank/EditModel.h"
+#include "convert/Export.h"
+#include "convert/Import.h"
+#include "convert/NoteText.h"
+#include "convert/Sheet.h"
+#include "picture/Png.h"
+#include "testing/TestSupport.h"
+
+namespace convert {
+namespace {
+
+using namespace testing_support;
+
+Bytes Png(const Bytes& pixels, std::uint32_t w, std::uint32_t h) {
+    Bytes out;
+    EXPECT_TRUE(picture::WriteIndexedPng(pixels, w, h, picture::GrayscalePalette(), true, out));
+    return out;
+}
+
+ExportJob SeriesJob(const std::string& bank, std::uint32_t to) {
+    ExportJob job;
+    job.bank = bank;
+    job.base = "e";
+    job.to = to;
+    job.palette = picture::GrayscalePalette();
+    return job;
+}
+
+// A bank whose image 1 has a row that runs past its record: the bank file and the edit
+// model's images both name the image, and the model says what breaks it.
+TEST(Convert, AMalformedImageIsNotedWithItsNumberAndWhy) {
+    TempDir dir;
+    Bytes bank = MakeBank(2, 1, {{1, 2}, {3, 4}, {5, 6}});
+    // Image 1's record: a span of length 3 in a row of 2 pixels.
+    const std::size_t record = 12 + 3 * 4 + 6;
+    ASSERT_EQ(bank[record + 2], 2);
+    bank[record + 2] = 3;
+    WriteFile("b.zel", bank);
+    std::vector<Note> told;
+    JobControl control;
+    control.noted = [&](const Note& n) { told.push_back(n); };
+
+    const Outcome fromFile = ExportBank(SeriesJob("b.zel", 2), control);
+    EXPECT_EQ(fromFile.done, 2u);
+    EXPECT_EQ(fromFile.total, 3u);
+    EXPECT_FALSE(fromFile.Complete());
+    ASSERT_EQ(fromFile.notes.size(), 1u);
+    EXPECT_EQ(fromFile.notes[0].kind, NoteKind::kImageBroken);
+    EXPECT_EQ(fromFile.notes[0].image, std::optional<std::uint64_t>(1));
+    EXPECT_FALSE(fromFile.notes[0].detail.empty());
+    ASSERT_EQ(told.size(), 1u) << "each note is told to the control as it arises";
+    EXPECT_FALSE(Exists("e1.png"));
+
+    bank::CEditModel model;
+    std::string error;
+    ASSERT_TRUE(model.Open("b.zel", error)) << error;
+    CEditModelSource images(model);
+    const Outcome fromModel = Export(SeriesJob("", 2), images);
+    EXPECT_EQ(fromModel.done, 2u);
+    ASSERT_EQ(fromModel.notes.size(), 1u);
+    EXPECT_EQ(fromModel.notes[0].kind, NoteKind::kImageBroken);
+    EXPECT_EQ(fromModel.notes[0].image, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(NoteText(fromModel.notes[0], "", true),
+              "image 1 breaks the bank's format: " + fromModel.notes[0].detail + "; skipped");
+    EXPECT_EQ(NoteText(fromModel.notes[0], "", false), "image 1 breaks the bank's format; skipped");
+}
+
+// A file the colour rules refuse: the note names the file, the pixel, its colour and the
+// kind of refusal, and that the palette was the first file's own; no bank is written.
+TEST(Convert, ARefusedFileNamesItsPixelAndColour) {
+    TempDir dir;
+    WriteFile("f0.png", Png({1, 2}, 2, 1));
+    // f1.png's entry 1 is (10, 20, 30), which no entry of f0.png's gray ramp has.
+    picture::Palette odd = picture::GrayscalePalette();
+    odd[3] = 10;
+    odd[4] = 20;
+    odd[5] = 30;
+    Bytes f1;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes{1, 2}, 2, 1, odd, true, f1));
+    WriteFile("f1.png", f1);
+    WriteFile("out.zel", {7, 7});
+    ImportJob job;
+    job.output = "out.zel";
+    job.base = "f";
+    const Outcome outcome = Import(job);
+    EXPECT_EQ(outcome.done, 0u);
+    EXPECT_EQ(outcome.total, 2u);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    const Note& n = outcome.notes[0];
+    EXPECT_EQ(n.kind, NoteKind::kRefused);
+    EXPECT_EQ(n.file, "f1.png");
+    EXPECT_EQ(n.colours.refused, picture::Refused::kNotInPalette);
+    EXPECT_EQ(n.colours.x, 0u);
+    EXPECT_EQ(n.colours.y, 0u);
+    EXPECT_EQ(n.colours.colour, 0x0a141eu);
+    EXPECT_EQ(n.colours.ownPalette, "f0.png");
+    EXPECT_EQ(n.detail, "pixel (0, 0) #0a141e is not in the palette");
+    EXPECT_EQ(ReadFile("out.zel"), (Bytes{7, 7})) << "the old bank stays";
+}
+
+// A cancel half-way through: an export keeps only the files it wrote whole and says how many;
+// a sheet, a GIF or an import writes nothing, and the old files stay.
+TEST(Convert, ACancelHalfWayWritesNothingHalf) {
+    TempDir dir;
+    std::vector<Bytes> images(300, Bytes(64 * 64, 5));
+    WriteFile("b.zel", MakeBank(64, 64, images));
+    std::atomic<bool> cancel{false};
+    JobControl control;
+    control.cancel = &cancel;
+    control.progress = [&](std::uint64_t done, std::uint64_t) {
+        if (done > 0) cancel = true;
+    };
+
+    const Outcome series = ExportBank(SeriesJob("b.zel", 299), control);
+    EXPECT_TRUE(series.cancelled);
+    EXPECT_FALSE(series.Complete());
+    EXPECT_GT(series.done, 0u);
+    EXPECT_LT(series.done, 300u);
+    for (std::uint64_t k = 0; k < 300; ++k)
+        EXPECT_EQ(Exists("e" + std::to_string(k) + ".png"), k < series.done) << k;
+    for (std::uint64_t k = 0; k < series.done; ++k)
+        ASSERT_EQ(ReadFile("e" + std::to_string(k) + ".png"), Png(images[0], 64, 64)) << "whole files only";
+
+    WriteFile("s.png", {1});
+    WriteFile("a.gif", {2});
+    for (const bool gif : {false, true}) {
+        cancel = false;
+        ExportJob job = SeriesJob("b.zel", 299);
+        if (gif) job.gif = "a.gif";
+        else job.sheet = "s.png";
+        const Outcome one = ExportBank(job, control);
+        EXPECT_TRUE(one.cancelled) << gif;
+        EXPECT_EQ(one.done, 0u) << gif;
+    }
+    EXPECT_EQ(ReadFile("s.png"), (Bytes{1}));
+    EXPECT_EQ(ReadFile("a.gif"), (Bytes{2}));
+
+    // 130 files: the first batch is read and taken, then the cancel.
+    for (int k = 0; k < 130; ++k) WriteFile("i" + std::to_string(k) + ".png", Png(Bytes(4, 3), 2, 2));
+    WriteFile("out.zel", {9});
+    cancel = false;
+    ImportJob job;
+    job.output = "out.zel";
+    job.base = "i";
+    const Outcome imported = Import(job, control);
+    EXPECT_TRUE(imported.cancelled);
+    EXPECT_EQ(imported.done, 0u);
+    EXPECT_EQ(ReadFile("out.zel"), (Bytes{9}));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find(".out.zel"), std::string::npos) << "no temporary file is left";
+}
+
+// Cells go into a sheet and come out as they went in, with the cells left over untouched.
+TEST(Convert, ASheetTakesCellsAndGivesThemBack) {
+    const CSheet sheet(3, 2, 2);
+    EXPECT_EQ(sheet.Width(), 6u);
+    Bytes pixels(6 * 4, 0);
+    sheet.Paste(pixels, 0, Bytes{1, 2, 3, 4});
+    sheet.Paste(pixels, 4, Bytes{5, 6, 7, 8});
+    EXPECT_EQ(pixels, (Bytes{1, 2, 0, 0, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0, 5, 6, 0, 0, 0, 0, 7, 8, 0, 0}));
+    Bytes cell(4);
+    sheet.Cut(pixels, 4, cell);
+    EXPECT_EQ(cell, (Bytes{5, 6, 7, 8}));
+    sheet.Cut(pixels, 5, cell);
+    EXPECT_EQ(cell, (Bytes{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace convert

@@ -1,0 +1,89 @@
+// A range as an animated GIF: every image a full-size frame of its exact indices.
+#include "convert/ExportGif.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "convert/GifFile.h"
+#include "io/Worker.h"
+#include "picture/Gif.h"
+
+namespace convert {
+
+namespace {
+
+// How many frames a batch holds: enough to keep both threads busy, within a few MiB.
+std::size_t FramesPerBatch(std::size_t imageBytes) {
+    constexpr std::size_t kMost = 256, kBytes = 4 << 20;
+    return std::max<std::size_t>(2, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
+}
+
+}  // namespace
+
+// The frames go by batches: this thread decodes a batch (the walk over the records is one
+// sequence), then codes the first half of it while the second thread codes the other (LZW
+// coding is what a GIF costs), then writes the batch in order.
+void ExportGif(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
+               CNoteList& notes) {
+    const std::string& name = *job.gif;
+    const std::uint32_t width = source.Width(), height = source.Height();
+    if (width == 0 || height == 0) {
+        Note n = FileNote(NoteKind::kNoPixels, name);
+        n.width = width;
+        n.height = height;
+        return notes.Add(std::move(n));
+    }
+    CGifFile gif;
+    if (!gif.Open(name, width, height, job.palette, job.transparentZero, job.fps))
+        return notes.Add(FileNote(NoteKind::kCannotWrite, name));
+    bool written = true;
+    const std::size_t imageBytes = std::size_t{width} * height;
+    const std::size_t batch = FramesPerBatch(imageBytes);
+    struct Frame {
+        std::vector<std::uint8_t> pixels, coded;
+        std::string why;
+        bool decoded = false, codedOk = false;
+    };
+    std::vector<Frame> frames(batch);
+    picture::CGifFrameEncoder encoders[2];
+    const auto code = [&](picture::CGifFrameEncoder& encoder, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (frames[i].decoded) frames[i].codedOk = encoder.Encode(frames[i].pixels, width, height, frames[i].coded);
+    };
+    tool::CWorker worker;
+    std::uint64_t placed = 0;
+    for (std::uint64_t first = range.lo; first <= range.hi && written;) {
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return;  // the GIF is not committed: the target stays as it was
+        }
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(batch, range.hi - first + 1));
+        for (std::size_t i = 0; i < n; ++i) {
+            Frame& f = frames[i];
+            f.pixels.resize(imageBytes);
+            f.why.clear();
+            f.decoded = source.Decode(first + i, f.pixels, f.why);
+            f.codedOk = false;
+        }
+        const std::size_t half = (n + 1) / 2;
+        worker.Start([&code, &encoders, half, n] { code(encoders[1], half, n); });
+        code(encoders[0], 0, half);
+        worker.Wait();
+        for (std::size_t i = 0; i < n && written; ++i) {
+            const Frame& f = frames[i];
+            if (!f.decoded) {
+                notes.Add(ImageNote(NoteKind::kImageBroken, first + i, f.why));
+                continue;
+            }
+            written = f.codedOk && gif.Gif().AddCoded(f.coded);
+            ++placed;
+        }
+        first += n;
+        notes.Progress(first - range.lo);
+    }
+    written = written && placed > 0 && gif.Commit();
+    if (!written) return notes.Add(FileNote(placed > 0 ? NoteKind::kCannotWrite : NoteKind::kNothingShown, name));
+    outcome.done = placed;
+}
+
+}  // namespace convert

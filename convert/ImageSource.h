@@ -1,0 +1,82 @@
+#pragma once
+// Where an export's images come from: a bank on disk, read through its table and a window
+// over its records (never the whole bank), or the edit model's images, so that one export
+// serves a saved bank and one with edits pending. A source is asked for its images in
+// ascending order, by one thread at a time.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bank/BankImages.h"
+#include "bank/EditModel.h"
+
+namespace convert {
+
+class IImageSource {
+public:
+    virtual ~IImageSource() = default;
+    virtual std::uint32_t Width() const = 0;
+    virtual std::uint32_t Height() const = 0;
+    virtual std::uint64_t Count() const = 0;
+    // Image k's pixels (Width() x Height() indices) into `image`; false where it cannot be
+    // shown, with what breaks it in `why` where that is known.
+    virtual bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) = 0;
+};
+
+// A bank file, as it is now: nothing to read unless its header describes a file of its
+// length (`Readable`). `Walk` starts the walk over images lo ... hi, which then come in order.
+class CBankFileSource : public IImageSource {
+public:
+    explicit CBankFileSource(const std::string& path) : m_bank(path) {}
+    bool Readable() const { return m_bank.Header().has_value(); }
+    // False when memory is short.
+    bool Walk(std::uint64_t lo, std::uint64_t hi) { return m_bank.Walk(lo, hi, false); }
+
+    std::uint32_t Width() const override { return Readable() ? m_bank.Header()->width : 0; }
+    std::uint32_t Height() const override { return Readable() ? m_bank.Header()->height : 0; }
+    std::uint64_t Count() const override { return Readable() ? m_bank.Header()->imageCount : 0; }
+    bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override;
+
+private:
+    bank::CBankImages m_bank;
+    std::optional<std::pair<std::uint32_t, std::span<const std::uint8_t>>> m_pending;
+    bool m_ended = false;
+};
+
+// The edit model's images: those of the opened file read through the model's own handle,
+// new ones from memory.
+class CEditModelSource : public IImageSource {
+public:
+    explicit CEditModelSource(const bank::CEditModel& model) : m_model(model) {}
+    std::uint32_t Width() const override { return m_model.Width(); }
+    std::uint32_t Height() const override { return m_model.Height(); }
+    std::uint64_t Count() const override { return m_model.Count(); }
+    bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override {
+        return k < m_model.Count() && m_model.ImagePixels(k, image, why);
+    }
+
+private:
+    const bank::CEditModel& m_model;
+};
+
+// Some images of another source, in the order given: image j is the source's picks[j]. An
+// animation of a selection with gaps.
+class CPickedImages : public IImageSource {
+public:
+    CPickedImages(IImageSource& source, std::vector<std::uint64_t> picks) : m_source(source), m_picks(std::move(picks)) {}
+    std::uint32_t Width() const override { return m_source.Width(); }
+    std::uint32_t Height() const override { return m_source.Height(); }
+    std::uint64_t Count() const override { return m_picks.size(); }
+    bool Decode(std::uint64_t j, std::vector<std::uint8_t>& image, std::string& why) override {
+        return j < m_picks.size() && m_source.Decode(m_picks[static_cast<std::size_t>(j)], image, why);
+    }
+
+private:
+    IImageSource& m_source;
+    std::vector<std::uint64_t> m_picks;
+};
+
+}  // namespace convert

@@ -1,0 +1,264 @@
+#include "convert/Import.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bank/BankWriter.h"
+#include "convert/Sheet.h"
+#include "io/FileIo.h"
+#include "io/Worker.h"
+#include "picture/Png.h"
+#include "tool/Series.h"
+
+namespace convert {
+
+namespace {
+
+constexpr std::string_view kPngExtension = ".png";
+
+// The last n from `from` on for which every file from `from` to n exists; nothing when the
+// first is missing.
+std::optional<std::uint32_t> LastOfSeries(const std::string& base, std::uint32_t from) {
+    std::optional<std::uint32_t> last;
+    for (std::uint32_t n = from; n <= tool::kMaxSeriesIndex && tool::IsRegularFile(tool::SeriesName(base, n, kPngExtension)); ++n)
+        last = n;
+    return last;
+}
+
+Note Refusal(const std::string& name, const picture::ColourReport& report) {
+    Note n = FileNote(NoteKind::kRefused, name, report.error);
+    n.colours = report;
+    return n;
+}
+
+// One file of a series: its bytes, read in this thread while the second thread decodes the
+// batch before, and what came of it.
+struct Pending {
+    std::string name;
+    std::optional<tool::CFileBytes> file;
+    std::optional<Note> refusal;
+    std::vector<std::string> notes;  // how its indices were obtained, when not as stored
+};
+
+// How many files a batch holds.
+constexpr std::size_t kBatch = 128;
+
+// The decoding side: every file of the series in order, into the bank while all are accepted.
+struct SeriesBank {
+    const ImportJob& job;
+    std::uint64_t count;
+    bank::CBankWriter bank;
+    picture::PngPicture picture;
+    picture::IndexedImage image;
+    picture::ColourReport report;
+    std::optional<picture::CColourRules> rules;  // the job's palette's, or the first file's own
+    std::string first;   // the first accepted file, whose size the others must have
+    bool accepted = true;
+    std::optional<Note> fatal;  // a failure that ends the import at once
+
+    void Take(Pending& p) {
+        p.notes.clear();
+        if (p.refusal) {
+            accepted = false;
+            return;
+        }
+        report = {};
+        std::string why;
+        if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) {
+            report.error = why;
+            report.refused = picture::Refused::kFile;
+            p.refusal = Refusal(p.name, report);
+            accepted = false;
+            return;
+        }
+        std::optional<picture::CColourRules> own;
+        if (!rules) {
+            own = picture::CColourRules::OwnColours(picture, p.name, job.colours, report);
+            if (!own) {
+                p.refusal = Refusal(p.name, report);
+                accepted = false;
+                return;
+            }
+        }
+        if (!(rules ? *rules : *own).GiveIndices(picture, image, report)) {
+            p.refusal = Refusal(p.name, report);
+            accepted = false;
+            return;
+        }
+        p.notes = std::move(report.notes);
+        if (first.empty()) {
+            first = p.name;
+            if (!rules) rules = std::move(own);
+            if (!bank.Open(job.output, image.width, image.height, count)) {
+                fatal = FileNote(NoteKind::kCannotWrite, job.output);
+                return;
+            }
+        } else if (image.width != bank.Width() || image.height != bank.Height()) {
+            Note n = FileNote(NoteKind::kWrongSize, p.name);
+            n.width = image.width;
+            n.height = image.height;
+            n.expectedWidth = bank.Width();
+            n.expectedHeight = bank.Height();
+            n.other = first;
+            p.refusal = std::move(n);
+            accepted = false;
+            return;
+        }
+        if (accepted && !bank.Add(image.pixels)) fatal = FileNote(NoteKind::kBankTooLarge, job.output);
+    }
+};
+
+void ColourNotes(CNoteList& notes, const std::string& name, std::optional<std::uint64_t> frame,
+                 std::vector<std::string>& lines) {
+    for (auto& line : lines) {
+        Note n = FileNote(NoteKind::kColourNote, name, std::move(line));
+        n.image = frame;
+        n.frames = frame.has_value();
+        notes.Add(std::move(n));
+    }
+}
+
+Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
+    const std::optional<std::uint32_t> to = job.to ? job.to : LastOfSeries(job.base, job.from);
+    if (!to) {
+        Outcome outcome{0, 1, {}, false};
+        CNoteList(outcome, control).Add(FileNote(NoteKind::kNotFound, tool::SeriesName(job.base, job.from, kPngExtension)));
+        return outcome;
+    }
+    const tool::OrderedRange range = tool::OrderRange(job.from, *to);
+    Outcome outcome{0, range.total, {}, false};
+    CNoteList notes(outcome, control);
+    SeriesBank series{job, range.total, {}, {}, {}, {}, PaletteRules(job), {}, true, {}};
+    std::vector<Pending> batches[2] = {std::vector<Pending>(kBatch), std::vector<Pending>(kBatch)};
+    std::size_t filled[2] = {0, 0};
+    std::uint64_t next = range.lo;  // the first file not yet read
+    const auto read = [&](int b) {
+        filled[b] = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, range.hi - next + 1));
+        for (std::size_t i = 0; i < filled[b]; ++i, ++next) {
+            Pending& p = batches[b][i];
+            p.name = tool::SeriesName(job.base, static_cast<std::uint32_t>(next), kPngExtension);
+            p.file = tool::ReadWholeFile(p.name);
+            p.refusal.reset();
+            if (!p.file) p.refusal = UnreadableNote(p.name);
+        }
+    };
+    tool::CWorker worker;
+    read(0);
+    for (int b = 0; filled[b] > 0; b ^= 1) {
+        worker.Start([&series, &batch = batches[b], n = filled[b]] {
+            for (std::size_t i = 0; i < n && !series.fatal; ++i) series.Take(batch[i]);
+        });
+        filled[b ^ 1] = 0;
+        if (next <= range.hi && !notes.Cancelled()) read(b ^ 1);
+        worker.Wait();
+        for (std::size_t i = 0; i < filled[b]; ++i) {
+            Pending& p = batches[b][i];
+            ColourNotes(notes, p.name, std::nullopt, p.notes);
+            if (p.refusal) notes.Add(std::move(*p.refusal));
+        }
+        if (series.fatal) {
+            notes.Add(std::move(*series.fatal));
+            return outcome;
+        }
+        notes.Progress(next - range.lo);
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return outcome;  // nothing written: the bank is not committed
+        }
+    }
+    if (!series.accepted) return outcome;
+    if (!series.bank.Commit()) {
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        return outcome;
+    }
+    outcome.done = outcome.total;
+    return outcome;
+}
+
+Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
+    const std::string& name = *job.sheet;
+    Outcome outcome{0, job.count.value_or(1), {}, false};
+    CNoteList notes(outcome, control);
+    picture::IndexedImage sheet;
+    // A sheet may be far wider or taller than one image; what it decodes to is bounded by
+    // what a bank can hold. Without a palette it is held against its own colours.
+    const auto file = tool::ReadWholeFile(name);
+    if (!file) {
+        notes.Add(UnreadableNote(name));
+        return outcome;
+    }
+    std::string why;
+    std::optional<picture::CColourRules> rules = PaletteRules(job);
+    picture::ColourReport report;
+    if (!picture::ReadWithRules(file->Bytes(), {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, rules, name, job.colours, sheet,
+                                report, why)) {
+        notes.Add(Refusal(name, report));
+        return outcome;
+    }
+    ColourNotes(notes, name, std::nullopt, report.notes);
+    if (sheet.width % job.width != 0 || sheet.height % job.height != 0) {
+        Note n = FileNote(NoteKind::kNotWholeCells, name);
+        n.width = sheet.width;
+        n.height = sheet.height;
+        n.expectedWidth = job.width;
+        n.expectedHeight = job.height;
+        notes.Add(std::move(n));
+        return outcome;
+    }
+    const CSheet layout(sheet.width / job.width, job.width, job.height);
+    const std::uint64_t cells = layout.Columns() * (sheet.height / job.height);
+    const std::uint64_t count = job.count.value_or(cells);
+    outcome.total = count;
+    if (count > cells) {
+        notes.Add(TooFewNote(name, cells, count, false));
+        return outcome;
+    }
+    bank::CBankWriter bank;
+    if (!bank.Open(job.output, job.width, job.height, count)) {
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        return outcome;
+    }
+    std::vector<std::uint8_t> image(std::size_t{job.width} * job.height);
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        layout.Cut(sheet.pixels, k, image);
+        if (!bank.Add(image)) {
+            notes.Add(FileNote(NoteKind::kBankTooLarge, job.output));
+            return outcome;
+        }
+    }
+    if (!bank.Commit()) {
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        return outcome;
+    }
+    outcome.done = count;
+    return outcome;
+}
+
+}  // namespace
+
+std::optional<picture::CColourRules> PaletteRules(const ImportJob& job) {
+    if (!job.palette) return std::nullopt;
+    return picture::CColourRules(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
+}
+
+Note TooFewNote(const std::string& name, std::uint64_t have, std::uint64_t asked, bool frames) {
+    Note n = FileNote(NoteKind::kTooFew, name);
+    n.count = have;
+    n.asked = asked;
+    n.frames = frames;
+    return n;
+}
+
+Note UnreadableNote(const std::string& name) {
+    return FileNote(tool::CFile::OpenRead(name) ? NoteKind::kCannotRead : NoteKind::kNotFound, name);
+}
+
+Outcome Import(const ImportJob& job, const JobControl& control) {
+    return job.gif ? ImportGif(job, control) : job.sheet ? ImportSheet(job, control) : ImportSeries(job, control);
+}
+
+}  // namespace convert

@@ -1,0 +1,46 @@
+#include "convert/NoteText.h"
+
+#include "tool/Series.h"
+
+namespace convert {
+
+using tool::Num;
+
+std::string NoteText(const Note& n, const std::string& refusal, bool details) {
+    const std::string image = n.image ? Num(*n.image) : std::string();
+    const std::string file = n.file + ": ";
+    const std::string frame = n.image ? "frame " + image + ": " : std::string();
+    switch (n.kind) {
+        case NoteKind::kImageBroken:
+            return "image " + image + " breaks the bank's format" + (details && !n.detail.empty() ? ": " + n.detail : "") +
+                   "; skipped";
+        case NoteKind::kImageEmpty:
+            return "image " + image + " has no pixels (" + Num(n.width) + " x " + Num(n.height) + ") for a PNG; skipped";
+        case NoteKind::kImageMemoryShort: return "image " + image + " cannot be encoded: memory is short; skipped";
+        case NoteKind::kNotABank: return file + "cannot be read as a bank";
+        case NoteKind::kMemoryShort: return file + "memory is short";
+        case NoteKind::kCannotWrite: return file + "cannot be written";
+        case NoteKind::kNotFound: return file + "file not found";
+        case NoteKind::kCannotRead: return file + "cannot be read";
+        case NoteKind::kSheetTooLarge:
+            return file + "a sheet of " + Num(n.count) + " images of " + Num(n.width) + " x " + Num(n.height) + " in " +
+                   Num(n.columns) + " columns cannot be made";
+        case NoteKind::kNoPixels: return file + "images of " + Num(n.width) + " x " + Num(n.height) + " have no pixels for a GIF";
+        case NoteKind::kNothingShown: return file + "no image of the range can be shown";
+        case NoteKind::kRefused: return file + frame + refusal;
+        case NoteKind::kColourNote: return file + frame + n.detail;
+        case NoteKind::kWrongSize:
+            return file + Num(n.width) + " x " + Num(n.height) + ", not " + Num(n.expectedWidth) + " x " +
+                   Num(n.expectedHeight) + " as " + n.other;
+        case NoteKind::kBankTooLarge: return file + "the bank would grow past 4 GiB";
+        case NoteKind::kNotWholeCells:
+            return file + Num(n.width) + " x " + Num(n.height) + " is not a whole number of cells of " + Num(n.expectedWidth) +
+                   " x " + Num(n.expectedHeight);
+        case NoteKind::kTooFew:
+            return file + Num(n.count) + (n.frames ? " frames" : " cells") + ", fewer than the " + Num(n.asked) + " asked for";
+        case NoteKind::kTooManyFrames: return file + "more frames than a bank can hold";
+    }
+    return file + n.detail;
+}
+
+}  // namespace convert

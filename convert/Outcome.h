@@ -1,0 +1,104 @@
+#pragma once
+// What a conversion job came to, as data: how many images or files it handled of how many,
+// and each note and refusal on the way, with the file, image, pixel and colour it concerns.
+// The job words nothing: zeltool words the notes for a terminal (cli/), zelview for its
+// boxes. A job is watched and stopped through its `JobControl`.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/ColourRules.h"
+
+namespace convert {
+
+enum class NoteKind {
+    // About an image of the source (`image`).
+    kImageBroken,        // breaks the bank's format (`detail`: what breaks, where known)
+    kImageEmpty,         // has no pixels for a PNG (`width` x `height`)
+    kImageMemoryShort,   // cannot be encoded: memory is short
+    // About a file (`file`), or a frame of it (`file` and `image`).
+    kNotABank,           // cannot be read as a bank
+    kMemoryShort,        // memory is short for it
+    kCannotWrite,        // cannot be written
+    kNotFound,           // file not found
+    kCannotRead,         // exists, cannot be read
+    kSheetTooLarge,      // a sheet of `count` images of `width` x `height` in `columns` columns
+    kNoPixels,           // a GIF of images of `width` x `height`, which have no pixels
+    kNothingShown,       // no image of the range can be shown
+    kRefused,            // the reader or the colour rules refused it: `detail`, `colours`
+    kColourNote,         // how its indices were obtained, when not as stored: `detail`
+    kWrongSize,          // `width` x `height`, not `expectedWidth` x `expectedHeight` as `other`
+    kBankTooLarge,       // the bank would grow past 4 GiB
+    kNotWholeCells,      // `width` x `height` is not a whole number of cells of the cell size
+    kTooFew,             // `count` cells (or frames), fewer than the `asked` asked for
+    kTooManyFrames,      // more frames than a bank can hold
+};
+
+struct Note {
+    NoteKind kind = NoteKind::kRefused;
+    std::string file;
+    std::optional<std::uint64_t> image;  // the image of the source, or the frame of a GIF
+    std::string detail;                  // the reader's or the rules' words of the facts
+    picture::ColourReport colours;       // of kRefused by the colour rules: kind, pixel, colour
+    std::uint64_t width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
+    std::uint64_t count = 0, asked = 0, columns = 0;
+    std::string other;  // the file another one is held against
+    bool frames = false;  // counts of kTooFew and kColourNote are of a GIF's frames
+};
+
+struct Outcome {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    std::vector<Note> notes;
+    bool cancelled = false;  // stopped by the job's cancel flag; `done` says what was finished
+    bool Complete() const { return done == total && !cancelled; }
+};
+
+// How a job's caller watches it: each note as it arises and the count as it grows, on the
+// caller's own thread; and a flag the job reads between files, to stop.
+struct JobControl {
+    std::function<void(const Note&)> noted;
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+// A job's notes in order, told to its control as they are kept.
+class CNoteList {
+public:
+    CNoteList(Outcome& outcome, const JobControl& control) : m_outcome(outcome), m_control(control) {}
+    void Add(Note note) {
+        if (m_control.noted) m_control.noted(note);
+        m_outcome.notes.push_back(std::move(note));
+    }
+    void Progress(std::uint64_t done) const {
+        if (m_control.progress) m_control.progress(done, m_outcome.total);
+    }
+    bool Cancelled() const { return m_control.Cancelled(); }
+
+private:
+    Outcome& m_outcome;
+    const JobControl& m_control;
+};
+
+// Short makers for the common notes.
+inline Note ImageNote(NoteKind kind, std::uint64_t image, std::string detail = {}) {
+    Note n;
+    n.kind = kind;
+    n.image = image;
+    n.detail = std::move(detail);
+    return n;
+}
+inline Note FileNote(NoteKind kind, std::string file, std::string detail = {}) {
+    Note n;
+    n.kind = kind;
+    n.file = std::move(file);
+    n.detail = std::move(detail);
+    return n;
+}
+
+}  // namespace convert

@@ -1,0 +1,30 @@
+#pragma once
+// One indexed PNG into a file that replaces its target only once it is whole: a sheet, an
+// image zelview exports on its own.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "io/FileIo.h"
+#include "picture/Palette.h"
+#include "picture/Png.h"
+
+namespace convert {
+
+// False, with the target as it was, when the PNG cannot be encoded or the file written.
+// `png` keeps the file's bytes.
+inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t> pixels, std::uint32_t width,
+                           std::uint32_t height, const picture::Palette& palette, bool transparentZero,
+                           std::vector<std::uint8_t>& png) {
+    tool::CReplaceFile file;
+    return picture::WriteIndexedPng(pixels, width, height, palette, transparentZero, png) && file.Open(name) &&
+           file.File().WriteAll(png) && file.Commit();
+}
+inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t> pixels, std::uint32_t width,
+                           std::uint32_t height, const picture::Palette& palette, bool transparentZero) {
+    std::vector<std::uint8_t> png;
+    return ReplaceWithPng(name, pixels, width, height, palette, transparentZero, png);
+}
+
+}  // namespace convert

@@ -1,0 +1,40 @@
+#include <filesystem>
+
+#include "io/FileIo.h"
+#include "io/Utf8Path.h"
+
+namespace tool {
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
+}
+
+bool PathExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(PathFromUtf8(path), ec);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
+}
+
+bool SetCurrentFolder(const std::string& path, std::string& why) {
+    std::error_code ec;
+    std::filesystem::current_path(PathFromUtf8(path), ec);
+    if (ec) why = ec.message();
+    return !ec;
+}
+
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto file = CFile::Create(path);
+    if (!file) return false;
+    const bool written = file->WriteAll(bytes);
+    if (file->Close() && written) return true;
+    std::error_code ec;
+    if (IsRegularFile(path)) std::filesystem::remove(PathFromUtf8(path), ec);
+    return false;
+}
+
+}  // namespace tool

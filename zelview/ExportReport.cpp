@@ -1,0 +1,31 @@
+#include "zelview/ExportReport.h"
+
+#include "convert/NoteText.h"
+#include "tool/Series.h"
+
+namespace zelview {
+
+namespace {
+// A box holds this many note lines; the rest are counted.
+constexpr std::size_t kLinesShown = 12;
+}  // namespace
+
+std::string RefusalText(const picture::ColourReport& report) {
+    std::string text = report.error;
+    if (!report.ownPalette.empty()) text += " (the palette is " + report.ownPalette + "'s own)";
+    return text;
+}
+
+std::string ExportReport(const convert::Outcome& outcome, const std::string& line) {
+    std::string text = line;
+    std::size_t shown = 0;
+    for (const convert::Note& note : outcome.notes) {
+        if (shown == kLinesShown) break;
+        text += "\n" + convert::NoteText(note, RefusalText(note.colours), true);
+        ++shown;
+    }
+    if (outcome.notes.size() > shown) text += "\n" + tool::Num(outcome.notes.size() - shown) + " more not shown";
+    return text;
+}
+
+}  // namespace zelview
