@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "zel/ByteReader.h"
-
 namespace bank {
-
-using namespace tool;
 
 namespace {
 
@@ -25,14 +21,9 @@ constexpr std::size_t kTableSlice = 16384;
 
 }  // namespace
 
-CBankImages::CBankImages(const std::string& path) : m_file(CFile::OpenRead(path)) {
-    const auto length = m_file ? m_file->Length() : std::nullopt;
-    std::uint8_t head[zel::kHeaderSize];
-    if (!length || *length < zel::kHeaderSize || m_file->ReadAt(0, head) != zel::kHeaderSize) return;
-    m_header = zel::ReadHeader(head);
-    if (m_header && m_header->fileSize != *length) m_header.reset();
-    if (!m_header) return;
-    m_length = *length;
+CBankImages::CBankImages(const std::string& path) {
+    if (!m_reader.Open(path) || !m_reader.Consistent()) return;
+    m_header = m_reader.Header();
     m_maxRecords = zel::MaxImageRecords(m_header->width, m_header->height);
 }
 
@@ -40,14 +31,13 @@ bool CBankImages::Walk(std::uint64_t lo, std::uint64_t hi, bool readAhead) {
     m_next = 1;
     m_last = 0;
     if (!m_header) return true;
-    if (!m_slice) m_slice.reset(new (std::nothrow) std::uint8_t[kTableSlice * zel::kTableEntrySize]);
+    if (!m_slice) m_slice.reset(new (std::nothrow) std::uint32_t[kTableSlice]);
     if (!m_slice) return false;
     m_records.reset();
-    m_records.emplace(*m_file, m_length, WindowCapacity(m_maxRecords), readAhead);
+    m_records.emplace(m_reader.File(), m_reader.Length(), WindowCapacity(m_maxRecords), readAhead);
     m_sliceFirst = 0;
     m_sliceCount = 0;
-    const std::uint64_t entries =
-        std::min<std::uint64_t>(m_header->imageCount, (m_length - zel::kHeaderSize) / zel::kTableEntrySize);
+    const std::uint64_t entries = m_reader.EntriesHeld();
     if (entries > 0 && lo < entries) {
         m_next = lo;
         m_last = std::min(hi, entries - 1);
@@ -56,28 +46,22 @@ bool CBankImages::Walk(std::uint64_t lo, std::uint64_t hi, bool readAhead) {
 }
 
 bool CBankImages::Next(std::uint32_t& index, std::span<const std::uint8_t>& records) {
-    while (m_next <= m_last) {
-        const std::uint64_t j = m_next++;
-        if (j - m_sliceFirst >= m_sliceCount) {
-            m_sliceFirst = j;
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kTableSlice, m_last - j + 1));
-            m_sliceCount = m_file->ReadAt(zel::kHeaderSize + j * zel::kTableEntrySize,
-                                          {m_slice.get(), want * zel::kTableEntrySize}) / zel::kTableEntrySize;
-            if (m_sliceCount == 0) {  // the bank was shortened: no further entries
-                m_next = 1;
-                m_last = 0;
-                return false;
-            }
+    if (m_next > m_last) return false;
+    const std::uint64_t j = m_next++;
+    if (j - m_sliceFirst >= m_sliceCount) {
+        m_sliceFirst = j;
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kTableSlice, m_last - j + 1));
+        m_sliceCount = m_reader.ReadEntries(j, {m_slice.get(), want});
+        if (m_sliceCount == 0) {  // the bank was shortened: no further entries
+            m_next = 1;
+            m_last = 0;
+            return false;
         }
-        zel::ByteReader entry({m_slice.get(), m_sliceCount * zel::kTableEntrySize},
-                              static_cast<std::size_t>(j - m_sliceFirst) * zel::kTableEntrySize);
-        const auto start = entry.ReadU32();
-        if (!start) continue;
-        records = m_records->Bytes(*start, static_cast<std::size_t>(std::min(m_maxRecords, m_length)));
-        index = static_cast<std::uint32_t>(j);
-        return true;
     }
-    return false;
+    const std::uint32_t start = m_slice[static_cast<std::size_t>(j - m_sliceFirst)];
+    records = m_records->Bytes(start, static_cast<std::size_t>(std::min(m_maxRecords, m_reader.Length())));
+    index = static_cast<std::uint32_t>(j);
+    return true;
 }
 
 }  // namespace bank

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "io/FileIo.h"
+#include "bank/BankReader.h"
 #include "io/ReadWindow.h"
 #include "zel/ZelFormat.h"
 
@@ -36,14 +36,13 @@ public:
     bool Next(std::uint32_t& index, std::span<const std::uint8_t>& records);
 
 private:
-    std::optional<tool::CFile> m_file;
-    std::uint64_t m_length = 0;
+    CBankReader m_reader;
     std::optional<zel::ZelHeader> m_header;
     std::uint64_t m_maxRecords = 0;
     std::optional<tool::CReadWindow> m_records;
     std::uint64_t m_next = 1;  // the walk: the next entry and the last (none until Walk)
     std::uint64_t m_last = 0;
-    std::unique_ptr<std::uint8_t[]> m_slice;  // table entries m_sliceFirst on
+    std::unique_ptr<std::uint32_t[]> m_slice;  // table entries m_sliceFirst on
     std::uint64_t m_sliceFirst = 0;
     std::size_t m_sliceCount = 0;
 };

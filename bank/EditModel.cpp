@@ -14,42 +14,36 @@ std::string StepName(const char* verb, std::uint64_t count) {
 }
 
 bool CEditModel::Open(const std::string& path, std::string& error) {
-    auto file = tool::CFile::OpenRead(path);
-    if (!file) {
+    CBankReader reader;
+    if (!reader.Open(path)) {
         error = "File not found";
         return false;
     }
-    const auto length = file->Length();
-    std::uint8_t head[zel::kHeaderSize];
-    if (!length || *length < zel::kHeaderSize || file->ReadAt(0, head) != sizeof head) {
+    if (!reader.Header()) {
         error = "Invalid file length";
         return false;
     }
-    const auto header = zel::ReadHeader(head);
-    if (!header || header->fileSize != *length) {
+    if (!reader.Consistent()) {
         error = "Invalid file format";
         return false;
     }
     // The table as far as the file holds it; entries past its end are malformed images.
-    const std::uint64_t room = (*length - zel::kHeaderSize) / zel::kTableEntrySize;
-    const auto entries = static_cast<std::size_t>(std::min<std::uint64_t>(header->imageCount, room));
-    std::vector<std::uint8_t> raw(entries * zel::kTableEntrySize);
-    if (file->ReadAt(zel::kHeaderSize, raw) != raw.size()) {
+    std::vector<std::uint32_t> table;
+    if (!reader.ReadTable(table)) {
         error = "Invalid file length";
         return false;
     }
-    m_table.resize(entries);
-    zel::ByteReader reader(raw);
-    for (auto& offset : m_table) offset = *reader.ReadU32();
-    m_stamp = file->CurrentStamp();
-    m_source = std::move(file);
+    const zel::ZelHeader header = *reader.Header();
+    m_table = std::move(table);
+    m_stamp = reader.File().CurrentStamp();
+    m_source = std::move(reader);
     m_path = path;
-    m_length = *length;
-    m_width = header->width;
-    m_height = header->height;
+    m_length = m_source->Length();
+    m_width = header.width;
+    m_height = header.height;
     m_entries.clear();
-    m_entries.reserve(header->imageCount);
-    for (std::uint32_t j = 0; j < header->imageCount; ++j) m_entries.push_back({j, nullptr});
+    m_entries.reserve(header.imageCount);
+    for (std::uint32_t j = 0; j < header.imageCount; ++j) m_entries.push_back({j, nullptr});
     m_steps.clear();
     m_done = m_clean = 0;
     return true;
@@ -67,11 +61,7 @@ bool CEditModel::New(std::uint32_t width, std::uint32_t height, std::string& err
 }
 
 bool CEditModel::SourceRecords(std::uint32_t j, Pixels& records) const {
-    if (j >= m_table.size() || m_table[j] > m_length) return false;
-    // No image's records take more than every row a full span.
-    const std::uint64_t most = std::min(zel::MaxImageRecords(m_width, m_height), m_length - m_table[j]);
-    records.resize(static_cast<std::size_t>(most));
-    return m_source->ReadAt(m_table[j], records) == records.size();
+    return j < m_table.size() && m_source->ReadRecords(m_table[j], records) == CBankReader::Records::kRead;
 }
 
 bool CEditModel::ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const {
@@ -177,7 +167,7 @@ bool CEditModel::Redo() {
 }
 
 bool CEditModel::SourceUnchanged() const {
-    return !m_source || (m_stamp && m_source->CurrentStamp() == m_stamp);
+    return !m_source || (m_stamp && m_source->File().CurrentStamp() == m_stamp);
 }
 
 bool CEditModel::Save(const std::string& target, std::string& error) {
@@ -195,7 +185,7 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
     // The source's records through a window that reads large parts of the file at a time:
     // the images mostly come in the order the file holds them.
     std::optional<tool::CReadWindow> window;
-    if (m_source) window.emplace(*m_source, m_length, std::size_t{1} << 20, false);
+    if (m_source) window.emplace(m_source->File(), m_length, std::size_t{1} << 20, false);
     const std::uint64_t most = zel::MaxImageRecords(m_width, m_height);
     for (std::uint64_t k = 0; k < Count(); ++k) {
         const Entry& e = m_entries[k];
@@ -234,7 +224,9 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
     if (overSource) {
         std::string why;
         if (committed) return Open(m_path, why) || (error = m_path + ": saved, but cannot be opened again: " + why, false);
-        m_source = tool::CFile::OpenRead(m_path);  // the file as it was, still the same version
+        // The file as it was, still the same version.
+        CBankReader again;
+        if (again.Open(m_path)) m_source = std::move(again);
     }
     if (!committed) {
         error = target + ": cannot be written";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/BankReader.h"
 #include "io/FileIo.h"
 
 namespace bank {
@@ -34,7 +35,7 @@ public:
     std::uint32_t Height() const { return m_height; }
     const std::string& Path() const { return m_path; }
     // A second handle on the opened file, for a reader that must see the same version.
-    std::optional<tool::CFile> SourceFile() const { return m_source ? m_source->Duplicate() : std::nullopt; }
+    std::optional<tool::CFile> SourceFile() const { return m_source ? m_source->File().Duplicate() : std::nullopt; }
     std::uint64_t SourceLength() const { return m_length; }
 
     // Image k's pixels; false, with what breaks the format, for a malformed image.
@@ -92,7 +93,7 @@ private:
     bool SourceUnchanged() const;
 
     std::string m_path;
-    mutable std::optional<tool::CFile> m_source;  // read from const members too
+    std::optional<CBankReader> m_source;  // the opened file
     std::optional<tool::CFile::Stamp> m_stamp;
     std::uint64_t m_length = 0;
     std::vector<std::uint32_t> m_table;  // the source's record offsets

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "bank/BankReader.h"
 #include "io/FileIo.h"
 #include "tool/Series.h"
 #include "picture/ColourRules.h"
 #include "picture/Pcx.h"
 #include "picture/PcxReader.h"
 #include "picture/Png.h"
-#include "zel/ByteReader.h"
 #include "zel/ZelFormat.h"
 
 namespace zelview {
@@ -23,26 +23,20 @@ class CBankDocument : public CDocument {
 public:
     bool Load(const std::string& path, tool::CFile file, std::uint64_t length) {
         m_path = path;
-        m_length = length;
-        m_file = std::move(file);
-        std::uint8_t raw[zel::kHeaderSize];
-        if (m_file.ReadAt(0, raw) != sizeof raw) {
+        m_reader.Take(std::move(file), length);
+        if (!m_reader.Header()) {
             m_status = "Invalid file length";
             return true;
         }
-        m_header = *zel::ReadHeader(raw);
+        m_header = *m_reader.Header();
         m_width = m_header.width;
         m_height = m_header.height;
         m_count = m_header.imageCount;
-        const bool consistent = m_header.fileSize == length && length <= 0xFFFFFFFFu;
-        m_status = consistent ? Num(m_header.imageCount) + " images (" + Num(m_header.width) + " x " +
-                                    Num(m_header.height) + ")"
-                              : "Invalid file format";
+        m_status = m_reader.Consistent() ? Num(m_header.imageCount) + " images (" + Num(m_header.width) + " x " +
+                                               Num(m_header.height) + ")"
+                                         : "Invalid file format";
         // The table as far as the file holds it: entries past its end mark their images.
-        const std::uint64_t room = length > zel::kHeaderSize ? (length - zel::kHeaderSize) / zel::kTableEntrySize : 0;
-        const std::uint64_t entries = std::min<std::uint64_t>(m_count, room);
-        m_table.resize(static_cast<std::size_t>(entries * zel::kTableEntrySize));
-        if (m_file.ReadAt(zel::kHeaderSize, m_table) != m_table.size()) {
+        if (!m_reader.ReadTable(m_table)) {
             m_status = "Invalid file length";
             m_count = 0;
         }
@@ -53,22 +47,19 @@ public:
 
     Cell Read(std::uint64_t k) const override {
         Cell cell;
-        if (k * zel::kTableEntrySize + zel::kTableEntrySize > m_table.size()) {
-            cell.fault = "its table entry lies past the end of the file (" + Num(m_length) + " bytes)";
+        const std::uint64_t length = m_reader.Length();
+        if (k >= m_table.size()) {
+            cell.fault = "its table entry lies past the end of the file (" + Num(length) + " bytes)";
             return cell;
         }
-        zel::ByteReader entry(m_table, static_cast<std::size_t>(k * zel::kTableEntrySize));
-        const std::uint64_t start = *entry.ReadU32();
-        if (start > m_length) {
-            cell.fault = "the table entry " + Num(start) + " lies past the end of the file (" + Num(m_length) + " bytes)";
-            return cell;
-        }
-        // No image's records take more than every row a full span.
-        const std::uint64_t most = std::min(zel::MaxImageRecords(m_width, m_height), m_length - start);
-        std::vector<std::uint8_t> records(static_cast<std::size_t>(most));
-        if (m_file.ReadAt(start, records) != records.size()) {
-            cell.fault = "its records cannot be read";
-            return cell;
+        const std::uint64_t start = m_table[static_cast<std::size_t>(k)];
+        std::vector<std::uint8_t> records;
+        switch (m_reader.ReadRecords(start, records)) {
+            case bank::CBankReader::Records::kRead: break;
+            case bank::CBankReader::Records::kPastEnd:
+                cell.fault = "the table entry " + Num(start) + " lies past the end of the file (" + Num(length) + " bytes)";
+                return cell;
+            case bank::CBankReader::Records::kShort: cell.fault = "its records cannot be read"; return cell;
         }
         cell.pixels.resize(std::size_t{m_width} * m_height);
         if (zel::DecodeRecords(records, m_width, m_height, cell.pixels)) {
@@ -86,10 +77,10 @@ public:
         std::vector<std::string> lines = {
             "file size field: " + Num(m_header.fileSize), "width: " + Num(m_header.width),
             "height: " + Num(m_header.height), "image count: " + Num(m_header.imageCount),
-            "file length: " + Num(m_length) + " bytes"};
+            "file length: " + Num(m_reader.Length()) + " bytes"};
         // Images past the table the file holds are malformed without reading anything: a
         // forged count of four billion costs no walk.
-        const std::uint64_t entries = m_table.size() / zel::kTableEntrySize;
+        const std::uint64_t entries = m_table.size();
         std::uint64_t smallest = UINT64_MAX, largest = 0, total = 0, malformed = m_count - std::min(m_count, entries);
         for (std::uint64_t k = 0; k < std::min(m_count, entries); ++k) {
             const Cell cell = Read(k);
@@ -109,10 +100,9 @@ public:
     }
 
 private:
-    mutable tool::CFile m_file;  // ReadAt leaves the position alone, so a const read may use it
+    bank::CBankReader m_reader;
     zel::ZelHeader m_header;
-    std::uint64_t m_length = 0;
-    std::vector<std::uint8_t> m_table;
+    std::vector<std::uint32_t> m_table;
 };
 
 class CRawDocument : public CDocument {
