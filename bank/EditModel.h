@@ -54,6 +54,9 @@ public:
     bool Move(std::uint64_t from, std::uint64_t to, std::uint64_t before);
 
     bool CanUndo() const { return m_done > 0; }
+    // How many steps there are, and how many of them are in effect (the rest can be redone).
+    std::size_t StepCount() const { return m_steps.size(); }
+    std::size_t StepsDone() const { return m_done; }
     bool CanRedo() const { return m_done < m_steps.size(); }
     // The name of the step an undo (a redo) would take back (do again): "Delete 2 Images".
     std::string UndoName() const { return CanUndo() ? m_steps[m_done - 1].name : std::string(); }

@@ -40,7 +40,7 @@ void MarkedCell(QPainter& p, const QRect& r) {
 
 }  // namespace
 
-CGridView::CGridView(QWidget* parent) : QAbstractScrollArea(parent) {
+CGridView::CGridView(CSelection& selection, QWidget* parent) : QAbstractScrollArea(parent), m_selection(selection) {
     setObjectName("grid");
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,13 +65,23 @@ void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> k
     }
     m_doc = doc;
     m_cache.Clear();
-    m_current = keep && doc && *keep < doc->Count() ? *keep : 0;
-    m_anchor = m_current;
-    m_selected.clear();
-    if (doc && doc->Count() > 0) m_selected.insert(m_current);
+    m_selection.Reset(doc ? doc->Count() : 0, keep);
     UpdateScrollBars();
     verticalScrollBar()->setValue(keep ? scroll : 0);
     viewport()->update();
+}
+
+void CGridView::Refresh() {
+    const int scroll = verticalScrollBar()->value();
+    if (m_frames) {
+        m_frames = false;
+        m_onion.reset();
+        m_single = m_singleBefore;
+    }
+    m_cache.Clear();
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(scroll);
+    SelectionChanged();
 }
 
 void CGridView::SetPalette(const picture::Palette& palette) {
@@ -105,7 +115,7 @@ void CGridView::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
     if (!m_frames) m_singleBefore = m_single;
     m_frames = true;
     m_single = true;
-    m_current = std::min(k, m_doc->Count() - 1);
+    m_selection.PointAt(k);
     m_onion = onion && *onion < m_doc->Count() ? onion : std::nullopt;
     UpdateScrollBars();
     viewport()->update();
@@ -116,46 +126,26 @@ void CGridView::EndFrames() {
     m_frames = false;
     m_onion.reset();
     // Back to the image that was current when the frames began, as the view was.
-    if (!m_selected.empty() && !m_selected.count(m_current)) m_current = *m_selected.rbegin();
+    m_selection.BackToSelection();
     SetSingle(m_singleBefore);
 }
 
 void CGridView::SetCurrent(std::uint64_t k, Select how) {
     if (!m_doc || m_doc->Count() == 0) return;
-    m_current = std::min(k, m_doc->Count() - 1);
-    switch (how) {
-        case Select::Only:
-            m_selected = {m_current};
-            m_anchor = m_current;
-            break;
-        case Select::Extend:
-            m_selected.clear();
-            for (std::uint64_t j = std::min(m_anchor, m_current); j <= std::max(m_anchor, m_current); ++j) m_selected.insert(j);
-            break;
-        case Select::Toggle:
-            if (!m_selected.erase(m_current)) m_selected.insert(m_current);
-            m_anchor = m_current;
-            break;
-    }
-    ScrollToCurrent();
-    viewport()->update();
-    emit CurrentChanged(m_current);
+    m_selection.SetCurrent(k, how);
+    SelectionChanged();
 }
 
-std::vector<std::uint64_t> CGridView::Selection() const {
-    if (!m_doc || m_doc->Count() == 0) return {};
-    std::vector<std::uint64_t> out;
-    for (const std::uint64_t k : m_selected)
-        if (k < m_doc->Count()) out.push_back(k);
-    if (out.empty()) out.push_back(m_current);
-    return out;
+void CGridView::SelectionChanged() {
+    ScrollToCurrent();
+    viewport()->update();
+    emit CurrentChanged(m_selection.Current());
 }
 
 void CGridView::SelectRange(std::uint64_t first, std::uint64_t last) {
     if (!m_doc || m_doc->Count() == 0) return;
-    last = std::min(last, m_doc->Count() - 1);
-    m_anchor = std::min(first, last);
-    SetCurrent(last, Select::Extend);
+    m_selection.SelectRange(first, last);
+    SelectionChanged();
 }
 
 std::optional<std::uint64_t> CGridView::CellUnder(QPoint global) const {
@@ -165,8 +155,8 @@ std::optional<std::uint64_t> CGridView::CellUnder(QPoint global) const {
 
 void CGridView::SelectAll() {
     if (!m_doc || m_doc->Count() == 0) return;
-    m_anchor = 0;
-    SetCurrent(m_doc->Count() - 1, Select::Extend);
+    m_selection.SelectAll();
+    SelectionChanged();
 }
 
 CGrid CGridView::Grid() const {
@@ -191,7 +181,7 @@ void CGridView::UpdateScrollBars() {
 
 void CGridView::ScrollToCurrent() {
     if (!m_doc || m_single) return;
-    const auto [x, y] = Grid().Origin(m_current, viewport()->width());
+    const auto [x, y] = Grid().Origin(m_selection.Current(), viewport()->width());
     (void)x;
     const int top = verticalScrollBar()->value();
     const auto box = Grid().BoxHeight();
@@ -221,13 +211,13 @@ void CGridView::paintEvent(QPaintEvent*) {
         const int z = SingleZoom();
         const QSize size(static_cast<int>(m_doc->CellWidth()) * z, static_cast<int>(m_doc->CellHeight()) * z);
         const QRect r(QPoint((viewport()->width() - size.width()) / 2, (viewport()->height() - size.height()) / 2), size);
-        drawCell(m_current, r);
+        drawCell(m_selection.Current(), r);
         // The onion skin: the frame before shows faintly through the background of this one,
         // as animators see it in paint programs.
         if (m_onion && !m_indexZeroAsColour) {
             // Copies: asking the cache for one cell may let the other go.
             const Cell onion = m_cache.Get(*m_doc, *m_onion);
-            const Cell cell = m_cache.Get(*m_doc, m_current);
+            const Cell cell = m_cache.Get(*m_doc, m_selection.Current());
             if (!onion.fault.empty() || !cell.fault.empty()) return;
             QImage under(onion.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
                          static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
@@ -261,8 +251,8 @@ void CGridView::paintEvent(QPaintEvent*) {
         const auto [x, y] = grid.Origin(k, width);
         const QRect r(QPoint(static_cast<int>(x), static_cast<int>(y) - top), size);
         drawCell(k, r);
-        if (m_selected.count(k)) {
-            p.setPen(QPen(palette().highlight().color(), k == m_current && hasFocus() ? 3 : 2));
+        if (m_selection.IsSelected(k)) {
+            p.setPen(QPen(palette().highlight().color(), k == m_selection.Current() && hasFocus() ? 3 : 2));
             p.drawRect(r.adjusted(-2, -2, 1, 1));
         }
         p.setPen(palette().text().color());
@@ -283,7 +273,7 @@ std::optional<GridPoint> CGridView::PointAt(QPoint pos) const {
         const int w = static_cast<int>(m_doc->CellWidth()) * z, h = static_cast<int>(m_doc->CellHeight()) * z;
         const QPoint at = pos - QPoint((viewport()->width() - w) / 2, (viewport()->height() - h) / 2);
         if (at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) return std::nullopt;
-        return GridPoint{m_current, static_cast<std::uint32_t>(at.x() / z), static_cast<std::uint32_t>(at.y() / z)};
+        return GridPoint{m_selection.Current(), static_cast<std::uint32_t>(at.x() / z), static_cast<std::uint32_t>(at.y() / z)};
     }
     return Grid().At(pos.x(), pos.y() + verticalScrollBar()->value(), m_doc->Count(), viewport()->width());
 }
@@ -305,7 +295,7 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     m_pressedOnSelected.reset();
     // A plain press on a selected cell keeps the selection, which a drag then moves.
-    if (point && !m_single && how == Select::Only && event->button() == Qt::LeftButton && m_selected.count(point->cell)) {
+    if (point && !m_single && how == Select::Only && event->button() == Qt::LeftButton && m_selection.IsSelected(point->cell)) {
         m_pressedOnSelected = point->cell;
         m_pressAt = event->position().toPoint();
     } else if (point && !m_single) {
@@ -322,7 +312,7 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->unsetCursor();
     if (!pressed) return;
     const auto point = PointAt(event->position().toPoint());
-    if (dragged && point && !m_selected.count(point->cell)) emit MoveRequested(point->cell);
+    if (dragged && point && !m_selection.IsSelected(point->cell)) emit MoveRequested(point->cell);
     else if (!dragged) SetCurrent(*pressed, Select::Only);
 }
 
@@ -332,7 +322,7 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (const auto point = PointAt(event->position().toPoint())) {
-        m_current = point->cell;
+        m_selection.PointAt(point->cell);
         SetSingle(!m_single);
     } else if (m_single) {
         SetSingle(false);
@@ -357,10 +347,10 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: SetSingle(!m_single); return;
         case Qt::Key_Escape: SetSingle(false); return;
-        case Qt::Key_Left: if (m_current > 0) SetCurrent(m_current - 1, how); return;
-        case Qt::Key_Right: SetCurrent(m_current + 1, how); return;
-        case Qt::Key_Up: if (m_current >= cols) SetCurrent(m_current - cols, how); return;
-        case Qt::Key_Down: SetCurrent(m_current + cols, how); return;
+        case Qt::Key_Left: if (Current() > 0) SetCurrent(Current() - 1, how); return;
+        case Qt::Key_Right: SetCurrent(Current() + 1, how); return;
+        case Qt::Key_Up: if (Current() >= cols) SetCurrent(Current() - cols, how); return;
+        case Qt::Key_Down: SetCurrent(Current() + cols, how); return;
         default: QAbstractScrollArea::keyPressEvent(event);
     }
 }

@@ -7,36 +7,40 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "picture/Palette.h"
-#include "zelview/CellCache.h"
-#include "zelview/Document.h"
-#include "zelview/Grid.h"
+#include "zelview/core/CellCache.h"
+#include "zelview/core/Document.h"
+#include "zelview/core/Grid.h"
+#include "zelview/core/Selection.h"
 
 namespace zelview {
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit CGridView(QWidget* parent = nullptr);
+    // The view shows and changes `selection`, which the caller keeps (the viewer's).
+    CGridView(CSelection& selection, QWidget* parent = nullptr);
 
     // Shows `doc` (which the caller keeps alive), at the top, or at `keep` if it has that cell.
     void SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep = std::nullopt);
+    // The document changed (an edit): its cells are read again, the selection and the place
+    // in the view stay as they are.
+    void Refresh();
     void SetPalette(const picture::Palette& palette);
     void SetIndexZeroAsColour(bool on);
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
     void SetSingle(bool on);
     bool Single() const { return m_single; }
-    std::uint64_t Current() const { return m_current; }
-    // How a click or an arrow key changes the selection: to the cell alone, to the range
-    // from the anchor (Shift), or the cell added or taken out (Ctrl).
-    enum class Select { Only, Extend, Toggle };
+    std::uint64_t Current() const { return m_selection.Current(); }
+    using Select = CSelection::Select;
     void SetCurrent(std::uint64_t k, Select how = Select::Only);
     // The selected cells in ascending order (the current one when none is).
-    std::vector<std::uint64_t> Selection() const;
+    std::vector<std::uint64_t> Selection() const { return m_selection.Selected(); }
+    // The selection changed outside the view: it scrolls to the current cell and repaints.
+    void SelectionChanged();
     // Selects first ... last (and makes `last` current).
     void SelectRange(std::uint64_t first, std::uint64_t last);
     void SelectAll();
@@ -90,9 +94,7 @@ private:
     bool m_frames = false;
     bool m_singleBefore = false;  // the view before the frames were shown
     std::optional<std::uint64_t> m_onion;
-    std::uint64_t m_current = 0;
-    std::uint64_t m_anchor = 0;
-    std::set<std::uint64_t> m_selected;
+    CSelection& m_selection;
     // A press on a selected cell may start a drag of the selection.
     std::optional<std::uint64_t> m_pressedOnSelected;
     QPoint m_pressAt;

@@ -28,6 +28,7 @@
 #include "convert/Sheet.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
+#include "zelview/core/ExportReport.h"
 #include "zelview/ViewerWindow.h"
 #include "zel/ZelLayout.h"
 
@@ -54,54 +55,7 @@ picture::PngPicture PictureOfImage(const QImage& source) {
 
 }  // namespace
 
-CEditDocument* CViewerWindow::EditDoc() const { return dynamic_cast<CEditDocument*>(m_doc.get()); }
-
-void CViewerWindow::BuildEditMenu() {
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    const auto add = [&](const QString& text, QList<QKeySequence> keys, auto slot) {
-        QAction* a = edit->addAction(text, this, slot);
-        a->setShortcuts(keys);
-        m_editActions.push_back(a);
-        return a;
-    };
-    m_undo = add("&Undo", {QKeySequence::Undo}, [this] {
-        if (auto* doc = EditDoc(); doc && doc->Model().Undo()) AfterEdit(m_grid->Current(), m_grid->Current());
-    });
-    m_redo = add("&Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, [this] {
-        if (auto* doc = EditDoc(); doc && doc->Model().Redo()) AfterEdit(m_grid->Current(), m_grid->Current());
-    });
-    edit->addSeparator();
-    add("Cu&t", {QKeySequence::Cut}, [this] {
-        Copy();
-        DeleteSelected();
-    });
-    add("&Copy", {QKeySequence::Copy}, [this] { Copy(); });
-    add("&Paste", {QKeySequence::Paste}, [this] { Paste(false); });
-    add("Paste &Over", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, [this] { Paste(true); });
-    add("&Delete", {QKeySequence::Delete}, [this] { DeleteSelected(); });
-    add("D&uplicate", {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] {
-        auto* doc = EditDoc();
-        const auto sel = m_grid->Selection();
-        if (!doc || sel.empty() || sel.back() - sel.front() + 1 != sel.size()) return;
-        if (doc->Model().Duplicate(sel.front(), sel.back())) AfterEdit(sel.back() + 1, sel.back() + sel.size());
-    });
-    add("Move &Earlier", {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { MoveSelected(false); });
-    add("Move &Later", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { MoveSelected(true); });
-    edit->addSeparator();
-    edit->addAction("Select &All", QKeySequence::SelectAll, m_grid, &CGridView::SelectAll);
-    edit->addSeparator();
-    add("Edit in &Paint Program", {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { EditInPaintProgram(); });
-    edit->addAction("Pre&ferences...", this, &CViewerWindow::PreferencesDialog);
-    // A paint program saves in place or by renaming a new file over the old: the folder is
-    // watched as well as the files, and a file is read a moment after it changed.
-    const auto changed = [this](const QString& path) {
-        QTimer::singleShot(150, this, [this, path] { TakeBackFromPaintProgram(path); });
-    };
-    connect(&m_paintWatcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(&m_paintWatcher, &QFileSystemWatcher::directoryChanged, this, [this, changed](const QString&) {
-        for (const auto& entry : m_paintEdits) changed(entry.first);
-    });
-}
+CEditDocument* CViewerWindow::EditDoc() const { return m_viewer.EditDoc(); }
 
 void CViewerWindow::PreferencesDialog() {
     bool ok = false;
@@ -134,11 +88,11 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     const QString stem = doc->Path().empty() ? QString("untitled") : QFileInfo(QString::fromStdString(doc->Path())).completeBaseName();
     const QString path = m_paintDir->filePath(QString("%1-%2.png").arg(stem).arg(k));
     std::vector<std::uint8_t> png;
-    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, doc->CellWidth(), doc->CellHeight(), m_palette, true, png)) {
+    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, doc->CellWidth(), doc->CellHeight(), m_viewer.Palette(), true, png)) {
         Refuse(path, "cannot be written");
         return std::nullopt;
     }
-    m_paintEdits[path] = {k, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))};
+    m_viewer.PaintLoop().Track(path.toStdString(), k, std::move(png));
     m_paintWatcher.addPath(path);
     // The command is split into words (double quotes group them), but no shell runs: %f is
     // the file's path as one argument, whatever characters it holds.
@@ -161,120 +115,82 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
 }
 
 void CViewerWindow::TakeBackFromPaintProgram(const QString& path) {
-    const auto it = m_paintEdits.find(path);
     auto* doc = EditDoc();
-    if (it == m_paintEdits.end() || !doc) return;
+    if (!doc) return;
     // A file replaced by rename is a new file to watch.
     if (!m_paintWatcher.files().contains(path) && QFileInfo::exists(path)) m_paintWatcher.addPath(path);
     const auto file = tool::ReadWholeFile(path.toStdString());
     if (!file) return;
-    const QByteArray bytes(reinterpret_cast<const char*>(file->Bytes().data()), static_cast<qsizetype>(file->Size()));
-    if (bytes == it->second.taken) return;
+    const auto k = m_viewer.PaintLoop().NewSave(path.toStdString(), file->Bytes());
+    if (!k) return;
     picture::PngPicture picture;
     std::string why;
     // A file still being written is read again at its next change.
     if (!picture::ReadPng(file->Bytes(), {}, picture, why)) return;
-    it->second.taken = bytes;
-    const std::uint64_t k = it->second.image;
+    m_viewer.PaintLoop().Taken(path.toStdString(), file->Bytes());
     auto images = ImagesOf(path, picture);
-    if (!images || images->size() != 1 || k >= doc->Count()) return;
-    if (doc->Model().Replace(k, std::move(images->front()))) AfterEdit(k, k);
+    if (!images || images->size() != 1 || *k >= doc->Count()) return;
+    if (m_viewer.Replace(*k, std::move(images->front()))) AfterEdit();
 }
 
 void CViewerWindow::EndPaintEdits() {
     if (!m_paintWatcher.files().isEmpty()) m_paintWatcher.removePaths(m_paintWatcher.files());
     if (!m_paintWatcher.directories().isEmpty()) m_paintWatcher.removePaths(m_paintWatcher.directories());
-    m_paintEdits.clear();
+    m_viewer.PaintLoop().Clear();
     m_paintDir.reset();  // removes the folder and the pictures in it
 }
 
 void CViewerWindow::UpdateEditState() {
-    auto* doc = EditDoc();
-    for (QAction* a : m_editActions) a->setEnabled(doc != nullptr);
-    if (doc) {
-        const auto& model = doc->Model();
-        m_undo->setEnabled(model.CanUndo());
-        m_redo->setEnabled(model.CanRedo());
-        m_undo->setText(model.CanUndo() ? "&Undo " + QString::fromStdString(model.UndoName()) : "&Undo");
-        m_redo->setText(model.CanRedo() ? "&Redo " + QString::fromStdString(model.RedoName()) : "&Redo");
+    for (const auto& [id, action] : m_actions) {
+        action->setEnabled(m_viewer.CanRun(id));
+        if (id == CommandId::kUndo || id == CommandId::kRedo) action->setText(QString::fromStdString(m_viewer.TextOf(id)));
     }
-    const QString name = m_doc ? (m_doc->Path().empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(m_doc->Path())).fileName())
+    auto* doc = EditDoc();
+    const QString name = Doc() ? (Doc()->Path().empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(Doc()->Path())).fileName())
                                : QString();
-    setWindowTitle(m_doc ? name + "[*] - zelview" : QString("zelview"));
+    setWindowTitle(Doc() ? name + "[*] - zelview" : QString("zelview"));
     setWindowModified(doc && doc->Model().Modified());
 }
 
-void CViewerWindow::AfterEdit(std::uint64_t first, std::uint64_t last) {
+void CViewerWindow::AfterEdit() {
     StopPlayback();
-    auto* doc = EditDoc();
-    doc->Refresh();
-    m_grid->SetDocument(m_doc.get(), std::min(first, doc->Count() ? doc->Count() - 1 : 0));
-    if (doc->Count() > 0) m_grid->SelectRange(std::min(first, doc->Count() - 1), std::min(last, doc->Count() - 1));
-    m_status->setText(QString::fromStdString(m_doc->Status()));
+    m_grid->Refresh();
+    m_status->setText(QString::fromStdString(Doc()->Status()));
     UpdateEditState();
 }
 
 void CViewerWindow::DeleteSelected() {
-    auto* doc = EditDoc();
-    const auto sel = m_grid->Selection();
-    if (!doc || sel.empty() || !doc->Model().DeleteSome(sel)) return;
-    AfterEdit(sel.front(), sel.front());
-}
-
-void CViewerWindow::MoveSelected(bool later) {
-    auto* doc = EditDoc();
-    const auto sel = m_grid->Selection();
-    if (!doc || sel.empty() || sel.back() - sel.front() + 1 != sel.size()) return;
-    const std::uint64_t from = sel.front(), to = sel.back();
-    if (later ? to + 1 >= doc->Count() : from == 0) return;
-    if (doc->Model().Move(from, to, later ? to + 2 : from - 1))
-        AfterEdit(later ? from + 1 : from - 1, later ? to + 1 : to - 1);
+    if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& name, const picture::PngPicture& picture) {
     auto* doc = EditDoc();
     if (!doc) return std::nullopt;
-    const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
-    const auto give = [&](bool remap, picture::IndexedImage& image, picture::ColourReport& report) {
-        picture::CColourRules rules(m_palette, picture::kPaletteEntries, PaletteName(), false, {remap, false});
-        return rules.GiveIndices(picture, image, report);
-    };
-    picture::IndexedImage image;
-    picture::ColourReport report;
-    if (!give(false, image, report)) {
-        const std::string refusal = report.error;
-        picture::IndexedImage remapped;
-        picture::ColourReport again;
-        QMessageBox box(QMessageBox::Warning, "zelview", QFileInfo(name).fileName() + ": " + QString::fromStdString(refusal),
-                        QMessageBox::Cancel, this);
-        QPushButton* remap = nullptr;
-        if (give(true, remapped, again)) remap = box.addButton("Remap to Nearest Colours", QMessageBox::AcceptRole);
+    CViewer::PictureImages got = m_viewer.ImagesOf(picture, false);
+    if (got.images.empty() && !got.wrongSize) {
+        QMessageBox box(QMessageBox::Warning, "zelview",
+                        QFileInfo(name).fileName() + ": " + QString::fromStdString(RefusalText(got.report)), QMessageBox::Cancel,
+                        this);
+        QPushButton* remap = got.remapWouldTake ? box.addButton("Remap to Nearest Colours", QMessageBox::AcceptRole) : nullptr;
         box.exec();
         if (!remap || box.clickedButton() != remap) return std::nullopt;
-        image = std::move(remapped);
-        report = std::move(again);
+        got = m_viewer.ImagesOf(picture, true);
     }
-    if (!report.notes.empty()) {
+    if (!got.report.notes.empty()) {
         QStringList notes;
-        for (const auto& n : report.notes) notes << QString::fromStdString(n);
+        for (const auto& n : got.report.notes) notes << QString::fromStdString(n);
         m_status->setText(QFileInfo(name).fileName() + ": " + notes.join("; "));
     }
-    std::vector<bank::Pixels> cells;
-    if (image.width == w && image.height == h) {
-        cells.push_back(std::move(image.pixels));
-    } else if (image.height == h && image.width % w == 0) {
-        // A sheet one image high: each of its cells.
-        const convert::CSheet sheet(image.width / w, w, h);
-        for (std::uint32_t c = 0; c < image.width / w; ++c) {
-            bank::Pixels cell(std::size_t{w} * h);
-            sheet.Cut(image.pixels, c, cell);
-            cells.push_back(std::move(cell));
-        }
-    } else {
-        Refuse(name, QString("%1 x %2, not %3 x %4 as the images of the bank").arg(image.width).arg(image.height).arg(w).arg(h));
+    if (got.wrongSize) {
+        Refuse(name, QString("%1 x %2, not %3 x %4 as the images of the bank")
+                         .arg(got.width)
+                         .arg(got.height)
+                         .arg(doc->Model().Width())
+                         .arg(doc->Model().Height()));
         return std::nullopt;
     }
-    return cells;
+    if (got.images.empty()) return std::nullopt;
+    return std::move(got.images);
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStringList& paths) {
@@ -309,16 +225,13 @@ void CViewerWindow::InsertImagesDialog() {
     std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) { return key(a) < key(b); });
     const auto images = ImagesOfFiles(paths);
     if (!images) return;
-    const auto sel = m_grid->Selection();
-    const std::uint64_t at = sel.empty() ? doc->Count() : sel.back() + 1;
-    const std::size_t n = images->size();
-    if (doc->Model().Insert(at, *images)) AfterEdit(at, at + n - 1);
+    if (m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();
 }
 
 void CViewerWindow::Copy() {
     const auto sel = m_grid->Selection();
-    if (!m_doc || sel.empty()) return;
-    const std::uint32_t w = m_doc->CellWidth(), h = m_doc->CellHeight();
+    if (!Doc() || sel.empty()) return;
+    const std::uint32_t w = Doc()->CellWidth(), h = Doc()->CellHeight();
     // One image as itself, several as a sheet one image high; index 0 transparent.
     const convert::CSheet layout(sel.size(), w, h);
     std::vector<std::uint8_t> sheet(std::size_t{w} * sel.size() * h);
@@ -329,7 +242,7 @@ void CViewerWindow::Copy() {
     }
     std::vector<std::uint8_t> png;
     const auto width = static_cast<std::uint32_t>(std::size_t{w} * sel.size());
-    if (!picture::WriteIndexedPng(sheet, width, h, m_palette, true, png)) return Refuse("Copy", "memory is short");
+    if (!picture::WriteIndexedPng(sheet, width, h, m_viewer.Palette(), true, png)) return Refuse("Copy", "memory is short");
     auto* mime = new QMimeData;
     mime->setData(kPngMime, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
     QImage image;
@@ -358,18 +271,14 @@ bool CViewerWindow::Paste(bool over) {
     }
     auto images = ImagesOf("the clipboard", picture);
     if (!images) return false;
-    const auto sel = m_grid->Selection();
     if (over) {
-        if (sel.empty() || images->size() != 1) return false;
-        const std::uint64_t k = m_grid->Current();
-        if (!doc->Model().Replace(k, std::move(images->front()))) return false;
-        AfterEdit(k, k);
+        if (m_grid->Selection().empty() || images->size() != 1) return false;
+        if (!m_viewer.Replace(m_grid->Current(), std::move(images->front()))) return false;
+        AfterEdit();
         return true;
     }
-    const std::uint64_t at = sel.empty() ? doc->Count() : sel.back() + 1;
-    const std::size_t n = images->size();
-    if (!doc->Model().Insert(at, std::move(*images))) return false;
-    AfterEdit(at, at + n - 1);
+    if (!m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) return false;
+    AfterEdit();
     return true;
 }
 
@@ -448,25 +357,7 @@ void CViewerWindow::NewBankDialog() {
 }
 
 void CViewerWindow::ShowHelp() {
-    QMessageBox::information(
-        this, "zelview Help",
-        "Keys and mouse:\n"
-        "Click selects an image, Shift+click a range, Ctrl+click adds or removes one.\n"
-        "Arrow keys move the current image; Shift+arrows extend the selection.\n"
-        "Enter or a double-click shows one image large; Escape goes back to the grid.\n"
-        "Ctrl+wheel, Ctrl++, Ctrl+- and Ctrl+0 zoom.\n\n"
-        "Frames: Space plays the selected images (or all of them) one image large, at the frames "
-        "per second set in the status bar, and pauses; while paused, Left and Right step; Escape "
-        "goes back to the grid. View > Play Back and Forth and View > Onion Skin (the frame before, "
-        "faintly under the current one). File > Export Animation writes them as an animated GIF.\n\n"
-        "Editing a bank:\n"
-        "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo; Ctrl+X, Ctrl+C, Ctrl+V cut, copy and paste "
-        "(as indexed PNG); Ctrl+Shift+V pastes over the current image; Del deletes; Ctrl+D "
-        "duplicates; Alt+Left and Alt+Right move the selection; Ctrl+A selects all; Ctrl+I "
-        "inserts PNG files after the selection; Ctrl+S saves, Ctrl+Shift+S saves as; Ctrl+N "
-        "makes a new bank; Ctrl+W closes.\n\n"
-        "Pasted and inserted pictures take their indices by colour in the palette shown, as "
-        "zeltool import does.");
+    QMessageBox::information(this, "zelview Help", QString::fromStdString(HelpText()));
 }
 
 }  // namespace zelview

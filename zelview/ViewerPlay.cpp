@@ -3,26 +3,26 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "zelview/ExportReport.h"
+#include "zelview/core/ExportReport.h"
 #include "tool/Series.h"
 #include "zelview/ViewerWindow.h"
 
 namespace zelview {
 
 void CViewerWindow::TogglePlay() {
-    if (!m_doc || m_doc->Count() == 0) return;
+    if (!Doc() || Doc()->Count() == 0) return;
     if (m_playTimer.isActive()) {
         m_playTimer.stop();
         ShowPlayFrame();
         return;
     }
-    if (!m_playback.Active()) {
+    if (!m_viewer.Playback().Active()) {
         // A range plays from its first image; the whole bank from the image shown.
         const auto selection = m_grid->Selection();
-        auto frames = CPlayback::FramesOf(selection, m_doc->Count());
+        auto frames = CPlayback::FramesOf(selection, Doc()->Count());
         const std::uint64_t from = selection.size() >= 2 ? frames.front() : m_grid->Current();
-        m_playback.SetBackAndForth(m_backAndForth->isChecked());
-        m_playback.Start(std::move(frames), from);
+        m_viewer.Playback().SetBackAndForth(m_backAndForth->isChecked());
+        m_viewer.Playback().Start(std::move(frames), from);
     }
     m_playTimer.start();
     ShowPlayFrame();
@@ -31,38 +31,38 @@ void CViewerWindow::TogglePlay() {
 
 void CViewerWindow::StopPlayback() {
     m_playTimer.stop();
-    if (!m_playback.Active()) return;
-    m_playback.Stop();
+    if (!m_viewer.Playback().Active()) return;
+    m_viewer.Playback().Stop();
     m_grid->EndFrames();
-    if (m_doc) m_status->setText(QString::fromStdString(m_doc->Status()));
+    if (Doc()) m_status->setText(QString::fromStdString(Doc()->Status()));
 }
 
 void CViewerWindow::SetFps(int fps) { m_fps->setValue(fps); }
 
 void CViewerWindow::StepFrame(int by) {
-    if (!m_playback.Active()) return;
+    if (!m_viewer.Playback().Active()) return;
     m_playTimer.stop();
-    m_playback.Step(by);
+    m_viewer.Playback().Step(by);
     ShowPlayFrame();
 }
 
 void CViewerWindow::ShowPlayFrame() {
-    if (!m_doc || !m_playback.Active()) return;
-    const std::uint64_t k = m_playback.Current();
-    m_grid->ShowFrame(k, m_onionSkin->isChecked() ? m_playback.Previous() : std::nullopt);
+    if (!Doc() || !m_viewer.Playback().Active()) return;
+    const std::uint64_t k = m_viewer.Playback().Current();
+    m_grid->ShowFrame(k, m_onionSkin->isChecked() ? m_viewer.Playback().Previous() : std::nullopt);
     m_status->setText(QString("image %1: frame %2 of %3, %4")
-                          .arg(m_doc->Label(k))
-                          .arg(m_playback.Place())
-                          .arg(m_playback.Size())
+                          .arg(Doc()->Label(k))
+                          .arg(m_viewer.Playback().Place())
+                          .arg(m_viewer.Playback().Size())
                           .arg(m_playTimer.isActive() ? QString("playing at %1 fps").arg(m_fps->value()) : QString("paused")));
 }
 
 QString CViewerWindow::ExportAnimation(const QString& path) {
-    if (!m_doc || m_doc->Count() == 0) return "No images to export.";
+    if (!Doc() || Doc()->Count() == 0) return "No images to export.";
     convert::ExportJob job = ShownExportJob();
     job.gif = path.toStdString();
     job.fps = static_cast<std::uint32_t>(m_fps->value());
-    const convert::Outcome outcome = RunExport(job, CPlayback::FramesOf(m_grid->Selection(), m_doc->Count()));
+    const convert::Outcome outcome = RunExport(job, CPlayback::FramesOf(m_grid->Selection(), Doc()->Count()));
     return QString::fromStdString(ExportReport(outcome, tool::Num(outcome.done) + " frames from " + tool::Num(outcome.total) +
                                                             " exported into " + QFileInfo(path).fileName().toStdString() + "."));
 }

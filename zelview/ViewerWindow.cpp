@@ -26,8 +26,8 @@
 #include <QVBoxLayout>
 
 #include "convert/PngFile.h"
-#include "zelview/DocumentSource.h"
-#include "zelview/ExportReport.h"
+#include "zelview/core/DocumentSource.h"
+#include "zelview/core/ExportReport.h"
 #include "io/FileIo.h"
 #include "tool/Version.h"
 #include "tool/Series.h"
@@ -84,7 +84,7 @@ private:
     QString m_under;
 };
 
-CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(this)) {
+CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(m_viewer.Selection(), this)) {
     setObjectName("zelview");
     setWindowTitle("zelview");
     setCentralWidget(m_grid);
@@ -101,7 +101,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     statusBar()->addPermanentWidget(m_fps);
     m_playTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_playTimer, &QTimer::timeout, this, [this] {
-        m_playback.Advance();
+        m_viewer.Playback().Advance();
         ShowPlayFrame();
     });
     connect(m_fps, &QSpinBox::valueChanged, this, [this](int fps) {
@@ -119,13 +119,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
     // Selected images dragged onto another: before it when it stands earlier, after it when later.
     connect(m_grid, &CGridView::MoveRequested, this, [this](std::uint64_t target) {
-        auto* doc = EditDoc();
-        const auto sel = m_grid->Selection();
-        if (!doc || sel.empty() || sel.back() - sel.front() + 1 != sel.size()) return;
-        const std::uint64_t n = sel.size();
-        const bool earlier = target < sel.front();
-        if (doc->Model().Move(sel.front(), sel.back(), earlier ? target : target + 1))
-            AfterEdit(earlier ? target : target + 1 - n, earlier ? target + n - 1 : target);
+        if (m_viewer.MoveSelectionOnto(target)) AfterEdit();
     });
     // A rewritten file (zelmerge replaces a bank by renaming a new file over it) is opened
     // again a moment later, when the writer is done, at the same place.
@@ -143,127 +137,173 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
 }
 
 void CViewerWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("&New Bank...", QKeySequence::New, this, &CViewerWindow::NewBankDialog);
-    file->addAction("&Open...", QKeySequence::Open, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
-            "ZEL Banks (*.zel);;PCX Files (*.pcx);;PNG Files (*.png);;Palettes (*.pal);;All Files (*)");
-        if (!path.isEmpty()) OpenFile(path);
-    });
-    file->addAction("Open &Raw Series...", this, &CViewerWindow::OpenRawDialog);
-    m_recentMenu = file->addMenu("Open &Recent");
-    RebuildRecent();
-    QAction* save = file->addAction("&Save", QKeySequence::Save, this, [this] { Save(); });
-    QAction* saveAs = file->addAction("Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString(), "ZEL Banks (*.zel)");
-        if (!path.isEmpty()) SaveAs(path);
-    });
-    QAction* insert = file->addAction("&Insert Images...", QKeySequence(Qt::CTRL | Qt::Key_I), this, &CViewerWindow::InsertImagesDialog);
-    file->addSeparator();
-    file->addAction("Export &Selected...", this, &CViewerWindow::ExportSelected);
-    file->addAction("Export A&ll...", this, &CViewerWindow::ExportAllDialog);
-    file->addAction("Export A&nimation...", this, [this] {
-        if (!m_doc || m_doc->Count() == 0) return;
-        const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
-        if (!path.isEmpty()) QMessageBox::information(this, "zelview", ExportAnimation(path));
-    });
-    file->addAction("&Properties", this, &CViewerWindow::ShowProperties);
-    file->addSeparator();
-    file->addAction("&Close", QKeySequence::Close, this, [this] {
-        if (!MaySetEditsAside()) return;
-        if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-        StopPlayback();
-        m_grid->SetDocument(nullptr);
-        m_doc.reset();
-        EndPaintEdits();
-        m_status->clear();
-        UpdateEditState();
-    });
-    file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
-
-    BuildEditMenu();
-    m_editActions.insert(m_editActions.end(), {save, saveAs, insert});
-
-    QMenu* view = menuBar()->addMenu("&View");
-    view->addAction("Zoom &In", QKeySequence::ZoomIn, this, [this] { m_grid->SetZoom(m_grid->Zoom() + 1); });
-    view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { m_grid->SetZoom(m_grid->Zoom() - 1); });
-    view->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { m_grid->SetZoom(1); });
-    m_indexZero = view->addAction("Index 0 as &Colour");
-    m_indexZero->setCheckable(true);
-    connect(m_indexZero, &QAction::toggled, this, [this](bool on) {
-        m_grid->SetIndexZeroAsColour(on);
-        QSettings().setValue("indexZeroAsColour", on);
-    });
-
-    view->addSeparator();
-    m_play = view->addAction("&Play", QKeySequence(Qt::Key_Space), this, &CViewerWindow::TogglePlay);
-    m_backAndForth = view->addAction("Play &Back and Forth");
-    m_backAndForth->setCheckable(true);
-    connect(m_backAndForth, &QAction::toggled, this, [this](bool on) {
-        m_playback.SetBackAndForth(on);
-        QSettings().setValue("playBackAndForth", on);
-    });
-    m_onionSkin = view->addAction("&Onion Skin");
-    m_onionSkin->setCheckable(true);
-    connect(m_onionSkin, &QAction::toggled, this, [this](bool on) {
-        QSettings().setValue("onionSkin", on);
-        if (m_playback.Active()) ShowPlayFrame();
-    });
-
-    m_paletteMenu = menuBar()->addMenu("&Palette");
-    RebuildPaletteMenu();
-
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction("zelview &Help", QKeySequence::HelpContents, this, &CViewerWindow::ShowHelp);
-    help->addAction("&About zelview", this, [this] {
-        QMessageBox::about(this, "About zelview",
-                           "zelview " + QString(tool::kVersion) +
-                               "\nShows and edits ZEL image banks, raw series, PCX and PNG files in the colours of a palette.");
+    for (const char* name : Menus()) {
+        QMenu* menu = menuBar()->addMenu(name);
+        if (std::string(name) == "&Palette") {
+            m_paletteMenu = menu;
+            RebuildPaletteMenu();
+            continue;
+        }
+        for (const Command& c : Commands()) {
+            if (c.menu != name) continue;
+            AddCommand(menu, c.id);
+            if (c.id == CommandId::kOpenRaw) {
+                m_recentMenu = menu->addMenu("Open &Recent");
+                RebuildRecent();
+            }
+        }
+    }
+    m_indexZero = m_actions[CommandId::kIndexZeroAsColour];
+    m_play = m_actions[CommandId::kPlay];
+    m_backAndForth = m_actions[CommandId::kPlayBackAndForth];
+    m_onionSkin = m_actions[CommandId::kOnionSkin];
+    // A paint program saves in place or by renaming a new file over the old: the folder is
+    // watched as well as the files, and a file is read a moment after it changed.
+    const auto changed = [this](const QString& path) {
+        QTimer::singleShot(150, this, [this, path] { TakeBackFromPaintProgram(path); });
+    };
+    connect(&m_paintWatcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&m_paintWatcher, &QFileSystemWatcher::directoryChanged, this, [this, changed](const QString&) {
+        for (const auto& path : m_viewer.PaintLoop().Files()) changed(QString::fromStdString(path));
     });
     UpdateEditState();
+}
+
+QAction* CViewerWindow::AddCommand(QMenu* menu, CommandId id) {
+    const Command& c = CommandOf(id);
+    if (c.separatorBefore) menu->addSeparator();
+    QAction* a = menu->addAction(c.text);
+    QList<QKeySequence> keys;
+    for (const char* key : c.keys) keys << QKeySequence(key, QKeySequence::PortableText);
+    a->setShortcuts(keys);
+    a->setCheckable(c.checkable);
+    // A palette is chosen, not toggled: its group keeps one of them checked.
+    if (c.checkable && id != CommandId::kGrayscale) connect(a, &QAction::toggled, this, [this, id](bool on) { OnCommand(id, on); });
+    else connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, false); });
+    m_actions[id] = a;
+    return a;
+}
+
+void CViewerWindow::OnCommand(CommandId id, bool on) {
+    switch (id) {
+        case CommandId::kNewBank: return NewBankDialog();
+        case CommandId::kOpen: {
+            const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
+                "ZEL Banks (*.zel);;PCX Files (*.pcx);;PNG Files (*.png);;Palettes (*.pal);;All Files (*)");
+            if (!path.isEmpty()) OpenFile(path);
+            return;
+        }
+        case CommandId::kOpenRaw: return OpenRawDialog();
+        case CommandId::kSave: Save(); return;
+        case CommandId::kSaveAs: {
+            const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString(), "ZEL Banks (*.zel)");
+            if (!path.isEmpty()) SaveAs(path);
+            return;
+        }
+        case CommandId::kInsertImages: return InsertImagesDialog();
+        case CommandId::kExportSelected: return ExportSelected();
+        case CommandId::kExportAll: return ExportAllDialog();
+        case CommandId::kExportAnimation: {
+            if (!Doc() || Doc()->Count() == 0) return;
+            const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
+            if (!path.isEmpty()) QMessageBox::information(this, "zelview", ExportAnimation(path));
+            return;
+        }
+        case CommandId::kProperties: return ShowProperties();
+        case CommandId::kClose:
+            if (!MaySetEditsAside()) return;
+            if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+            StopPlayback();
+            m_grid->SetDocument(nullptr);
+            m_viewer.Show(nullptr);
+            EndPaintEdits();
+            m_status->clear();
+            UpdateEditState();
+            return;
+        case CommandId::kQuit: close(); return;
+        case CommandId::kCut:
+            Copy();
+            DeleteSelected();
+            return;
+        case CommandId::kCopy: return Copy();
+        case CommandId::kPaste: Paste(false); return;
+        case CommandId::kPasteOver: Paste(true); return;
+        case CommandId::kSelectAll: return m_grid->SelectAll();
+        case CommandId::kEditInPaintProgram: EditInPaintProgram(); return;
+        case CommandId::kPreferences: return PreferencesDialog();
+        case CommandId::kZoomIn: return m_grid->SetZoom(m_grid->Zoom() + 1);
+        case CommandId::kZoomOut: return m_grid->SetZoom(m_grid->Zoom() - 1);
+        case CommandId::kActualSize: return m_grid->SetZoom(1);
+        case CommandId::kIndexZeroAsColour:
+            m_grid->SetIndexZeroAsColour(on);
+            QSettings().setValue("indexZeroAsColour", on);
+            return;
+        case CommandId::kPlay: return TogglePlay();
+        case CommandId::kPlayBackAndForth:
+            m_viewer.Playback().SetBackAndForth(on);
+            QSettings().setValue("playBackAndForth", on);
+            return;
+        case CommandId::kOnionSkin:
+            QSettings().setValue("onionSkin", on);
+            if (m_viewer.Playback().Active()) ShowPlayFrame();
+            return;
+        case CommandId::kGrayscale: return UseGrayscale();
+        case CommandId::kLoadPalette: {
+            const QString path = QFileDialog::getOpenFileName(this, "Load Palette", QString(),
+                                                              "Palettes (*.pal);;PCX Files (*.pcx);;All Files (*)");
+            if (!path.isEmpty()) LoadPalette(path);
+            return;
+        }
+        case CommandId::kHelp: return ShowHelp();
+        case CommandId::kAbout:
+            QMessageBox::about(this, "About zelview",
+                               "zelview " + QString(tool::kVersion) +
+                                   "\nShows and edits ZEL image banks, raw series, PCX and PNG files in the colours of a palette.");
+            return;
+        default:
+            // The steps the viewer carries out alone: Undo, Redo, Delete, Duplicate, Move.
+            if (m_viewer.Run(id)) AfterEdit();
+            return;
+    }
 }
 
 void CViewerWindow::RebuildPaletteMenu() {
     m_paletteMenu->clear();
     auto* group = new QActionGroup(m_paletteMenu);
-    QAction* gray = m_paletteMenu->addAction("&Grayscale", this, &CViewerWindow::UseGrayscale);
-    gray->setCheckable(true);
-    gray->setChecked(m_paletteSource.isEmpty());
-    group->addAction(gray);
-    m_paletteMenu->addAction("&Load Palette...", this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, "Load Palette", QString(),
-                                                          "Palettes (*.pal);;PCX Files (*.pcx);;All Files (*)");
-        if (!path.isEmpty()) LoadPalette(path);
-    });
+    const QString source = QString::fromStdString(m_viewer.PaletteSource());
+    for (const Command& c : Commands()) {
+        if (std::string(c.menu) != "&Palette") continue;
+        QAction* a = AddCommand(m_paletteMenu, c.id);
+        if (c.id == CommandId::kGrayscale) {
+            a->setChecked(source.isEmpty());
+            group->addAction(a);
+        }
+    }
     if (!m_pcxPalettes.empty()) m_paletteMenu->addSeparator();
     for (const auto& [name, palette] : m_pcxPalettes) {
         QAction* a = m_paletteMenu->addAction("Colours of " + QFileInfo(name).fileName(), this,
                                               [this, name = name, palette = palette] { SetPalette(palette, name); });
         a->setCheckable(true);
-        a->setChecked(m_paletteSource == name);
+        a->setChecked(source == name);
         group->addAction(a);
     }
 }
 
 void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) {
-    m_palette = palette;
-    m_paletteSource = source;
+    m_viewer.SetPalette(palette, source.toStdString());
     m_grid->SetPalette(palette);
     m_swatches->SetPalette(palette);
     // A PNG file's indices follow the palette: the cell shows what an import would store.
-    if (m_doc && m_doc->GetKind() == Kind::Png) {
-        m_doc->SetColours(palette, PaletteName());
-        m_grid->SetDocument(m_doc.get(), m_grid->Current());
-        m_status->setText(QString::fromStdString(m_doc->Status()));
+    if (Doc() && Doc()->GetKind() == Kind::Png) {
+        m_grid->SetDocument(Doc(), m_grid->Current());
+        m_status->setText(QString::fromStdString(Doc()->Status()));
     }
     // The palette chosen last is used again at the next start.
     QSettings().setValue("palette", source);
     RebuildPaletteMenu();
 }
 
-std::string CViewerWindow::PaletteName() const {
-    return m_paletteSource.isEmpty() ? "the grayscale ramp" : QFileInfo(m_paletteSource).fileName().toStdString();
-}
+std::string CViewerWindow::PaletteName() const { return m_viewer.PaletteName(); }
 
 void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
 
@@ -321,27 +361,26 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
     // The pictures out in a paint program belong to the bank shown until now.
     if (!keep) EndPaintEdits();
-    m_doc = std::move(doc);
-    m_doc->SetColours(m_palette, PaletteName());
-    m_grid->SetDocument(m_doc.get(), keep);
-    setWindowTitle(QFileInfo(QString::fromStdString(m_doc->Path())).fileName() + " - zelview");
-    m_status->setText(QString::fromStdString(m_doc->Status()));
-    if (m_doc->GetKind() != Kind::RawSeries && !m_doc->Path().empty()) m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+    m_viewer.Show(std::move(doc), keep);
+    m_grid->SetDocument(Doc(), keep);
+    setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
+    m_status->setText(QString::fromStdString(Doc()->Status()));
+    if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));
     UpdateEditState();
 }
 
 void CViewerWindow::Reload() {
-    if (!m_doc) return;
+    if (!Doc()) return;
     // With edits pending the user decides: the other program's version, or the edits (a
     // save then writes them over it, from the version that was opened).
     if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
         const auto answer = QMessageBox::question(
             this, "zelview",
-            QFileInfo(QString::fromStdString(m_doc->Path())).fileName() +
+            QFileInfo(QString::fromStdString(Doc()->Path())).fileName() +
                 " was changed by another program. Reload it and drop your changes, or keep editing?",
             QMessageBox::Discard | QMessageBox::Ignore, QMessageBox::Ignore);
         if (answer != QMessageBox::Discard) {
-            m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+            m_watcher.addPath(QString::fromStdString(Doc()->Path()));
             return;
         }
     }
@@ -349,10 +388,10 @@ void CViewerWindow::Reload() {
     std::string error;
     auto doc = m_raw ? CDocument::OpenRaw(".", m_raw->base.toStdString(), m_raw->width, m_raw->height, m_raw->from,
                                           m_raw->to, error)
-                     : CDocument::Open(m_doc->Path(), error);
+                     : CDocument::Open(Doc()->Path(), error);
     if (!doc) {
         // Gone for now (a writer between its steps): look again later.
-        m_watcher.addPath(QString::fromStdString(m_doc->Path()));
+        m_watcher.addPath(QString::fromStdString(Doc()->Path()));
         return;
     }
     ShowDocument(std::move(doc), current);
@@ -362,19 +401,19 @@ QString CViewerWindow::StatusText() const { return m_status->text(); }
 
 void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
     // While frames play the status bar tells the frame.
-    if (!m_doc || m_playback.Active()) return;
+    if (!Doc() || m_viewer.Playback().Active()) return;
     if (!point) {
-        m_status->setText(QString::fromStdString(m_doc->Status()));
+        m_status->setText(QString::fromStdString(Doc()->Status()));
         return;
     }
     const Cell& cell = m_grid->CellAt(point->cell);
-    QString text = QString("image %1: %2 x %3").arg(m_doc->Label(point->cell)).arg(m_doc->CellWidth()).arg(m_doc->CellHeight());
-    if (m_doc->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(cell.storedBytes);
+    QString text = QString("image %1: %2 x %3").arg(Doc()->Label(point->cell)).arg(Doc()->CellWidth()).arg(Doc()->CellHeight());
+    if (Doc()->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(cell.storedBytes);
     if (!cell.fault.empty()) {
         text += "; " + QString::fromStdString(cell.fault);
     } else {
-        const unsigned index = cell.pixels[std::size_t{point->y} * m_doc->CellWidth() + point->x];
-        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(index).arg(Rgb(m_palette, index));
+        const unsigned index = cell.pixels[std::size_t{point->y} * Doc()->CellWidth() + point->x];
+        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(index).arg(Rgb(m_viewer.Palette(), index));
     }
     m_status->setText(text);
 }
@@ -397,10 +436,10 @@ void CViewerWindow::RebuildRecent() {
 }
 
 void CViewerWindow::ShowProperties() {
-    if (!m_doc) return;
+    if (!Doc()) return;
     QStringList lines;
-    lines << QString::fromStdString(m_doc->Path()) << QString::fromStdString(m_doc->Status());
-    for (const auto& line : m_doc->Properties()) lines << QString::fromStdString(line);
+    lines << QString::fromStdString(Doc()->Path()) << QString::fromStdString(Doc()->Status());
+    for (const auto& line : Doc()->Properties()) lines << QString::fromStdString(line);
     QMessageBox::information(this, "Properties", lines.join('\n'));
 }
 
@@ -433,18 +472,18 @@ void CViewerWindow::OpenRawDialog() {
 }
 
 void CViewerWindow::ExportSelected() {
-    if (!m_doc || m_doc->Count() == 0) return;
+    if (!Doc() || Doc()->Count() == 0) return;
     const Cell& cell = m_grid->CellAt(m_grid->Current());
     if (!cell.fault.empty()) return Refuse("image", QString::fromStdString(cell.fault));
     const QString path = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
     if (path.isEmpty()) return;
-    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, m_doc->CellWidth(), m_doc->CellHeight(), m_palette,
+    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, Doc()->CellWidth(), Doc()->CellHeight(), m_viewer.Palette(),
                                  !m_indexZero->isChecked()))
         Refuse(path, "cannot be written");
 }
 
 void CViewerWindow::ExportAllDialog() {
-    if (!m_doc || m_doc->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
+    if (!Doc() || Doc()->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
 
     const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
     if (folder.isEmpty()) return;
@@ -458,10 +497,10 @@ void CViewerWindow::ExportAllDialog() {
 }
 
 QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
-    if (!m_doc || m_doc->Count() == 0) return "0 png files from 0 exported.";
+    if (!Doc() || Doc()->Count() == 0) return "0 png files from 0 exported.";
     convert::ExportJob job = ShownExportJob();
     job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
-    std::vector<std::uint64_t> all(m_doc->Count());
+    std::vector<std::uint64_t> all(Doc()->Count());
     for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
     const convert::Outcome outcome = RunExport(job, all);
     return QString::fromStdString(
@@ -470,7 +509,7 @@ QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
 
 convert::ExportJob CViewerWindow::ShownExportJob() const {
     convert::ExportJob job;
-    job.palette = m_palette;
+    job.palette = m_viewer.Palette();
     job.transparentZero = !m_indexZero->isChecked();
     return job;
 }
@@ -492,14 +531,14 @@ convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vec
         convert::CEditModelSource model(doc->Model());
         return run(model);
     }
-    if (m_doc->GetKind() == Kind::Bank && contiguous) {
+    if (Doc()->GetKind() == Kind::Bank && contiguous) {
         // A bank that opened read-only: its file as it is, as zeltool exports it.
-        job.bank = QFileInfo(QString::fromStdString(m_doc->Path())).absoluteFilePath().toStdString();
+        job.bank = QFileInfo(QString::fromStdString(Doc()->Path())).absoluteFilePath().toStdString();
         job.from = static_cast<std::uint32_t>(picks.front());
         job.to = static_cast<std::uint32_t>(picks.back());
         return convert::ExportBank(job);
     }
-    CDocumentSource cells(*m_doc);
+    CDocumentSource cells(*Doc());
     return run(cells);
 }
 
@@ -520,11 +559,11 @@ void CViewerWindow::dropEvent(QDropEvent* event) {
             const auto images = ImagesOfFiles(pngs);
             if (!images) return;
             if ((event->modifiers() & Qt::ShiftModifier) && under && images->size() == 1) {
-                if (doc->Model().Replace(*under, images->front())) AfterEdit(*under, *under);
+                if (m_viewer.Replace(*under, images->front())) AfterEdit();
                 return;
             }
             const std::uint64_t at = under ? *under + 1 : doc->Count();
-            if (doc->Model().Insert(at, *images)) AfterEdit(at, at + images->size() - 1);
+            if (m_viewer.Insert(at, *images)) AfterEdit();
             return;
         }
     }

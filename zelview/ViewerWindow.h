@@ -1,7 +1,8 @@
 #pragma once
 // zelview's main window: the grid of a bank, a raw series or a PCX file in the chosen
-// palette's colours, its menus, the palette panel and the status bar. What is shown comes
-// from the Qt-free model (CDocument, CGrid, CCellCache); this window only draws it.
+// palette's colours, its menus, the palette panel and the status bar. What is shown and what
+// the commands do is the Qt-free viewer's (core/Viewer.h); this window builds its menus from
+// the command table, paints, forwards input, and shows boxes and dialogs.
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMainWindow>
@@ -19,9 +20,8 @@
 #include "convert/Export.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
-#include "zelview/Document.h"
 #include "zelview/GridView.h"
-#include "zelview/Playback.h"
+#include "zelview/core/Viewer.h"
 
 namespace zelview {
 
@@ -41,10 +41,11 @@ public:
     // How notes name the palette shown: its file's name, or the grayscale ramp.
     std::string PaletteName() const;
 
-    const CDocument* Document() const { return m_doc.get(); }
+    const CDocument* Document() const { return m_viewer.Document(); }
+    const CViewer& Viewer() const { return m_viewer; }
     CGridView* Grid() const { return m_grid; }
     QString StatusText() const;
-    const picture::Palette& CurrentPalette() const { return m_palette; }
+    const picture::Palette& CurrentPalette() const { return m_viewer.Palette(); }
 
     // The bank being edited, when the document is one.
     CEditDocument* EditDoc() const;
@@ -70,7 +71,7 @@ public:
     void TogglePlay();
     void StopPlayback();
     bool Playing() const { return m_playTimer.isActive(); }
-    const CPlayback& Playback() const { return m_playback; }
+    const CPlayback& Playback() const { return m_viewer.Playback(); }
     const QTimer& PlayTimer() const { return m_playTimer; }
     void SetFps(int fps);
     // Writes the frames a playback would show as an animated GIF, as they are shown (edits
@@ -87,6 +88,11 @@ protected:
 
 private:
     void BuildMenus();
+    // The action of a command of the table, in `menu`.
+    QAction* AddCommand(QMenu* menu, CommandId id);
+    // What a command of the table does when it is chosen (a checkable one: toggled to `on`).
+    void OnCommand(CommandId id, bool on);
+    CDocument* Doc() const { return m_viewer.Document(); }
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
     void Reload();
     void OnHovered(std::optional<GridPoint> point);
@@ -105,13 +111,11 @@ private:
     convert::Outcome RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks);
     void Refuse(const QString& what, const QString& why);
     void BuildEditMenu();
-    // After a step: the document follows the model, the cells are read again, and
-    // first ... last are selected.
-    void AfterEdit(std::uint64_t first, std::uint64_t last);
+    // After a step of the viewer: the cells are read again, the selection it made is shown.
+    void AfterEdit();
     void UpdateEditState();
     void NewBankDialog();
     void InsertImagesDialog();
-    void MoveSelected(bool later);
     // The pictures of PNG bytes (or of a clipboard image) as images of the bank's size, by
     // the colour rules against the palette shown; a picture one image high whose width is
     // a whole number of images gives each cell. Nothing, with the refusal shown (and the
@@ -126,28 +130,20 @@ private:
     void ShowPlayFrame();
     void StepFrame(int by);
 
-    std::unique_ptr<CDocument> m_doc;
+    CViewer m_viewer;
     CGridView* m_grid;
     CSwatches* m_swatches;
     QLabel* m_status;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_paletteMenu = nullptr;
+    // The actions of the command table (the Palette menu's are made again with it).
+    std::map<CommandId, QAction*> m_actions;
     QAction* m_indexZero = nullptr;
-    QAction* m_undo = nullptr;
-    QAction* m_redo = nullptr;
-    std::vector<QAction*> m_editActions;  // enabled only on a bank open for editing
-    // Images out in the paint program: the private folder, and each file's image and the
-    // last bytes taken from it.
+    // The private folder of the images out in the paint program (the viewer keeps which
+    // file stands for which image).
     std::unique_ptr<QTemporaryDir> m_paintDir;
-    struct PaintEdit {
-        std::uint64_t image;
-        QByteArray taken;
-    };
-    std::map<QString, PaintEdit> m_paintEdits;
     QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
-    picture::Palette m_palette = picture::GrayscalePalette();
-    QString m_paletteSource;  // empty: the grayscale ramp
     // PCX files opened in this run, whose colours the Palette menu offers.
     std::vector<std::pair<QString, picture::Palette>> m_pcxPalettes;
     // How the document was opened, to open it again when its file changes.
@@ -156,8 +152,7 @@ private:
         std::uint32_t width, height, from, to;
     };
     std::optional<RawArgs> m_raw;
-    // The playback: its frames, the timer that moves it on, and the rate and options.
-    CPlayback m_playback;
+    // The playback (the viewer's): the timer that moves it on, and the rate and options.
     QTimer m_playTimer;
     QSpinBox* m_fps = nullptr;
     QAction* m_play = nullptr;

@@ -1,4 +1,4 @@
-#include "zelview/ExportReport.h"
+#include "zelview/core/ExportReport.h"
 
 #include "convert/NoteText.h"
 #include "tool/Series.h"

@@ -7,7 +7,7 @@
 #include <list>
 #include <unordered_map>
 
-#include "zelview/Document.h"
+#include "zelview/core/Document.h"
 
 namespace zelview {
 

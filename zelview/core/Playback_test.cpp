@@ -1,6 +1,6 @@
 // The playback's order: round and round or back and forth over the frames, steps by hand
 // that wrap, and the frame before for the onion skin.
-#include "zelview/Playback.h"
+#include "zelview/core/Playback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zelview/Document.h"
+#include "zelview/core/Document.h"
 #include "io/Utf8Path.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/ImageSource.h"
-#include "zelview/Document.h"
+#include "zelview/core/Document.h"
 
 namespace zelview {
 

@@ -1,13 +1,13 @@
 // What the viewer's documents give for banks, raw series and PCX files, good and bad; where
 // the grid puts the cells.
-#include "zelview/Document.h"
+#include "zelview/core/Document.h"
 
 #include <gtest/gtest.h>
 
 #include "testing/TestSupport.h"
 #include "picture/PaletteFile.h"
-#include "zelview/CellCache.h"
-#include "zelview/Grid.h"
+#include "zelview/core/CellCache.h"
+#include "zelview/core/Grid.h"
 
 namespace zelview {
 namespace {

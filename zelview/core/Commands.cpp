@@ -1,0 +1,112 @@
+#include "zelview/core/Commands.h"
+
+#include <algorithm>
+
+namespace zelview {
+
+namespace {
+
+constexpr const char* kFile = "&File";
+constexpr const char* kEdit = "&Edit";
+constexpr const char* kView = "&View";
+constexpr const char* kPalette = "&Palette";
+constexpr const char* kHelpMenu = "&Help";
+
+std::vector<Command> MakeTable() {
+    using C = CommandId;
+    return {
+        {C::kNewBank, kFile, "&New Bank...", {"Ctrl+N"}},
+        {C::kOpen, kFile, "&Open...", {"Ctrl+O"}},
+        {C::kOpenRaw, kFile, "Open &Raw Series...", {}},
+        {C::kSave, kFile, "&Save", {"Ctrl+S"}, false, false, true},
+        {C::kSaveAs, kFile, "Save &As...", {"Ctrl+Shift+S"}, false, false, true},
+        {C::kInsertImages, kFile, "&Insert Images...", {"Ctrl+I"}, false, false, true},
+        {C::kExportSelected, kFile, "Export &Selected...", {}, false, true},
+        {C::kExportAll, kFile, "Export A&ll...", {}},
+        {C::kExportAnimation, kFile, "Export A&nimation...", {}},
+        {C::kProperties, kFile, "&Properties", {}},
+        {C::kClose, kFile, "&Close", {"Ctrl+W", "Ctrl+F4"}, false, true},
+        {C::kQuit, kFile, "&Quit", {"Ctrl+Q"}},
+        {C::kUndo, kEdit, "&Undo", {"Ctrl+Z"}, false, false, true},
+        {C::kRedo, kEdit, "&Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}, false, false, true},
+        {C::kCut, kEdit, "Cu&t", {"Ctrl+X", "Shift+Del"}, false, true, true},
+        {C::kCopy, kEdit, "&Copy", {"Ctrl+C", "Ctrl+Ins"}, false, false, true},
+        {C::kPaste, kEdit, "&Paste", {"Ctrl+V", "Shift+Ins"}, false, false, true},
+        {C::kPasteOver, kEdit, "Paste &Over", {"Ctrl+Shift+V"}, false, false, true},
+        {C::kDelete, kEdit, "&Delete", {"Del"}, false, false, true},
+        {C::kDuplicate, kEdit, "D&uplicate", {"Ctrl+D"}, false, false, true},
+        {C::kMoveEarlier, kEdit, "Move &Earlier", {"Alt+Left"}, false, false, true},
+        {C::kMoveLater, kEdit, "Move &Later", {"Alt+Right"}, false, false, true},
+        {C::kSelectAll, kEdit, "Select &All", {"Ctrl+A"}, false, true},
+        {C::kEditInPaintProgram, kEdit, "Edit in &Paint Program", {"Ctrl+E"}, false, true, true},
+        {C::kPreferences, kEdit, "Pre&ferences...", {}},
+        {C::kZoomIn, kView, "Zoom &In", {"Ctrl++"}},
+        {C::kZoomOut, kView, "Zoom &Out", {"Ctrl+-"}},
+        {C::kActualSize, kView, "&Actual Size", {"Ctrl+0"}},
+        {C::kIndexZeroAsColour, kView, "Index 0 as &Colour", {}, true},
+        {C::kPlay, kView, "&Play", {"Space"}, false, true},
+        {C::kPlayBackAndForth, kView, "Play &Back and Forth", {}, true},
+        {C::kOnionSkin, kView, "&Onion Skin", {}, true},
+        {C::kGrayscale, kPalette, "&Grayscale", {}, true},
+        {C::kLoadPalette, kPalette, "&Load Palette...", {}},
+        {C::kHelp, kHelpMenu, "zelview &Help", {"F1"}},
+        {C::kAbout, kHelpMenu, "&About zelview", {}},
+    };
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> table = MakeTable();
+    return table;
+}
+
+const Command& CommandOf(CommandId id) {
+    const auto& table = Commands();
+    return *std::find_if(table.begin(), table.end(), [id](const Command& c) { return c.id == id; });
+}
+
+std::vector<const char*> Menus() { return {kFile, kEdit, kView, kPalette, kHelpMenu}; }
+
+std::string PlainText(const char* text) {
+    std::string plain;
+    for (const char* p = text; *p; ++p)
+        if (*p != '&') plain += *p;
+    if (plain.size() > 3 && plain.compare(plain.size() - 3, 3, "...") == 0) plain.resize(plain.size() - 3);
+    return plain;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Keys and mouse:\n"
+        "Click selects an image, Shift+click a range, Ctrl+click adds or removes one.\n"
+        "Arrow keys move the current image; Shift+arrows extend the selection.\n"
+        "Enter or a double-click shows one image large; Escape goes back to the grid.\n"
+        "Ctrl+wheel zooms. Selected images can be dragged to another place in a bank.\n\n"
+        "Frames: Play plays the selected images (or all of them) one image large, at the frames "
+        "per second set in the status bar, and pauses; while paused, Left and Right step; Escape "
+        "goes back to the grid. Play Back and Forth and Onion Skin (the frame before, faintly "
+        "under the current one) change how. Export Animation writes them as an animated GIF.\n\n"
+        "Pasted, dropped and inserted pictures take their indices by colour in the palette shown, "
+        "as zeltool import does. Edit in Paint Program opens the current image in the program set "
+        "in Preferences (or the desktop's program for PNG files); each save there replaces the "
+        "image, as one step to undo.\n";
+    for (const char* menu : Menus()) {
+        text += "\n" + PlainText(menu) + ":\n";
+        for (const Command& c : Commands()) {
+            if (c.menu != menu) continue;
+            text += "  " + PlainText(c.text);
+            if (!c.keys.empty()) {
+                text += " (";
+                for (std::size_t i = 0; i < c.keys.size(); ++i) text += (i ? ", " : "") + std::string(c.keys[i]);
+                text += ")";
+            }
+            if (c.editing) text += " *";
+            text += "\n";
+        }
+    }
+    text += "\n* on a bank open for editing.";
+    return text;
+}
+
+}  // namespace zelview

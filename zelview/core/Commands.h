@@ -1,0 +1,42 @@
+#pragma once
+// The commands zelview's menus and keys offer, in one table: each with its menu, its name,
+// its shortcuts and whether it is checkable. The Qt window and the Win32 window build their
+// menus and accelerators from it, and zelview Help lists it, so that a menu, a shortcut and
+// the help cannot disagree. Whether a command can run now, and what it does to the edit
+// model, is the viewer's (Viewer.h).
+#include <string>
+#include <vector>
+
+namespace zelview {
+
+enum class CommandId {
+    kNewBank, kOpen, kOpenRaw, kSave, kSaveAs, kInsertImages, kExportSelected, kExportAll, kExportAnimation,
+    kProperties, kClose, kQuit,
+    kUndo, kRedo, kCut, kCopy, kPaste, kPasteOver, kDelete, kDuplicate, kMoveEarlier, kMoveLater, kSelectAll,
+    kEditInPaintProgram, kPreferences,
+    kZoomIn, kZoomOut, kActualSize, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
+    kGrayscale, kLoadPalette,
+    kHelp, kAbout,
+};
+
+struct Command {
+    CommandId id;
+    const char* menu;               // "&File"
+    const char* text;               // "&Undo": & marks the access key
+    std::vector<const char*> keys;  // "Ctrl+Shift+Z", in Qt's portable key names; the first is the one Help names
+    bool checkable = false;
+    bool separatorBefore = false;   // a line above it in its menu
+    bool editing = false;           // only on a bank open for editing
+};
+
+// Every command, menu by menu, in menu order.
+const std::vector<Command>& Commands();
+const Command& CommandOf(CommandId id);
+// The menus, in the order of the menu bar.
+std::vector<const char*> Menus();
+// The text without its access key: "Undo".
+std::string PlainText(const char* text);
+// zelview Help: how the mouse and keys move about, then every command with its keys.
+std::string HelpText();
+
+}  // namespace zelview

@@ -1,0 +1,180 @@
+#include "zelview/core/Viewer.h"
+
+#include "convert/Sheet.h"
+#include "io/Utf8Path.h"
+
+namespace zelview {
+
+void CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    m_playback.Stop();
+    m_paint.Clear();
+    m_steps.clear();
+    m_doc = std::move(doc);
+    if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(m_palette, PaletteName());
+    m_selection.Reset(m_doc ? m_doc->Count() : 0, keep);
+}
+
+void CViewer::SetPalette(const picture::Palette& palette, const std::string& source) {
+    m_palette = palette;
+    m_paletteSource = source;
+    if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(palette, PaletteName());
+}
+
+std::string CViewer::PaletteName() const {
+    return m_paletteSource.empty() ? "the grayscale ramp" : tool::Utf8FromPath(tool::PathFromUtf8(m_paletteSource).filename());
+}
+
+bool CViewer::CanRun(CommandId id) const {
+    const CEditDocument* doc = EditDoc();
+    switch (id) {
+        case CommandId::kUndo: return doc && doc->Model().CanUndo();
+        case CommandId::kRedo: return doc && doc->Model().CanRedo();
+        default: return !CommandOf(id).editing || doc;
+    }
+}
+
+std::string CViewer::TextOf(CommandId id) const {
+    const CEditDocument* doc = EditDoc();
+    const std::string text = CommandOf(id).text;
+    if (id == CommandId::kUndo && doc && doc->Model().CanUndo()) return text + " " + doc->Model().UndoName();
+    if (id == CommandId::kRedo && doc && doc->Model().CanRedo()) return text + " " + doc->Model().RedoName();
+    return text;
+}
+
+bool CViewer::Run(CommandId id) {
+    CEditDocument* doc = EditDoc();
+    const auto before = m_selection.Save();
+    const auto sel = m_selection.Selected();
+    switch (id) {
+        case CommandId::kUndo: return Undo();
+        case CommandId::kRedo: return Redo();
+        case CommandId::kSelectAll:
+            m_selection.SelectAll();
+            return m_selection.Count() > 0;
+        case CommandId::kDelete:
+            if (!doc || sel.empty()) return false;
+            return Stepped(doc->Model().DeleteSome(sel), before, sel.front(), sel.front());
+        case CommandId::kDuplicate:
+            if (!doc || !m_selection.Contiguous()) return false;
+            return Stepped(doc->Model().Duplicate(sel.front(), sel.back()), before, sel.back() + 1, sel.back() + sel.size());
+        case CommandId::kMoveEarlier: return MoveSelected(false);
+        case CommandId::kMoveLater: return MoveSelected(true);
+        default: return false;
+    }
+}
+
+bool CViewer::MoveSelected(bool later) {
+    CEditDocument* doc = EditDoc();
+    if (!doc || !m_selection.Contiguous()) return false;
+    const auto sel = m_selection.Selected();
+    const std::uint64_t from = sel.front(), to = sel.back();
+    if (later ? to + 1 >= doc->Count() : from == 0) return false;
+    const auto before = m_selection.Save();
+    return Stepped(doc->Model().Move(from, to, later ? to + 2 : from - 1), before, later ? from + 1 : from - 1,
+                   later ? to + 1 : to - 1);
+}
+
+bool CViewer::MoveSelectionOnto(std::uint64_t target) {
+    CEditDocument* doc = EditDoc();
+    if (!doc || !m_selection.Contiguous()) return false;
+    const auto sel = m_selection.Selected();
+    const std::uint64_t n = sel.size();
+    const bool earlier = target < sel.front();
+    const auto before = m_selection.Save();
+    return Stepped(doc->Model().Move(sel.front(), sel.back(), earlier ? target : target + 1), before,
+                   earlier ? target : target + 1 - n, earlier ? target + n - 1 : target);
+}
+
+CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, bool remap) const {
+    PictureImages out;
+    const CEditDocument* doc = EditDoc();
+    if (!doc) return out;
+    const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
+    const auto give = [&](bool withRemap, picture::IndexedImage& image, picture::ColourReport& report) {
+        picture::CColourRules rules(m_palette, picture::kPaletteEntries, PaletteName(), false, {withRemap, false});
+        return rules.GiveIndices(picture, image, report);
+    };
+    picture::IndexedImage image;
+    if (!give(remap, image, out.report)) {
+        picture::IndexedImage remapped;
+        picture::ColourReport again;
+        out.remapWouldTake = !remap && give(true, remapped, again);
+        return out;
+    }
+    out.width = image.width;
+    out.height = image.height;
+    if (image.width == w && image.height == h) {
+        out.images.push_back(std::move(image.pixels));
+    } else if (w > 0 && image.height == h && image.width % w == 0) {
+        const convert::CSheet sheet(image.width / w, w, h);
+        for (std::uint32_t c = 0; c < image.width / w; ++c) {
+            bank::Pixels cell(std::size_t{w} * h);
+            sheet.Cut(image.pixels, c, cell);
+            out.images.push_back(std::move(cell));
+        }
+    } else {
+        out.wrongSize = true;
+    }
+    return out;
+}
+
+std::uint64_t CViewer::InsertPlace() const {
+    const auto sel = m_selection.Selected();
+    return sel.empty() ? (m_doc ? m_doc->Count() : 0) : sel.back() + 1;
+}
+
+bool CViewer::Insert(std::uint64_t at, std::vector<bank::Pixels> images) {
+    CEditDocument* doc = EditDoc();
+    if (!doc || images.empty()) return false;
+    const std::size_t n = images.size();
+    const auto before = m_selection.Save();
+    return Stepped(doc->Model().Insert(at, std::move(images)), before, at, at + n - 1);
+}
+
+bool CViewer::Replace(std::uint64_t k, bank::Pixels pixels) {
+    CEditDocument* doc = EditDoc();
+    if (!doc) return false;
+    const auto before = m_selection.Save();
+    return Stepped(doc->Model().Replace(k, std::move(pixels)), before, k, k);
+}
+
+bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last) {
+    if (!made) return false;
+    Refresh();
+    const std::uint64_t count = m_doc->Count();
+    m_selection.Reset(count, std::min(first, count ? count - 1 : 0));
+    if (count > 0) m_selection.SelectRange(std::min(first, count - 1), std::min(last, count - 1));
+    // The new step is the last in effect; the ones that could have been redone are gone.
+    const bank::CEditModel& model = EditDoc()->Model();
+    m_steps.resize(model.StepsDone() - 1);
+    m_steps.push_back({before, m_selection.Save()});
+    return true;
+}
+
+bool CViewer::Undo() {
+    CEditDocument* doc = EditDoc();
+    if (!doc || !doc->Model().Undo()) return false;
+    Refresh();
+    // What the step changed was selected before it: select it again.
+    const std::size_t place = doc->Model().StepsDone();
+    m_selection.Reset(m_doc->Count(), m_selection.Current());
+    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) m_selection.Restore(m_steps[place].before);
+    return true;
+}
+
+bool CViewer::Redo() {
+    CEditDocument* doc = EditDoc();
+    if (!doc || !doc->Model().Redo()) return false;
+    Refresh();
+    const std::size_t place = doc->Model().StepsDone() - 1;
+    m_selection.Reset(m_doc->Count(), m_selection.Current());
+    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) m_selection.Restore(m_steps[place].after);
+    return true;
+}
+
+void CViewer::Refresh() {
+    m_playback.Stop();
+    if (CEditDocument* doc = EditDoc()) doc->Refresh();
+}
+
+}  // namespace zelview

@@ -1,0 +1,100 @@
+#pragma once
+// zelview below its window, free of Qt: the document and the palette shown, the selection,
+// the commands and whether each can run now, the edits (each a step of the edit model that
+// selects what it changed, and whose undo selects it again), the playback and the paint
+// program's bookkeeping. A window shows it and feeds it: it builds its menus from the command
+// table, paints the cells, and asks for files, names and answers in its own dialogs.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bank/EditModel.h"
+#include "picture/ColourRules.h"
+#include "picture/Palette.h"
+#include "zelview/core/Commands.h"
+#include "zelview/core/Document.h"
+#include "zelview/core/PaintLoop.h"
+#include "zelview/core/Playback.h"
+#include "zelview/core/Selection.h"
+
+namespace zelview {
+
+class CViewer {
+public:
+    // --- the document shown ---
+    // Shows `doc` (nothing: none), with `keep` current when it has that image.
+    void Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep = std::nullopt);
+    CDocument* Document() const { return m_doc.get(); }
+    // The bank being edited, when the document is one.
+    CEditDocument* EditDoc() const { return dynamic_cast<CEditDocument*>(m_doc.get()); }
+
+    // --- the palette shown ---
+    // `source` names it (a file's path; empty: the grayscale ramp). A PNG document's indices
+    // follow it, so that its cell shows what an import would store.
+    void SetPalette(const picture::Palette& palette, const std::string& source);
+    const picture::Palette& Palette() const { return m_palette; }
+    const std::string& PaletteSource() const { return m_paletteSource; }
+    // How notes name the palette shown: its file's name, or the grayscale ramp.
+    std::string PaletteName() const;
+
+    CSelection& Selection() { return m_selection; }
+    const CSelection& Selection() const { return m_selection; }
+
+    // --- the commands ---
+    // Whether `id` can run now (a menu item is enabled).
+    bool CanRun(CommandId id) const;
+    // A command's text now: Undo and Redo name the step ("&Undo Delete 2 Images").
+    std::string TextOf(CommandId id) const;
+    // Runs a command the viewer carries out alone (Undo, Redo, Delete, Duplicate, Move
+    // Earlier, Move Later, Select All); false when it changed nothing, or is the window's.
+    bool Run(CommandId id);
+
+    // --- the edits that bring pictures (files, the clipboard, a paint program, a drag) ---
+    // A picture as images of the bank's size, by the colour rules against the palette shown
+    // (with `remap`: colours it lacks on their nearest): one image, or each cell of a sheet one
+    // image high whose width is a whole number of images.
+    struct PictureImages {
+        std::vector<bank::Pixels> images;  // none when refused
+        picture::ColourReport report;      // how the indices were obtained, or the refusal
+        bool remapWouldTake = false;       // refused by colour, and a remap would take it
+        bool wrongSize = false;            // `width` x `height` fits no whole number of images
+        std::uint32_t width = 0, height = 0;
+    };
+    PictureImages ImagesOf(const picture::PngPicture& picture, bool remap) const;
+    // Where inserted images go: after the selection, or at the end.
+    std::uint64_t InsertPlace() const;
+    bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);
+    bool Replace(std::uint64_t k, bank::Pixels pixels);
+    // The selected images dragged onto image `target`: before it when it stands earlier,
+    // after it when later.
+    bool MoveSelectionOnto(std::uint64_t target);
+
+    CPlayback& Playback() { return m_playback; }
+    const CPlayback& Playback() const { return m_playback; }
+    CPaintLoop& PaintLoop() { return m_paint; }
+
+private:
+    // A step of the model was made: the document follows it, first ... last are selected,
+    // and the step keeps the selection before and after it.
+    bool Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last);
+    bool Undo();
+    bool Redo();
+    bool MoveSelected(bool later);
+    void Refresh();
+
+    std::unique_ptr<CDocument> m_doc;
+    picture::Palette m_palette = picture::GrayscalePalette();
+    std::string m_paletteSource;
+    CSelection m_selection;
+    // The selection before and after each step of the model, by the step's place.
+    struct StepSelection {
+        CSelection::State before, after;
+    };
+    std::vector<StepSelection> m_steps;
+    CPlayback m_playback;
+    CPaintLoop m_paint;
+};
+
+}  // namespace zelview

@@ -1,0 +1,215 @@
+// The viewer core without a window: its command table, the selection, and what the edits and
+// their undo select.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "testing/TestSupport.h"
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+namespace {
+
+using namespace testing_support;
+
+std::vector<Bytes> Images(std::initializer_list<std::uint8_t> values) {
+    std::vector<Bytes> images;
+    for (const std::uint8_t v : values) images.push_back(Bytes{v, v});
+    return images;
+}
+
+// A viewer showing an editable bank of images {1, 1}, {2, 2}, ...
+struct Shown {
+    TempDir dir;
+    CViewer viewer;
+    explicit Shown(std::initializer_list<std::uint8_t> values) {
+        WriteFile("v.zel", MakeBank(2, 1, Images(values)));
+        std::string error;
+        viewer.Show(CDocument::Open("v.zel", error));
+        EXPECT_NE(viewer.EditDoc(), nullptr) << error;
+    }
+    std::vector<std::uint8_t> FirstPixels() const {
+        std::vector<std::uint8_t> out;
+        for (std::uint64_t k = 0; k < viewer.Document()->Count(); ++k) out.push_back(viewer.Document()->Read(k).pixels[0]);
+        return out;
+    }
+};
+
+TEST(ViewerCore, TheCommandTableHasEveryCommandOnceWithDistinctKeys) {
+    std::set<CommandId> ids;
+    std::set<std::string> keys;
+    for (const Command& c : Commands()) {
+        EXPECT_TRUE(ids.insert(c.id).second) << c.text;
+        for (const char* key : c.keys) EXPECT_TRUE(keys.insert(key).second) << key << " is the key of two commands";
+        EXPECT_EQ(&CommandOf(c.id), &c);
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::kAbout) + 1);
+    // Help names every command with its keys.
+    const std::string help = HelpText();
+    for (const Command& c : Commands()) EXPECT_NE(help.find(PlainText(c.text)), std::string::npos) << c.text;
+    EXPECT_NE(help.find("Undo (Ctrl+Z)"), std::string::npos);
+    EXPECT_NE(help.find("Edit in Paint Program (Ctrl+E)"), std::string::npos);
+    EXPECT_NE(help.find("Preferences"), std::string::npos);
+    EXPECT_EQ(PlainText("Save &As..."), "Save As");
+}
+
+TEST(ViewerCore, EditingCommandsRunOnlyOnABankOpenForEditing) {
+    CViewer empty;
+    EXPECT_FALSE(empty.CanRun(CommandId::kDelete));
+    EXPECT_FALSE(empty.CanRun(CommandId::kUndo));
+    EXPECT_TRUE(empty.CanRun(CommandId::kOpen));
+    EXPECT_TRUE(empty.CanRun(CommandId::kSelectAll));
+    EXPECT_FALSE(empty.Run(CommandId::kDelete));
+
+    Shown shown({1, 2, 3});
+    CViewer& v = shown.viewer;
+    EXPECT_TRUE(v.CanRun(CommandId::kDelete));
+    EXPECT_FALSE(v.CanRun(CommandId::kUndo));
+    EXPECT_EQ(v.TextOf(CommandId::kUndo), "&Undo");
+    // A command of the window's is not the viewer's to run.
+    EXPECT_FALSE(v.Run(CommandId::kOpen));
+    v.Selection().SetCurrent(1);
+    ASSERT_TRUE(v.Run(CommandId::kDelete));
+    EXPECT_TRUE(v.CanRun(CommandId::kUndo));
+    EXPECT_EQ(v.TextOf(CommandId::kUndo), "&Undo Delete Image");
+    EXPECT_EQ(shown.FirstPixels(), (std::vector<std::uint8_t>{1, 3}));
+}
+
+TEST(ViewerCore, TheSelectionFollowsClicksAndKeys) {
+    CSelection s;
+    s.Reset(10, 4);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{4}));
+    s.SetCurrent(7, CSelection::Select::Extend);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{4, 5, 6, 7}));
+    EXPECT_TRUE(s.Contiguous());
+    s.SetCurrent(9, CSelection::Select::Toggle);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{4, 5, 6, 7, 9}));
+    EXPECT_FALSE(s.Contiguous());
+    s.SetCurrent(5, CSelection::Select::Toggle);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{4, 6, 7, 9}));
+    s.SetCurrent(99);  // past the end: the last image
+    EXPECT_EQ(s.Current(), 9u);
+    s.SelectRange(2, 3);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{2, 3}));
+    EXPECT_EQ(s.Current(), 3u);
+    // A playback's frame moves the current image alone; back from it, the selection's.
+    s.PointAt(8);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{2, 3}));
+    s.BackToSelection();
+    EXPECT_EQ(s.Current(), 3u);
+    s.SelectAll();
+    EXPECT_EQ(s.Selected().size(), 10u);
+    // A state kept for images that are gone is kept within the images there are.
+    const auto state = s.Save();
+    s.Reset(4);
+    s.Restore(state);
+    EXPECT_EQ(s.Selected(), (std::vector<std::uint64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(s.Current(), 3u);
+}
+
+// Each step selects what it made; Undo selects again what the step changed, Redo what it made.
+TEST(ViewerCore, UndoAndRedoSelectWhatTheyChanged) {
+    const struct {
+        const char* what;
+        CommandId id;
+        std::uint64_t from, to;               // selected before
+        std::vector<std::uint8_t> after;      // the images' first pixels after the step
+        std::vector<std::uint64_t> made;      // selected after it
+    } cases[] = {
+        {"delete", CommandId::kDelete, 1, 2, {1, 4, 5}, {1}},
+        {"duplicate", CommandId::kDuplicate, 1, 2, {1, 2, 3, 2, 3, 4, 5}, {3, 4}},
+        {"move earlier", CommandId::kMoveEarlier, 2, 3, {1, 3, 4, 2, 5}, {1, 2}},
+        {"move later", CommandId::kMoveLater, 1, 2, {1, 4, 2, 3, 5}, {2, 3}},
+    };
+    for (const auto& c : cases) {
+        Shown shown({1, 2, 3, 4, 5});
+        CViewer& v = shown.viewer;
+        v.Selection().SelectRange(c.from, c.to);
+        ASSERT_TRUE(v.Run(c.id)) << c.what;
+        EXPECT_EQ(shown.FirstPixels(), c.after) << c.what;
+        EXPECT_EQ(v.Selection().Selected(), c.made) << c.what;
+        v.Selection().SetCurrent(0);
+        ASSERT_TRUE(v.Run(CommandId::kUndo)) << c.what;
+        EXPECT_EQ(shown.FirstPixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5})) << c.what;
+        std::vector<std::uint64_t> before;
+        for (std::uint64_t k = c.from; k <= c.to; ++k) before.push_back(k);
+        EXPECT_EQ(v.Selection().Selected(), before) << c.what << ": undo selects what the step changed";
+        v.Selection().SetCurrent(0);
+        ASSERT_TRUE(v.Run(CommandId::kRedo)) << c.what;
+        EXPECT_EQ(shown.FirstPixels(), c.after) << c.what;
+        EXPECT_EQ(v.Selection().Selected(), c.made) << c.what << ": redo selects what the step made";
+    }
+}
+
+TEST(ViewerCore, PicturesGoInAfterTheSelectionAndADragMovesIt) {
+    Shown shown({1, 2, 3, 4});
+    CViewer& v = shown.viewer;
+    v.Selection().SetCurrent(1);
+    EXPECT_EQ(v.InsertPlace(), 2u);
+    ASSERT_TRUE(v.Insert(v.InsertPlace(), {Bytes{8, 8}, Bytes{9, 9}}));
+    EXPECT_EQ(shown.FirstPixels(), (std::vector<std::uint8_t>{1, 2, 8, 9, 3, 4}));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{2, 3}));
+    EXPECT_FALSE(v.Insert(0, {Bytes{1, 2, 3}})) << "a picture of another size";
+    // The two inserted images dragged onto the last: after it.
+    ASSERT_TRUE(v.MoveSelectionOnto(5));
+    EXPECT_EQ(shown.FirstPixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 8, 9}));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{4, 5}));
+    ASSERT_TRUE(v.Replace(0, Bytes{7, 7}));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{0}));
+    // Three steps back: each undo selects what was selected before its step.
+    ASSERT_TRUE(v.Run(CommandId::kUndo));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{4, 5}));
+    ASSERT_TRUE(v.Run(CommandId::kUndo));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{2, 3}));
+    ASSERT_TRUE(v.Run(CommandId::kUndo));
+    EXPECT_EQ(v.Selection().Selected(), (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(shown.FirstPixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+// A picture comes in as one image, as the cells of a sheet one image high, or not at all:
+// refused by colour (saying whether a remap would take it) or of another size.
+TEST(ViewerCore, APictureBecomesImagesOfTheBanksSize) {
+    Shown shown({1, 2});
+    const auto rgba = [](std::uint32_t w, std::vector<std::uint8_t> samples) {
+        picture::PngPicture p;
+        p.width = w;
+        p.height = 1;
+        p.colour = true;
+        p.samples = std::move(samples);
+        return p;
+    };
+    // Grays of the ramp: exact.
+    auto got = shown.viewer.ImagesOf(rgba(4, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255, 8, 8, 8, 255}), false);
+    ASSERT_EQ(got.images.size(), 2u);
+    EXPECT_EQ(got.images[1], (Bytes{7, 8}));
+    got = shown.viewer.ImagesOf(rgba(3, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255}), false);
+    EXPECT_TRUE(got.wrongSize);
+    EXPECT_EQ(got.width, 3u);
+    EXPECT_TRUE(got.images.empty());
+    // A red the ramp lacks.
+    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), false);
+    EXPECT_TRUE(got.images.empty());
+    EXPECT_TRUE(got.remapWouldTake);
+    EXPECT_EQ(got.report.refused, picture::Refused::kNotInPalette);
+    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), true);
+    ASSERT_EQ(got.images.size(), 1u);
+    EXPECT_EQ(got.images[0][1], 6);
+}
+
+TEST(ViewerCore, ThePaintLoopTakesEachSaveOnce) {
+    CPaintLoop loop;
+    const Bytes written = {1, 2, 3};
+    loop.Track("/tmp/x-3.png", 3, written);
+    EXPECT_FALSE(loop.NewSave("/tmp/x-3.png", written)) << "the file as it was written";
+    EXPECT_FALSE(loop.NewSave("/tmp/other.png", Bytes{9}));
+    const Bytes saved = {4, 5};
+    EXPECT_EQ(loop.NewSave("/tmp/x-3.png", saved), std::optional<std::uint64_t>(3));
+    loop.Taken("/tmp/x-3.png", saved);
+    EXPECT_FALSE(loop.NewSave("/tmp/x-3.png", saved)) << "the same save again";
+    EXPECT_EQ(loop.Files(), (std::vector<std::string>{"/tmp/x-3.png"}));
+    loop.Clear();
+    EXPECT_TRUE(loop.Files().empty());
+}
+
+}  // namespace
+}  // namespace zelview
