@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -143,57 +144,135 @@ bool IsEdit(const std::string& command) {
 }
 
 struct Options {
+    std::string command;
     std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps;
     bool opaque = false;
     bool remap = false;
     bool dither = false;
     bool help = false;
     bool version = false;
-    std::vector<std::string> positional;
+    std::vector<std::string> files;  // the command's own words: its bank, index, pictures
 };
 
-// The command line through CLI11: every option is read as text (each command checks its
-// own, as its dialog would) and the words that are no option are the command and its files.
-// An option given twice takes its last value.
-std::optional<Options> Parse(int argc, char** argv, std::FILE* err) {
+// What went wrong with the command line, and how the run goes on.
+struct Parsed {
+    std::optional<Options> options;
+    std::string error;  // a usage error: CLI11's words
+};
+
+// The command line in CLI11's terms: a subcommand per command with the options it takes, and
+// the rules between them as `needs` and `excludes`. Every value is read as text: each command
+// checks its own, as its dialog would. An option given twice takes its last value; -C,
+// --help and --version may stand anywhere.
+Parsed Parse(int argc, char** argv) {
     Options o;
     CLI::App app("zeltool");
-    app.set_help_flag();  // --help is ours: a command's own text
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::vector<std::pair<CLI::Option*, std::optional<std::string>*>> texts;
-    const auto text = [&](const char* names, std::optional<std::string>& into) {
-        auto* option = app.add_option(names);
-        option->type_name("TEXT")->expected(1);
-        texts.emplace_back(option, &into);
-    };
-    text("--base", o.base);
-    text("--from", o.from);
-    text("--to", o.to);
-    text("--width", o.width);
-    text("--height", o.height);
-    text("-C,--directory", o.dir);
-    text("--palette", o.palette);
-    text("--sheet", o.sheet);
-    text("--columns", o.columns);
-    text("--count", o.count);
-    text("--before", o.before);
-    text("--gif", o.gif);
-    text("--fps", o.fps);
-    app.add_flag("-h,--help", o.help);
+    app.set_help_flag("-h,--help");
+    app.fallthrough();
     app.add_flag("--version", o.version);
-    app.add_flag("--opaque", o.opaque);
-    app.add_flag("--remap", o.remap);
-    app.add_flag("--dither", o.dither);
-    app.add_option("words", o.positional);
+    std::vector<std::pair<CLI::Option*, std::optional<std::string>*>> texts;
+    const auto text = [&](CLI::App* on, const char* names, std::optional<std::string>& into) {
+        CLI::Option* option = on->add_option(names);
+        option->type_name("TEXT")->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        texts.emplace_back(option, &into);
+        return option;
+    };
+    text(&app, "-C,--directory", o.dir);
+    // Each command and its words (the last of insert is one picture or more).
+    std::map<std::string, std::vector<CLI::Option*>> words;
+    std::vector<std::string> pictures;  // a word of many values is bound to a vector
+    const auto command = [&](const char* name, std::vector<const char*> names) {
+        CLI::App* sub = app.add_subcommand(name);
+        sub->set_help_flag("-h,--help");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool many = std::string(name) == "insert" && i + 1 == names.size();
+            words[name].push_back((many ? sub->add_option(names[i], pictures) : sub->add_option(names[i]))->required());
+        }
+        return sub;
+    };
+    const auto series = [&](CLI::App* sub) {
+        return std::array<CLI::Option*, 3>{text(sub, "--base", o.base), text(sub, "--from", o.from), text(sub, "--to", o.to)};
+    };
+    const auto colours = [&](CLI::App* sub) {
+        text(sub, "--palette", o.palette);
+        CLI::Option* remap = sub->add_flag("--remap", o.remap);
+        sub->add_flag("--dither", o.dither)->needs(remap);
+    };
+
+    command("info", {"bank"});
+    series(command("split", {"bank"}));
+    {
+        CLI::App* merge = command("merge", {"output"});
+        series(merge);
+        text(merge, "--width", o.width)->required();
+        text(merge, "--height", o.height)->required();
+    }
+    series(command("tint", {"palette"}));
+    {
+        CLI::App* exp = command("export", {"bank"});
+        const auto [base, from, to] = series(exp);
+        static_cast<void>(from);
+        static_cast<void>(to);
+        text(exp, "--palette", o.palette);
+        exp->add_flag("--opaque", o.opaque);
+        CLI::Option* sheet = text(exp, "--sheet", o.sheet)->excludes(base);
+        text(exp, "--columns", o.columns)->needs(sheet);
+        CLI::Option* gif = text(exp, "--gif", o.gif)->excludes(sheet)->excludes(base);
+        text(exp, "--fps", o.fps)->needs(gif);
+    }
+    {
+        CLI::App* imp = command("import", {"output"});
+        const auto [base, from, to] = series(imp);
+        colours(imp);
+        CLI::Option* sheet = text(imp, "--sheet", o.sheet)->excludes(base)->excludes(from)->excludes(to);
+        CLI::Option* width = text(imp, "--width", o.width)->needs(sheet);
+        CLI::Option* height = text(imp, "--height", o.height)->needs(sheet);
+        sheet->needs(width)->needs(height);
+        text(imp, "--gif", o.gif)->excludes(sheet)->excludes(base)->excludes(from)->excludes(to);
+        text(imp, "--count", o.count);  // with --sheet or --gif: checked below
+    }
+    colours(command("replace", {"bank", "index", "picture"}));
+    colours(command("insert", {"bank", "index", "pictures"}));
+    {
+        CLI::App* del = command("delete", {"bank"});
+        text(del, "--from", o.from)->required();
+        text(del, "--to", o.to);
+    }
+    {
+        CLI::App* move = command("move", {"bank"});
+        text(move, "--from", o.from)->required();
+        text(move, "--to", o.to);
+        text(move, "--before", o.before)->required();
+    }
+    const auto given = [&] {
+        for (const CLI::App* sub : app.get_subcommands()) o.command = sub->get_name();
+    };
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        // A command's own --help is the command's text, whatever else is missing.
+        given();
+        o.help = true;
+        return {o, {}};
     } catch (const CLI::ParseError& e) {
-        PutLine(err, std::string("zeltool: ") + e.what());
-        return std::nullopt;
+        given();
+        if (o.command.empty()) {
+            // The first word that is neither an option nor -C's folder names no command.
+            for (int i = 1; i < argc; ++i) {
+                const std::string word = argv[i];
+                if (word == "-C" || word == "--directory") ++i;
+                else if (!word.empty() && word[0] != '-') return {std::nullopt, "unknown command " + word};
+            }
+        }
+        return {std::nullopt, e.what()};
     }
+    given();
     for (auto& [option, into] : texts)
         if (option->count() > 0) *into = option->as<std::string>();
-    return o;
+    for (const CLI::Option* word : words[o.command])
+        for (const std::string& w : word->results()) o.files.push_back(w);
+    if (o.command == "import" && o.count && !o.sheet && !o.gif) return {std::nullopt, "--count goes with import --sheet or --gif"};
+    return {o, {}};
 }
 
 std::string Or(const std::optional<std::string>& value, const std::string& fallback) {
@@ -343,15 +422,15 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
 int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::FILE* err) {
     EditJob job;
     job.command = command;
-    job.bank = o.positional[1];
+    job.bank = o.files[0];
     const auto number = [&](const std::string& text, std::uint64_t& value) {
         const auto n = NumberOption(text, 0, 0xFFFFFFFFu, err);
         if (n) value = *n;
         return n.has_value();
     };
     if (command == "replace" || command == "insert") {
-        if (!number(o.positional[2], job.index)) return kExitUsage;
-        job.files.assign(o.positional.begin() + 3, o.positional.end());
+        if (!number(o.files[1], job.index)) return kExitUsage;
+        job.files.assign(o.files.begin() + 2, o.files.end());
         if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
     } else {
         if (!number(*o.from, job.from) || !number(Or(o.to, *o.from), job.to)) return kExitUsage;
@@ -428,10 +507,10 @@ int Finish(int status, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    const auto parsed = Parse(argc, argv, err);
-    if (!parsed) return Usage(err, "see the usage below");
-    const Options& o = *parsed;
-    const std::string command = o.positional.empty() ? "" : o.positional[0];
+    const Parsed parsed = Parse(argc, argv);
+    if (!parsed.options) return Usage(err, parsed.error);
+    const Options& o = *parsed.options;
+    const std::string& command = o.command;
 
     if (o.version) return Finish(PutLine(out, std::string("zeltool ") + tool::kVersion) ? kExitOk : kExitUsage, out, err);
     if (o.help) {
@@ -440,46 +519,6 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return Finish(kExitOk, out, err);
     }
     if (command.empty()) return Usage(err, "no command given");
-    if (!kCommandHelp.count(command)) return Usage(err, "unknown command " + command);
-    if (command == "replace" && o.positional.size() != 4) return Usage(err, "replace takes a bank, an index and one PNG file");
-    if (command == "insert" && o.positional.size() < 4) return Usage(err, "insert takes a bank, an index and PNG files");
-    if (command != "replace" && command != "insert" && o.positional.size() != 2)
-        return Usage(err, command + " takes one file name");
-    if (IsEdit(command)) {
-        const bool range = command == "delete" || command == "move";
-        if (range && !o.from) return Usage(err, command + " needs --from");
-        if (command == "move" && !o.before) return Usage(err, "move needs --before");
-        if (command != "move" && o.before) return Usage(err, "only move takes --before");
-        if (!range && (o.from || o.to)) return Usage(err, command + " takes no --from or --to");
-        if (o.base || o.width || o.height || o.sheet || o.columns || o.count || o.opaque || o.gif || o.fps)
-            return Usage(err, command + " takes none of --base, --width, --height, --sheet, --columns, --count, --opaque, --gif, --fps");
-        if (range && (o.palette || o.remap || o.dither)) return Usage(err, command + " reads no PNG file: no --palette, --remap or --dither");
-        if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
-    } else if (o.before) {
-        return Usage(err, "only move takes --before");
-    }
-    const bool series = command != "info";
-    if (!series && (o.base || o.from || o.to)) return Usage(err, "info takes no --base, --from or --to");
-    const bool sheetImport = command == "import" && o.sheet;
-    if ((command == "merge" || sheetImport) && (!o.width || !o.height))
-        return Usage(err, command + (sheetImport ? " --sheet" : "") + " needs --width and --height");
-    if (command != "merge" && !sheetImport && (o.width || o.height))
-        return Usage(err, "only merge and import --sheet take --width and --height");
-    const bool png = command == "export" || command == "import";
-    if (!png && !IsEdit(command) && (o.palette || o.sheet)) return Usage(err, "only export and import take --palette and --sheet");
-    if (!png && o.gif) return Usage(err, "only export and import take --gif");
-    if (o.gif && o.sheet) return Usage(err, "--gif and --sheet cannot go together");
-    if (o.fps && !(command == "export" && o.gif)) return Usage(err, "--fps goes with export --gif");
-    if (o.gif && o.base) return Usage(err, "a GIF takes no --base");
-    if (command == "import" && o.gif && (o.from || o.to)) return Usage(err, "import --gif takes no --from or --to: --count says how many frames");
-    if (command != "export" && (o.opaque || o.columns)) return Usage(err, "only export takes --opaque and --columns");
-    if (o.columns && !o.sheet) return Usage(err, "--columns goes with --sheet");
-    if ((o.remap || o.dither) && command != "import" && !IsEdit(command))
-        return Usage(err, "only import, replace and insert take --remap and --dither");
-    if (o.dither && !o.remap) return Usage(err, "--dither goes with --remap");
-    if (o.count && !sheetImport && !(command == "import" && o.gif)) return Usage(err, "--count goes with import --sheet or --gif");
-    if (o.sheet && o.base) return Usage(err, "a sheet takes no --base");
-    if (sheetImport && (o.from || o.to)) return Usage(err, "import --sheet takes no --from or --to: --count says how many cells");
     if (o.dir) {
         std::string why;
         if (!tool::SetCurrentFolder(*o.dir, why)) {
@@ -487,7 +526,7 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    return Finish(RunCommand(command, o.positional[1], o, out, err), out, err);
+    return Finish(RunCommand(command, o.files.front(), o, out, err), out, err);
 }
 
 }  // namespace zeltool
