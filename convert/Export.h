@@ -3,27 +3,11 @@
 // indices exactly as they are, in a palette's colours. The source is a bank on disk or the
 // edit model's images (ImageSource.h). What the job handled, and each image or file it could
 // not, comes back as data (Outcome.h).
-#include <cstdint>
-#include <optional>
-#include <string>
-
+#include "convert/ExportJob.h"
 #include "convert/ImageSource.h"
 #include "convert/Outcome.h"
-#include "picture/Palette.h"
 
 namespace convert {
-
-struct ExportJob {
-    std::string bank;                  // the bank file, for ExportBank
-    std::string base;                  // NAME<n>.png, unless a sheet or a GIF is written
-    std::optional<std::string> sheet;  // all the images of the range into this one file
-    std::uint32_t columns = 16;        // of the sheet
-    std::optional<std::string> gif;    // all the images of the range as the frames of this GIF
-    std::uint32_t fps = 10;            // of the GIF
-    std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
-    picture::Palette palette{};
-    bool transparentZero = true;       // index 0 see-through (a tRNS chunk, the GIF's transparent index)
-};
 
 // Images from ... to of `source` (which holds them all). A cancel stops after the file being
 // written: a series keeps the files written whole, a sheet or a GIF is not written at all.

@@ -1,6 +1,8 @@
 #pragma once
 // The GIF side of the export (ExportGif.cpp): the range as an animation's frames.
-#include "convert/Export.h"
+#include "convert/ExportJob.h"
+#include "convert/ImageSource.h"
+#include "convert/Outcome.h"
 #include "tool/Series.h"
 
 namespace convert {

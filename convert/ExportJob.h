@@ -1,0 +1,23 @@
+#pragma once
+// What an export writes: the range, the files, the colours.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "picture/Palette.h"
+
+namespace convert {
+
+struct ExportJob {
+    std::string bank;                  // the bank file, for ExportBank
+    std::string base;                  // NAME<n>.png, unless a sheet or a GIF is written
+    std::optional<std::string> sheet;  // all the images of the range into this one file
+    std::uint32_t columns = 16;        // of the sheet
+    std::optional<std::string> gif;    // all the images of the range as the frames of this GIF
+    std::uint32_t fps = 10;            // of the GIF
+    std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
+    picture::Palette palette{};
+    bool transparentZero = true;       // index 0 see-through (a tRNS chunk, the GIF's transparent index)
+};
+
+}  // namespace convert
