@@ -7,6 +7,10 @@
 //   bench_view open FILE    opens FILE, paints one frame and ends (for a peak-memory reading)
 //   bench_view edit FILE    a hundred edits of FILE in the edit model and a save beside it
 //                           (for a peak-memory reading)
+//   bench_view save [DIR]   Save of one delete in a bank of 100,000 images, as a user meets
+//                           it: from Ctrl+S pressed in the window until another thread sees
+//                           the new file renamed into place, against a copy of the file
+//                           with fsync (in DIR, by default the bench folder)
 //   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
 //                           64 MiB decoded, twice the cell cache) through twice, one image
 //                           large with the onion skin, and prints the cells decoded (for a
@@ -18,11 +22,17 @@
 #include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <sys/inotify.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "bank/EditModel.h"
@@ -62,6 +72,84 @@ double OpenAndPaint(zelview::CViewerWindow& window, const QString& path) {
     window.OpenFile(path, true);
     window.Grid()->viewport()->repaint();
     return Ms(Clock::now() - t0);
+}
+
+// When another thread sees `name` renamed into `folder`: the moment a save is in place for
+// whoever watches the folder.
+class CRenameWatch {
+public:
+    CRenameWatch(const std::string& folder, std::string name) : m_name(std::move(name)) {
+        m_fd = inotify_init1(0);
+        inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO);
+        m_thread = std::thread([this] {
+            alignas(inotify_event) char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+                if (n <= 0) return;
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (e->len > 0 && m_name == e->name) {
+                        m_seen = Clock::now();
+                        return;
+                    }
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+        });
+    }
+    ~CRenameWatch() { ::close(m_fd); }
+    Clock::time_point Seen() {
+        m_thread.join();
+        return m_seen;
+    }
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+    std::thread m_thread;
+    Clock::time_point m_seen{};
+};
+
+// A plain copy of `from` to `to` through a new file beside it, with fsync and rename, through
+// `bytes`, which has the file's size (a buffer made anew each time would cost its page faults).
+double CopyWithFsync(const std::string& from, const std::string& to, std::vector<char>& bytes) {
+    const auto t0 = Clock::now();
+    const int in = ::open(from.c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(::read(in, bytes.data(), bytes.size()));
+    ::close(in);
+    const std::string temp = to + ".tmp";
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    benchmark::DoNotOptimize(::write(out, bytes.data(), bytes.size()));
+    ::fsync(out);
+    ::close(out);
+    ::rename(temp.c_str(), to.c_str());
+    return Ms(Clock::now() - t0);
+}
+
+// Save of one delete, from Ctrl+S in the window until the file is in place, against the copy.
+int MeasureSave(zelview::CViewerWindow& window, const std::filesystem::path& dir) {
+    const std::string bank = (dir / "s100000.zel").string();
+    MakeBank(bank, 100000);
+    window.activateWindow();
+    QTest::qWaitForWindowActive(&window);
+    std::vector<double> saves, copies;
+    std::vector<char> buffer(static_cast<std::size_t>(std::filesystem::file_size(bank)));
+    const int rounds = qEnvironmentVariableIsSet("ZEL_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ZEL_BENCH_ROUNDS") : 11;
+    for (int round = 0; round < rounds; ++round) {
+        copies.push_back(CopyWithFsync(bank, (dir / "copy.zel").string(), buffer));
+        window.OpenFile(QString::fromStdString(bank), true);
+        window.Grid()->SetCurrent(50000);
+        window.DeleteSelected();
+        QApplication::processEvents();
+        CRenameWatch watch(dir.string(), "s100000.zel");
+        const auto t0 = Clock::now();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        saves.push_back(Ms(watch.Seen() - t0));
+        MakeBank(bank, 100000);  // the next round deletes from the same bank again
+    }
+    std::printf("%-48s %6.2f  (%.2f ms against %.2f ms)\n", "zelview Save of one delete, 100,000 images, from Ctrl+S",
+                Median(saves) / Median(copies), Median(saves), Median(copies));
+    return 0;
 }
 
 }  // namespace
@@ -127,6 +215,13 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(window.Grid()->Cache().Decoded()), window.Grid()->Cache().Budget() >> 20);
         forget();
         return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "save") {
+        const std::filesystem::path dir = argc == 3 ? std::filesystem::path(argv[2]) : bench::ScratchFolder("save");
+        const int status = MeasureSave(window, dir);
+        if (argc != 3) std::filesystem::remove_all(dir);
+        forget();
+        return status;
     }
     if (argc == 3 && std::string(argv[1]) == "open") {
         std::printf("%.2f ms\n", OpenAndPaint(window, QString::fromLocal8Bit(argv[2])));
