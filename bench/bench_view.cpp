@@ -134,7 +134,7 @@ int MeasureSave(zelview::CViewerWindow& window, const std::filesystem::path& dir
     QTest::qWaitForWindowActive(&window);
     std::vector<double> saves, copies;
     std::vector<char> buffer(static_cast<std::size_t>(std::filesystem::file_size(bank)));
-    const int rounds = qEnvironmentVariableIsSet("ZEL_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ZEL_BENCH_ROUNDS") : 11;
+    const int rounds = qEnvironmentVariableIsSet("ZEL_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ZEL_BENCH_ROUNDS") : 21;
     for (int round = 0; round < rounds; ++round) {
         copies.push_back(CopyWithFsync(bank, (dir / "copy.zel").string(), buffer));
         window.OpenFile(QString::fromStdString(bank), true);
