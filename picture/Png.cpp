@@ -154,6 +154,49 @@ bool ReadInfo(png_structp png, png_infop info, bool rgb, bool rgbTransparency, L
     return true;
 }
 
+// The samples of a file read as colours of its own (16 bits a channel, grayscale of fewer
+// than 8 bits, grayscale with alpha), as libpng gives them untransformed: one to a byte below
+// 8 bits, big-endian pairs at 16. Each becomes 8 bits as the PNG standard scales them: n-bit
+// values 0 ... 2^n - 1 onto 0 ... 255, 16-bit ones rounded, (v * 255 + 32767) / 65535, which
+// gives 0xAB for 0xABAB exactly, the form an 8-bit colour takes when a program widens it.
+struct Widened {
+    unsigned depth = 8;
+    std::size_t channels = 1;  // 1 gray, 2 gray and alpha, 3 RGB, 4 RGBA
+    bool trns = false;         // a tRNS colour, compared with the samples as stored
+    std::uint32_t trnsGray = 0, trnsRed = 0, trnsGreen = 0, trnsBlue = 0;
+
+    std::uint32_t Sample(const std::uint8_t* row, std::size_t i) const {
+        return depth == 16 ? (std::uint32_t{row[2 * i]} << 8) | row[2 * i + 1] : row[i];
+    }
+    std::uint8_t To8(std::uint32_t v) const {
+        switch (depth) {
+            case 1: return static_cast<std::uint8_t>(v * 255);
+            case 2: return static_cast<std::uint8_t>(v * 85);
+            case 4: return static_cast<std::uint8_t>(v * 17);
+            case 16: return static_cast<std::uint8_t>((v * 255 + 32767) / 65535);
+            default: return static_cast<std::uint8_t>(v);
+        }
+    }
+    // One row of `width` pixels as R, G, B, A.
+    void Row(const std::uint8_t* row, std::uint32_t width, std::uint8_t* out) const {
+        for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+            const std::size_t at = std::size_t{x} * channels;
+            if (channels <= 2) {
+                const std::uint32_t g = Sample(row, at);
+                out[0] = out[1] = out[2] = To8(g);
+                out[3] = channels == 2 ? To8(Sample(row, at + 1)) : trns && g == trnsGray ? 0 : 0xFF;
+            } else {
+                const std::uint32_t r = Sample(row, at), gr = Sample(row, at + 1), b = Sample(row, at + 2);
+                out[0] = To8(r);
+                out[1] = To8(gr);
+                out[2] = To8(b);
+                out[3] = channels == 4 ? To8(Sample(row, at + 3))
+                                       : trns && r == trnsRed && gr == trnsGreen && b == trnsBlue ? 0 : 0xFF;
+            }
+        }
+    }
+};
+
 bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
@@ -167,27 +210,74 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
+// A file of colours of its own (Widened): its rows as stored, then each pixel as R, G, B, A.
+bool ReadWidened(png_structp png, png_infop info, const Scan& scan, unsigned samples, const Layout& layout,
+                 const Context& ctx, PngPicture& picture, std::string& error) {
+    Widened w;
+    w.depth = scan.bitDepth;
+    w.channels = samples;
+    const std::size_t bytes = w.depth == 16 ? 2 : 1;
+    if (layout.rowBytes != std::size_t{scan.width} * samples * bytes || layout.channels != samples) {
+        error = "its rows do not decode to one value a channel";
+        return false;
+    }
+    png_bytep alpha = nullptr;
+    int count = 0;
+    png_color_16p colour = nullptr;
+    if (samples % 2 == 1 && png_get_tRNS(png, info, &alpha, &count, &colour) == PNG_INFO_tRNS && colour) {
+        w.trns = true;
+        w.trnsGray = colour->gray;
+        w.trnsRed = colour->red;
+        w.trnsGreen = colour->green;
+        w.trnsBlue = colour->blue;
+    }
+    const std::size_t pixels = std::size_t{scan.width} * scan.height;
+    std::vector<std::uint8_t> stored;
+    std::vector<png_bytep> rows;
+    try {
+        stored.resize(layout.rowBytes * scan.height);
+        picture.samples.resize(pixels * 4);
+        rows.resize(scan.height);
+    } catch (const std::bad_alloc&) {
+        error = "memory is short";
+        return false;
+    }
+    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = stored.data() + std::size_t{y} * layout.rowBytes;
+    if (!ReadRows(png, info, rows.data())) {
+        error = ctx.message;
+        return false;
+    }
+    picture.width = scan.width;
+    picture.height = scan.height;
+    picture.colour = true;
+    picture.gray = false;
+    picture.entries = 0;
+    picture.alpha.fill(0xFF);
+    for (std::uint32_t y = 0; y < scan.height; ++y)
+        w.Row(rows[y], scan.width, picture.samples.data() + std::size_t{y} * scan.width * 4);
+    picture.transparency = false;
+    for (std::size_t p = 3; p < picture.samples.size() && !picture.transparency; p += 4)
+        picture.transparency = picture.samples[p] != 0xFF;
+    // A tRNS colour no pixel has still makes a file that can show a see-through pixel.
+    picture.transparency = picture.transparency || w.trns;
+    return true;
+}
+
 }  // namespace
 
 bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
     Scan scan;
     if (!ScanChunks(file, scan, error)) return false;
-    if (scan.bitDepth == 16) {
-        error = "16-bit PNG files are not supported: save it with 8 bits per channel";
-        return false;
-    }
     const bool palette = scan.colourType == PNG_COLOR_TYPE_PALETTE;
-    const bool gray = scan.colourType == PNG_COLOR_TYPE_GRAY;
-    const bool rgb = scan.colourType == PNG_COLOR_TYPE_RGB || scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    if (gray && scan.bitDepth != 8) {
-        error = "a grayscale PNG of " + std::to_string(scan.bitDepth) + " bits: only 8-bit grayscale gives indices";
-        return false;
-    }
-    if (scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        error = "a grayscale PNG with alpha: save it as an indexed or an 8-bit grayscale PNG";
-        return false;
-    }
-    if (!palette && !gray && !rgb) {
+    const bool anyGray = scan.colourType == PNG_COLOR_TYPE_GRAY || scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    // Colours of their own, widened here: 16 bits a channel, grayscale below 8 bits, gray and
+    // alpha. 8-bit grayscale gives its values as indices; 8-bit RGB and RGBA go through
+    // libpng's own transforms.
+    const bool widened = !palette && (scan.bitDepth == 16 || scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                                      (scan.colourType == PNG_COLOR_TYPE_GRAY && scan.bitDepth < 8));
+    const bool gray = scan.colourType == PNG_COLOR_TYPE_GRAY && !widened;
+    const bool rgb = (scan.colourType == PNG_COLOR_TYPE_RGB || scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA) && !widened;
+    if (!palette && !anyGray && scan.colourType != PNG_COLOR_TYPE_RGB && scan.colourType != PNG_COLOR_TYPE_RGB_ALPHA) {
         error = "colour type " + std::to_string(scan.colourType) + " is not a PNG colour type";
         return false;
     }
@@ -200,7 +290,10 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
     // against the most it can decode to, so that a file declaring more pixels than its bytes
     // can hold (a cut or forged one) is refused without taking the memory it asks for.
     const std::uint64_t pixels = std::uint64_t{scan.width} * scan.height;
-    const unsigned samples = scan.colourType == PNG_COLOR_TYPE_RGB ? 3 : scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+    const unsigned samples = scan.colourType == PNG_COLOR_TYPE_RGB         ? 3
+                             : scan.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                             : scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                            : 1;
     const std::uint64_t packedRow = (std::uint64_t{scan.width} * scan.bitDepth * samples + 7) / 8;
     if (pixels > limits.maxBytes) {
         error = "its " + std::to_string(pixels) + " pixels are more than a bank can hold";
@@ -233,12 +326,13 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
     png_set_chunk_cache_max(rs.png, 1000);
 
     // An RGB file's tRNS names one colour that is transparent: it becomes alpha, so index 0.
-    const bool rgbTransparency = scan.colourType == PNG_COLOR_TYPE_RGB && scan.transparency;
+    const bool rgbTransparency = rgb && scan.colourType == PNG_COLOR_TYPE_RGB && scan.transparency;
     Layout layout;
     if (!ReadInfo(rs.png, rs.info, rgb, rgbTransparency, layout)) {
         error = ctx.message;
         return false;
     }
+    if (widened) return ReadWidened(rs.png, rs.info, scan, samples, layout, ctx, picture, error);
     const std::size_t channels = rgb ? 4 : 1;
     if (layout.rowBytes != std::size_t{scan.width} * channels || layout.channels != channels) {
         error = "its rows do not decode to one value a channel";

@@ -7,10 +7,11 @@
 //     the alpha its tRNS chunk gives each entry;
 //   - 8-bit grayscale: the values, with the grayscale ramp as the file's colours (a tRNS
 //     gray value is a transparent entry);
-//   - 8-bit RGB or RGBA: each pixel's red, green, blue and alpha (RGB pixels are opaque
-//     but for the one colour a tRNS chunk names).
-// Everything else (16 bits, grayscale of fewer bits, grayscale with alpha) is refused with
-// words that say what the file is.
+//   - RGB or RGBA, and every other file of colours (16 bits a channel in any colour type,
+//     grayscale of 1, 2 or 4 bits, grayscale with alpha): each pixel's red, green, blue and
+//     alpha at 8 bits (RGB and gray pixels are opaque but for the one colour a tRNS chunk
+//     names, compared as stored). n-bit values are scaled as the PNG standard scales them,
+//     16-bit ones rounded, (v * 255 + 32767) / 65535: a widened 8-bit 0xABAB is 0xAB exactly.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ struct PngLimits {
 struct PngPicture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    bool colour = false;                 // RGB or RGBA: `samples` holds 4 bytes a pixel
+    bool colour = false;                 // colours: `samples` holds R, G, B, A a pixel
     bool gray = false;                   // 8-bit grayscale: `colours` is the ramp
     std::vector<std::uint8_t> samples;   // an index (or gray value) a pixel, or R, G, B, A
     Palette colours{};                   // an indexed file's own colours...

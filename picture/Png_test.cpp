@@ -155,12 +155,96 @@ TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
         {"pil-rgb", nullptr, "an RGB PNG: its colours need a palette to give indices"},
         {"pil-rgb-foreign-colour", pal, "pixel (4, 2) #ff00ff is not in the palette"},
         {"pil-rgba-partial", pal, "pixel (3, 1) #05fa0280 is partly transparent"},
-        {"pil-gray-16", pal, "16-bit PNG files are not supported: save it with 8 bits per channel"},
-        {"pil-gray-alpha", pal, "a grayscale PNG with alpha: save it as an indexed or an 8-bit grayscale PNG"},
-        {"im-gray-4", pal, "a grayscale PNG of 4 bits: only 8-bit grayscale gives indices"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Refusal(ReadFile(std::string(ZEL_FOREIGN_DIR "/") + c.name + ".png"), c.colours), c.error) << c.name;
+}
+
+// The lowest index of `colours` with each pixel's colour, 0 for a see-through one, and never 0
+// for an opaque one in a file with transparency: the colour rules for pictures drawn in the
+// target's colours, written plainly.
+Bytes PlainIndices(const Bytes& rgba, const Palette& colours) {
+    bool transparency = false;
+    for (std::size_t p = 3; p < rgba.size(); p += 4) transparency = transparency || rgba[p] != 255;
+    Bytes out;
+    for (std::size_t p = 0; p + 3 < rgba.size(); p += 4) {
+        if (rgba[p + 3] == 0) {
+            out.push_back(0);
+            continue;
+        }
+        std::size_t i = transparency ? 1 : 0;
+        while (i < kPaletteEntries && !std::equal(&colours[3 * i], &colours[3 * i] + 3, &rgba[p])) ++i;
+        EXPECT_LT(i, kPaletteEntries) << "a colour the target lacks";
+        out.push_back(static_cast<std::uint8_t>(i));
+    }
+    return out;
+}
+
+// Files of every colour type and bit depth that give colours: 16 bits a channel, grayscale of
+// 1, 2 and 4 bits (and 16), grayscale with alpha, interlaced and not, with and without tRNS,
+// written by ImageMagick and PIL. Each reads to the very colours PIL shows of it (NAME.rgba),
+// and takes through the colour rules the indices a plain search of the target gives.
+TEST(Png, FilesOfEveryDepthGiveTheColoursTheyShow) {
+    const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
+    ASSERT_TRUE(colours.palette);
+    const Palette gray = GrayscalePalette();
+    const struct {
+        const char* name;
+        bool inColours;  // drawn in colours.pal's colours, else the grayscale ramp's
+    } cases[] = {
+        {"im-gray-1", false}, {"im-gray-1-interlaced", false}, {"im-gray-1-trns", false},
+        {"im-gray-2", false}, {"im-gray-2-interlaced", false}, {"im-gray-2-trns", false},
+        {"im-gray-4", false}, {"im-gray-4-interlaced", false}, {"im-gray-4-trns", false},
+        {"im-gray-16", false}, {"im-gray-16-interlaced", false}, {"im-gray-16-trns", false},
+        {"pil-gray-alpha-8", false}, {"im-gray-alpha-16", false}, {"im-gray-alpha-16-interlaced", false},
+        {"im-rgb-16", true}, {"im-rgb-16-interlaced", true}, {"im-rgb-16-trns", true}, {"im-rgb-16-trns-interlaced", true},
+        {"im-rgba-16", true}, {"im-rgba-16-interlaced", true},
+    };
+    for (const auto& c : cases) {
+        const std::string base = std::string(ZEL_FOREIGN_DIR "/") + c.name;
+        const Bytes shown = ReadFile(base + ".rgba");
+        PngPicture picture;
+        std::string error;
+        ASSERT_TRUE(ReadPng(ReadFile(base + ".png"), {}, picture, error)) << c.name << ": " << error;
+        EXPECT_TRUE(picture.colour) << c.name;
+        EXPECT_EQ(picture.samples, shown) << c.name;
+        bool seeThrough = false;
+        for (std::size_t p = 3; p < shown.size(); p += 4) seeThrough = seeThrough || shown[p] != 255;
+        if (seeThrough) {
+            EXPECT_TRUE(picture.transparency) << c.name;
+        }
+        const Palette& target = c.inColours ? *colours.palette : gray;
+        CColourRules rules(target, kPaletteEntries, "the palette", false, {});
+        IndexedImage image;
+        ColourReport report;
+        ASSERT_TRUE(rules.GiveIndices(picture, image, report)) << c.name << ": " << report.error;
+        EXPECT_EQ(image.pixels, PlainIndices(shown, target)) << c.name;
+    }
+}
+
+// A 16-bit sample that is no widened 8-bit value rounds to the nearest; the tRNS gray value is
+// compared at 16 bits; and such a colour is one of its own for remap.
+TEST(Png, SixteenBitSamplesRoundAndTheirTrnsIsExact) {
+    PngPicture picture;
+    std::string error;
+    ASSERT_TRUE(ReadPng(ReadFile(ZEL_FOREIGN_DIR "/hand-gray-16-trns.png"), {}, picture, error)) << error;
+    const Bytes gray = {0x00, 0x00, 0x01, 0x12, 0x12, 0x7F, 0x80, 0xFE, 0xFF, 0xFF};
+    EXPECT_EQ(picture.samples, ReadFile(ZEL_FOREIGN_DIR "/hand-gray-16-trns.rgba"));
+    const Bytes alpha = {255, 255, 255, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_EQ(picture.samples.size(), 4 * gray.size());
+    for (std::size_t k = 0; k < gray.size(); ++k) {
+        EXPECT_EQ(picture.samples[4 * k], gray[k]) << k;
+        EXPECT_EQ(picture.samples[4 * k + 3], alpha[k]) << k;
+    }
+    // Against black and red, the opaque black of a file with transparency is refused (only the
+    // background has it), and the grays go to their nearest with remap.
+    Palette red{};
+    red[3] = 255;
+    IndexedImage image;
+    ColourReport report;
+    EXPECT_FALSE(CColourRules(red, 2, "red.pal", false, {}).GiveIndices(picture, image, report));
+    EXPECT_EQ(report.refused, Refused::kOnlyBackground);
+    EXPECT_TRUE(CColourRules(red, 2, "red.pal", false, {true, false}).GiveIndices(picture, image, report)) << report.error;
 }
 
 TEST(Png, MalformedFilesAreRefused) {

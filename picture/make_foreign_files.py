@@ -9,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 from PIL import Image
 
@@ -94,15 +95,14 @@ rgbt.save(os.path.join(out, "pil-rgb-trns.png"), transparency=(1, 2, 3))
 with open(os.path.join(out, "pil-rgb-trns.idx"), "wb") as f:
     f.write(expect)
 
-# Refused: a colour that no entry has, partial alpha, 16 bits, grayscale with alpha.
+# Refused: a colour that no entry has, partial alpha. (16 bits and grayscale with alpha are
+# colours like any other: see the files of every colour type and depth below.)
 bad = rgb.copy()
 bad.putpixel((4, 2), (255, 0, 255))
 bad.save(os.path.join(out, "pil-rgb-foreign-colour.png"))
 half = rgba.copy()
 half.putpixel((3, 1), (cols[5][0], cols[5][1], cols[5][2], 128))
 half.save(os.path.join(out, "pil-rgba-partial.png"))
-Image.new("I;16", (4, 4), 300).save(os.path.join(out, "pil-gray-16.png"))
-Image.new("LA", (4, 4), (7, 255)).save(os.path.join(out, "pil-gray-alpha.png"))
 
 # PCX files: an 8-bit one (its palette), a 1-bit and a 24-bit one (no 256-colour palette).
 palette_image(21, 9, 256, 1).save(os.path.join(out, "pil-8bit.pcx"))
@@ -115,7 +115,7 @@ stored(os.path.join(out, "pil-runs.pcx"), "pil-runs")
 Image.new("1", (16, 4), 1).save(os.path.join(out, "pil-1bit.pcx"))
 Image.new("RGB", (5, 5), (1, 2, 3)).save(os.path.join(out, "pil-rgb.pcx"))
 
-# ImageMagick: an interlaced 8-bit grayscale PNG and a 4-bit grayscale one (refused).
+# ImageMagick: an interlaced 8-bit grayscale PNG.
 convert = shutil.which("convert")
 if convert:
     w, h = 37, 19
@@ -126,8 +126,6 @@ if convert:
                     "-define", "png:color-type=0", "-define", "png:bit-depth=8",
                     os.path.join(out, "im-gray-interlaced.png")], check=True)
     stored(os.path.join(out, "im-gray-interlaced.png"), "im-gray-interlaced")
-    subprocess.run([convert, "-size", "8x8", "gradient:", "-depth", "4", "-define", "png:color-type=0",
-                    "-define", "png:bit-depth=4", os.path.join(out, "im-gray-4.png")], check=True)
     os.remove(raw)
     # An interlaced palette file: whatever palette order convert chose, the indices it stores
     # are what PIL reads back.
@@ -157,6 +155,13 @@ def write_bytes(name, data):
 
 def rgba_of(path):
     return list(Image.open(path).convert("RGBA").getdata())
+
+
+def ihdr(path):
+    data = open(path, "rb").read()
+    width, height, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", data[16:29])
+    return depth, ctype, interlace, b"tRNS" in data
+
 
 
 # The source: an exported sprite, as zeltool writes one, in colours.pal with index 0
@@ -192,6 +197,18 @@ if convert:
     assert png8.mode == "P", png8.mode
     assert rgba_of(os.path.join(out, "im-png8.png")) == rgba_of(os.path.join(out, "exported.png"))
     write_bytes("im-png8.expect", seen)
+    # An exported sprite through a 16-bit editor: ImageMagick widens it to RGBA of 16 bits. The
+    # sprite uses no duplicate colour (a colour file cannot tell 200 from 10), so that both files
+    # import to the same bank.
+    plain = Image.frombytes("P", (w, h), seen)
+    plain.putpalette([c for rgb in cols for c in rgb])
+    plain.save(os.path.join(out, "exported-plain.png"), transparency=0)
+    subprocess.run([convert, os.path.join(out, "exported-plain.png"), "-depth", "16", "-define", "png:color-type=6",
+                    "-define", "png:bit-depth=16", os.path.join(out, "im-exported-16.png")], check=True)
+    assert ihdr(os.path.join(out, "im-exported-16.png"))[:2] == (16, 6)
+    assert rgba_of(os.path.join(out, "im-exported-16.png")) == rgba_of(os.path.join(out, "exported-plain.png"))
+    write_bytes("exported-plain.expect", seen)
+    write_bytes("im-exported-16.expect", seen)
 
 # A tRNS entry other than 0: entry 7 is see-through, so its pixels are index 0. The file
 # uses indices 1 ... 199 only, in colours.pal's order.
@@ -217,6 +234,81 @@ write_bytes("pil-rgba-entry0.expect", bytes(77 if i == -1 else i for i in e0))
 # colour, no transparency (so index 0's colour is 0), the duplicates as their first index.
 if convert:
     write_bytes("im-palette-interlaced.expect", bytes(lowest(cols[i], cols, False) for i in indices(13, 7, 256, 8)))
+
+# Every colour type at every bit depth the standard allows that the reader gives as colours
+# (16 bits a channel, grayscale of 1, 2 and 4 bits, grayscale with alpha), interlaced and
+# not, with and without tRNS, written by ImageMagick and PIL. Beside each NAME.png, NAME.rgba
+# holds what it shows (R, G, B, A a pixel): the 8-bit picture it was made from, which the
+# widening keeps exactly; where PIL reads the kind faithfully, its convert("RGBA") must say
+# the same. The gray ones are drawn in the grayscale ramp, the colour ones in colours.pal.
+def write_rgba(name, rgba):
+    write_bytes(name + ".rgba", b"".join(bytes(p) for p in rgba))
+
+
+def widened(name, args, want, rgba, pil_faithful=True):
+    path = os.path.join(out, name + ".png")
+    subprocess.run([convert] + args + [path], check=True)
+    assert ihdr(path) == want, (name, ihdr(path), want)
+    if pil_faithful:
+        assert rgba_of(path) == rgba, name
+    write_rgba(name, rgba)
+
+
+if convert:
+    w, h = 11, 7
+    raw = os.path.join(out, "widen.gray")
+    for bits in (1, 2, 4, 16):
+        top = 255 if bits == 16 else (1 << bits) - 1
+        step = 1 if bits == 16 else 255 // top
+        values = bytes(((x * 5 + y * 3) % (top + 1)) * step for y in range(h) for x in range(w))
+        with open(raw, "wb") as f:
+            f.write(values)
+        src = ["-size", "%dx%d" % (w, h), "-depth", "8", "gray:" + raw]
+        depth = ["-depth", str(bits), "-define", "png:color-type=0", "-define", "png:bit-depth=%d" % bits]
+        opaque = [(v, v, v, 255) for v in values]
+        for interlace in ("None", "PNG"):
+            name = "im-gray-%d%s" % (bits, "-interlaced" if interlace == "PNG" else "")
+            widened(name, src + ["-interlace", interlace] + depth, (bits, 0, interlace == "PNG", False), opaque, bits != 16)
+        # Black as the tRNS gray value: those pixels are see-through.
+        seen = [(0, 0, 0, 0) if v == 0 else (v, v, v, 255) for v in values]
+        widened("im-gray-%d-trns" % bits, src + ["-transparent", "black"] + depth, (bits, 0, False, True), seen, bits != 16)
+    os.remove(raw)
+    # Grayscale with alpha, 8 bits (PIL) and 16 (ImageMagick), interlaced and not.
+    values = [((x * 5 + y * 3) % 254) + 1 for y in range(h) for x in range(w)]
+    la = Image.new("LA", (w, h))
+    la.putdata([(v, 0 if (x + y) % 4 == 0 else 255) for (x, y), v in zip(((x, y) for y in range(h) for x in range(w)), values)])
+    la.save(os.path.join(out, "pil-gray-alpha-8.png"))
+    assert ihdr(os.path.join(out, "pil-gray-alpha-8.png")) == (8, 4, False, False)
+    seen = [(v, v, v, a) for v, a in la.getdata()]
+    write_rgba("pil-gray-alpha-8", seen)
+    for interlace in ("None", "PNG"):
+        widened("im-gray-alpha-16%s" % ("-interlaced" if interlace == "PNG" else ""),
+                [os.path.join(out, "pil-gray-alpha-8.png"), "-interlace", interlace, "-depth", "16", "-define",
+                 "png:color-type=4", "-define", "png:bit-depth=16"], (16, 4, interlace == "PNG", False), seen)
+    # RGB and RGBA at 16 bits from the 8-bit files above, interlaced and not, and RGB with a
+    # 16-bit tRNS colour.
+    for source, ctype, name in (("pil-rgb", 2, "im-rgb-16"), ("pil-rgba", 6, "im-rgba-16"), ("pil-rgb-trns", 2, "im-rgb-16-trns")):
+        rgba = rgba_of(os.path.join(out, source + ".png"))
+        for interlace in ("None", "PNG"):
+            widened(name + ("-interlaced" if interlace == "PNG" else ""),
+                    [os.path.join(out, source + ".png"), "-interlace", interlace, "-depth", "16", "-define",
+                     "png:color-type=%d" % ctype, "-define", "png:bit-depth=16"],
+                    (16, ctype, interlace == "PNG", source == "pil-rgb-trns"), rgba)
+
+
+# 16-bit samples that are no widened 8-bit value, by hand: each rounds to the nearest 8-bit
+# value, and the tRNS gray value 0x1234 is compared at 16 bits, so 0x1235 (which rounds to the
+# same 0x12) stays opaque.
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+samples16 = [0x0000, 0x0080, 0x0081, 0x1234, 0x1235, 0x7F7F, 0x8000, 0xFE7F, 0xFF80, 0xFFFF]
+rows16 = b"".join(b"\0" + struct.pack(">H", v) for v in samples16)  # one pixel a row, filter 0
+hand = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, len(samples16), 16, 0, 0, 0, 0)) +
+        png_chunk(b"tRNS", struct.pack(">H", 0x1234)) + png_chunk(b"IDAT", zlib.compress(rows16)) + png_chunk(b"IEND", b""))
+write_bytes("hand-gray-16-trns.png", hand)
+write_rgba("hand-gray-16-trns", [((v * 255 + 32767) // 65535,) * 3 + (0 if v == 0x1234 else 255,) for v in samples16])
 
 # Animated GIF files, for the GIF import: frames of 24 x 20 in colours.pal's order, indices
 # 1 ... 199 but for a see-through hole (index 0); a block moves right and the hole down, the

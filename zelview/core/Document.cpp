@@ -211,7 +211,7 @@ public:
         m_cell.storedBytes = m_length;
     }
     std::vector<std::string> Properties() const override {
-        return {"PNG " + std::string(m_picture.colour ? "RGB or RGBA, 8 bits" : m_picture.gray ? "8-bit grayscale" : "with a palette"),
+        return {"PNG " + std::string(m_picture.colour ? "of colours, read at 8 bits a channel" : m_picture.gray ? "8-bit grayscale" : "with a palette"),
                 "width: " + Num(m_width), "height: " + Num(m_height),
                 "palette entries: " + Num(m_picture.entries), std::string("transparency: ") + (m_picture.transparency ? "yes" : "no"),
                 "file length: " + Num(m_length) + " bytes"};
