@@ -149,6 +149,18 @@ TEST(Document, PngFileByTheColourRules) {
     EXPECT_EQ(error.rfind("the file is cut short", 0), 0u) << error;
 }
 
+// A file of 16 bits a channel, an exported sprite that went through a 16-bit editor, shows the
+// indices the import gives it.
+TEST(Document, SixteenBitPngShowsTheImportsIndices) {
+    auto doc = OpenOk(ZEL_FOREIGN_DIR "/im-exported-16.png");
+    ASSERT_TRUE(doc);
+    const auto colours = picture::PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    ASSERT_TRUE(colours);
+    doc->SetColours(*colours, "colours.pal");
+    EXPECT_EQ(doc->Read(0).pixels, ReadFile(ZEL_FOREIGN_DIR "/im-exported-16.expect")) << doc->Read(0).fault;
+    EXPECT_EQ(doc->Status().rfind("PNG 32 x 16, colours", 0), 0u) << doc->Status();
+}
+
 TEST(Grid, CellsInColumnsAndThePixelUnderThePoint) {
     const CGrid grid(16, 8, 2);  // boxes of 40 x 40
     EXPECT_EQ(grid.Columns(125), 3u);
