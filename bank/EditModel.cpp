@@ -170,7 +170,7 @@ bool CEditModel::SourceUnchanged() const {
     return !m_source || (m_stamp && m_source->File().CurrentStamp() == m_stamp);
 }
 
-bool CEditModel::Save(const std::string& target, std::string& error) {
+bool CEditModel::Save(const std::string& target, std::string& error, const tool::WorkControl& control) {
     // The records copied must be the ones opened: a file changed in place since would mix
     // two versions of the bank.
     if (!SourceUnchanged()) {
@@ -187,7 +187,17 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
     std::optional<tool::CReadWindow> window;
     if (m_source) window.emplace(m_source->File(), m_length, std::size_t{1} << 20, false);
     const std::uint64_t most = zel::MaxImageRecords(m_width, m_height);
+    // The count and the cancel flag every so many images: often enough for a progress bar,
+    // rarely enough to cost nothing.
+    constexpr std::uint64_t kStep = 4096;
     for (std::uint64_t k = 0; k < Count(); ++k) {
+        if (k % kStep == 0) {
+            if (control.Cancelled()) {
+                error = "the save was cancelled: nothing was written";
+                return false;
+            }
+            control.Progress(k, Count());
+        }
         const Entry& e = m_entries[k];
         bool added;
         if (e.pixels) {
@@ -215,6 +225,11 @@ bool CEditModel::Save(const std::string& target, std::string& error) {
         error = m_path + " was changed by another program while it was saved; nothing was written";
         return false;
     }
+    if (control.Cancelled()) {
+        error = "the save was cancelled: nothing was written";
+        return false;
+    }
+    control.Progress(Count(), Count());
     // Where the opened file cannot be replaced while it is held open (Windows), a save over
     // it lets it go first and takes the saved bank as the new source: its images are then the
     // file's, and the steps before the save can no longer be undone.

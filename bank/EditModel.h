@@ -16,6 +16,7 @@
 
 #include "bank/BankReader.h"
 #include "io/FileIo.h"
+#include "io/WorkControl.h"
 
 namespace bank {
 
@@ -69,8 +70,10 @@ public:
     // Writes the bank to `target` (temporary file beside it, fsync, rename; links followed).
     // False, with `error`, and the target as it was, when an image is malformed, the source
     // changed in place since it was opened, or the bank cannot be written. On Windows a save
-    // over the opened file makes the saved bank the source, with no steps to undo.
-    bool Save(const std::string& target, std::string& error);
+    // over the opened file makes the saved bank the source, with no steps to undo. `control`
+    // hears the images written so far, and its cancel flag ends the save with nothing written
+    // and the model as it was.
+    bool Save(const std::string& target, std::string& error, const tool::WorkControl& control = {});
     // Several images deleted as one step ("Delete 3 Images"), in any order.
     bool DeleteSome(std::vector<std::uint64_t> images);
 

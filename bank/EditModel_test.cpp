@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "testing/TestSupport.h"
@@ -200,6 +201,52 @@ TEST(EditModel, AMalformedImageBlocksSaveUntilItIsGone) {
     CEditModel x;
     EXPECT_FALSE(x.Open("x.zel", error));
     EXPECT_EQ(error, "Invalid file length");
+}
+
+}  // namespace
+}  // namespace bank
+
+namespace bank {
+namespace {
+
+// A save tells how far it got, and a cancel half-way writes nothing: the bank on disk, the
+// edits and their undo stay as they were.
+TEST(EditModel, ACancelledSaveChangesNothing) {
+    TempDir dir;
+    std::vector<Bytes> images;
+    for (int k = 0; k < 10000; ++k) images.push_back(Img(static_cast<std::uint8_t>(1 + k % 200)));
+    const Bytes original = MakeBank(2, 2, images);
+    WriteFile("b.zel", original);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    ASSERT_TRUE(m.Delete(5, 5));
+    std::atomic<bool> cancel{false};
+    std::vector<std::uint64_t> seen;
+    tool::WorkControl control;
+    control.cancel = &cancel;
+    control.progress = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, 9999u);
+        seen.push_back(done);
+        if (done > 0) cancel = true;  // held at a known step: the second report
+    };
+    EXPECT_FALSE(m.Save("b.zel", error, control));
+    EXPECT_EQ(error, "the save was cancelled: nothing was written");
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 4096}));
+    EXPECT_EQ(ReadFile("b.zel"), original);
+    EXPECT_TRUE(m.Modified());
+    EXPECT_EQ(m.Count(), 9999u);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string(), "b.zel") << "no temporary file is left";
+    // Not cancelled: the save reports its end, and undo still takes the delete back.
+    cancel = false;
+    control.progress = [&](std::uint64_t done, std::uint64_t) { seen.push_back(done); };
+    seen.clear();
+    ASSERT_TRUE(m.Save("b.zel", error, control)) << error;
+    EXPECT_EQ(seen.back(), 9999u);
+    EXPECT_FALSE(m.Modified());
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(m.Count(), 10000u);
 }
 
 }  // namespace

@@ -14,7 +14,13 @@ namespace zeltool {
 
 class CTerminalJob {
 public:
-    CTerminalJob(std::FILE* err, std::string verb) : m_err(err), m_verb(std::move(verb)) {}
+    CTerminalJob(std::FILE* err, std::string verb) : m_err(err), m_verb(std::move(verb)) {
+        m_control.noted = [this](const convert::Note& note) { Noted(note); };
+        m_control.progress = [this](std::uint64_t done, std::uint64_t total) {
+            if (!m_progress) m_progress.emplace(m_err, m_verb, total);
+            m_progress->Step(done);
+        };
+    }
     CTerminalJob(const CTerminalJob&) = delete;
     CTerminalJob& operator=(const CTerminalJob&) = delete;
 
@@ -36,12 +42,7 @@ private:
     bool m_frames = false;
     std::string m_lastFile;
     std::optional<std::uint64_t> m_lastImage;
-    convert::JobControl m_control{[this](const convert::Note& note) { Noted(note); },
-                                  [this](std::uint64_t done, std::uint64_t total) {
-                                      if (!m_progress) m_progress.emplace(m_err, m_verb, total);
-                                      m_progress->Step(done);
-                                  },
-                                  nullptr};
+    convert::JobControl m_control;
 };
 
 }  // namespace zeltool

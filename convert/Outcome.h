@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io/WorkControl.h"
 #include "picture/ColourRules.h"
 
 namespace convert {
@@ -57,14 +58,10 @@ struct Outcome {
     bool Complete() const { return done == total && !cancelled; }
 };
 
-// How a job's caller watches it: each note as it arises and the count as it grows, on the
-// caller's own thread; and a flag the job reads between files, to stop.
-struct JobControl {
+// How a job's caller watches it: the count as it grows and a flag the job reads between
+// files, to stop (WorkControl), and each note as it arises; all on the thread that runs it.
+struct JobControl : tool::WorkControl {
     std::function<void(const Note&)> noted;
-    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
-    const std::atomic<bool>* cancel = nullptr;
-
-    bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
 // A job's notes in order, told to its control as they are kept.
@@ -75,9 +72,7 @@ public:
         if (m_control.noted) m_control.noted(note);
         m_outcome.notes.push_back(std::move(note));
     }
-    void Progress(std::uint64_t done) const {
-        if (m_control.progress) m_control.progress(done, m_outcome.total);
-    }
+    void Progress(std::uint64_t done) const { m_control.Progress(done, m_outcome.total); }
     bool Cancelled() const { return m_control.Cancelled(); }
 
 private:

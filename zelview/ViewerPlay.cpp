@@ -63,8 +63,8 @@ QString CViewerWindow::ExportAnimation(const QString& path) {
     job.gif = path.toStdString();
     job.fps = static_cast<std::uint32_t>(m_fps->value());
     const convert::Outcome outcome = RunExport(job, CPlayback::FramesOf(m_grid->Selection(), Doc()->Count()));
-    return QString::fromStdString(ExportReport(outcome, tool::Num(outcome.done) + " frames from " + tool::Num(outcome.total) +
-                                                            " exported into " + QFileInfo(path).fileName().toStdString() + "."));
+    return QString::fromStdString(
+        ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + QFileInfo(path).fileName().toStdString())));
 }
 
 }  // namespace zelview

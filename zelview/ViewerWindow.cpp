@@ -503,8 +503,7 @@ QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
     std::vector<std::uint64_t> all(Doc()->Count());
     for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
     const convert::Outcome outcome = RunExport(job, all);
-    return QString::fromStdString(
-        ExportReport(outcome, tool::Num(outcome.done) + " png files from " + tool::Num(outcome.total) + " exported."));
+    return QString::fromStdString(ExportReport(outcome, ResultLine(outcome, "png files", "exported")));
 }
 
 convert::ExportJob CViewerWindow::ShownExportJob() const {

@@ -10,6 +10,21 @@ namespace {
 constexpr std::size_t kLinesShown = 12;
 }  // namespace
 
+std::string Grouped(std::uint64_t n) {
+    std::string digits = tool::Num(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string ProgressText(const std::string& doing, std::uint64_t done, std::uint64_t total, const std::string& things) {
+    return doing + " " + Grouped(done) + " of " + Grouped(total) + " " + things + "\u2026";
+}
+
+std::string ResultLine(const convert::Outcome& outcome, const std::string& things, const std::string& done) {
+    return Grouped(outcome.done) + " " + things + " from " + Grouped(outcome.total) + " " + done +
+           (outcome.cancelled ? "; cancelled." : ".");
+}
+
 std::string RefusalText(const picture::ColourReport& report) {
     std::string text = report.error;
     if (!report.ownPalette.empty()) text += " (the palette is " + report.ownPalette + "'s own)";

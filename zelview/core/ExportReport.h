@@ -2,11 +2,19 @@
 // How zelview tells what an export or an import came to: the result line, then what was
 // skipped or refused and why, in the facts' own words (no option is named: the window has
 // menus, not options).
+#include <cstdint>
 #include <string>
 
 #include "convert/Outcome.h"
 
 namespace zelview {
+
+// A count as a person reads it: 1,200 and 100,000 (groups of three digits).
+std::string Grouped(std::uint64_t n);
+// What a long job is doing, for its progress dialog: "Exporting 1,200 of 100,000 images…".
+std::string ProgressText(const std::string& doing, std::uint64_t done, std::uint64_t total, const std::string& things);
+// A job's result line: "1,200 png files from 100,000 exported", then "; cancelled." where it was.
+std::string ResultLine(const convert::Outcome& outcome, const std::string& things, const std::string& done);
 
 // A refusal of the colour rules or the reader, as the window says it.
 std::string RefusalText(const picture::ColourReport& report);

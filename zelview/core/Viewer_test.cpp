@@ -5,6 +5,7 @@
 #include <set>
 
 #include "testing/TestSupport.h"
+#include "zelview/core/ExportReport.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -194,6 +195,22 @@ TEST(ViewerCore, APictureBecomesImagesOfTheBanksSize) {
     got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), true);
     ASSERT_EQ(got.images.size(), 1u);
     EXPECT_EQ(got.images[0][1], 6);
+}
+
+// The words of a long job: counts in groups of three, and a cancelled job says so.
+TEST(ViewerCore, AJobsWordsGroupTheirCounts) {
+    EXPECT_EQ(Grouped(0), "0");
+    EXPECT_EQ(Grouped(999), "999");
+    EXPECT_EQ(Grouped(1200), "1,200");
+    EXPECT_EQ(Grouped(100000), "100,000");
+    EXPECT_EQ(Grouped(4294967295u), "4,294,967,295");
+    EXPECT_EQ(ProgressText("Exporting", 1200, 100000, "images"), "Exporting 1,200 of 100,000 images\u2026");
+    convert::Outcome outcome{1200, 100000, {}, true};
+    EXPECT_EQ(ResultLine(outcome, "png files", "exported"), "1,200 png files from 100,000 exported; cancelled.");
+    outcome.cancelled = false;
+    outcome.done = 2;
+    outcome.total = 3;
+    EXPECT_EQ(ResultLine(outcome, "png files", "exported"), "2 png files from 3 exported.");
 }
 
 TEST(ViewerCore, ThePaintLoopTakesEachSaveOnce) {
