@@ -238,11 +238,12 @@ TEST(EditModel, ACancelledSaveChangesNothing) {
     EXPECT_EQ(m.Count(), 9999u);
     for (const auto& e : std::filesystem::directory_iterator("."))
         EXPECT_EQ(e.path().filename().string(), "b.zel") << "no temporary file is left";
-    // Not cancelled: the save reports its end, and undo still takes the delete back.
+    // Not cancelled: the save reports its end, and undo still takes the delete back. (A copy
+    // beside it: on Windows a save over the opened file makes it the source, with no steps.)
     cancel = false;
     control.progress = [&](std::uint64_t done, std::uint64_t) { seen.push_back(done); };
     seen.clear();
-    ASSERT_TRUE(m.Save("b.zel", error, control)) << error;
+    ASSERT_TRUE(m.Save("saved.zel", error, control)) << error;
     EXPECT_EQ(seen.back(), 9999u);
     EXPECT_FALSE(m.Modified());
     ASSERT_TRUE(m.Undo());
