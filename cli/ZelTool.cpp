@@ -211,9 +211,7 @@ Parsed Parse(int argc, char** argv) {
     series(command("tint", {"palette"}));
     {
         CLI::App* exp = command("export", {"bank"});
-        const auto [base, from, to] = series(exp);
-        static_cast<void>(from);
-        static_cast<void>(to);
+        CLI::Option* base = series(exp)[0];
         text(exp, "--palette", o.palette);
         exp->add_flag("--opaque", o.opaque);
         CLI::Option* sheet = text(exp, "--sheet", o.sheet)->excludes(base);

@@ -3,7 +3,6 @@
 // and each note and refusal on the way, with the file, image, pixel and colour it concerns.
 // The job words nothing: zeltool words the notes for a terminal (cli/), zelview for its
 // boxes. A job is watched and stopped through its `JobControl`.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>

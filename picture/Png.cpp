@@ -224,6 +224,7 @@ bool ReadWidened(png_structp png, png_infop info, const Scan& scan, unsigned sam
     png_bytep alpha = nullptr;
     int count = 0;
     png_color_16p colour = nullptr;
+    // Gray and RGB may name a see-through colour; with alpha they have none.
     if (samples % 2 == 1 && png_get_tRNS(png, info, &alpha, &count, &colour) == PNG_INFO_tRNS && colour) {
         w.trns = true;
         w.trnsGray = colour->gray;

@@ -4,7 +4,6 @@
 #include <QSettings>
 
 #include "zelview/core/ExportReport.h"
-#include "tool/Series.h"
 #include "zelview/ViewerWindow.h"
 
 namespace zelview {

@@ -154,7 +154,6 @@ void CViewerWindow::BuildMenus() {
         }
     }
     m_indexZero = m_actions[CommandId::kIndexZeroAsColour];
-    m_play = m_actions[CommandId::kPlay];
     m_backAndForth = m_actions[CommandId::kPlayBackAndForth];
     m_onionSkin = m_actions[CommandId::kOnionSkin];
     // A paint program saves in place or by renaming a new file over the old: the folder is

@@ -155,7 +155,6 @@ private:
     // The playback (the viewer's): the timer that moves it on, and the rate and options.
     QTimer m_playTimer;
     QSpinBox* m_fps = nullptr;
-    QAction* m_play = nullptr;
     QAction* m_backAndForth = nullptr;
     QAction* m_onionSkin = nullptr;
 };
