@@ -75,11 +75,14 @@ bool CBankWriter::AddRecords(std::span<const std::uint8_t> records) {
     return true;
 }
 
-bool CBankWriter::Commit() {
+bool CBankWriter::Finish() {
+    if (m_finished) return true;
     if (!m_fits || m_added != m_count) return false;
     zel::PutU32(m_tableBytes.data(), static_cast<std::uint32_t>(m_running));
-    const bool written = m_writer->Flush() && m_out.File().Seek(0) && m_out.File().WriteAll(m_tableBytes);
-    return written && m_out.Commit();
+    m_finished = m_writer->Flush() && m_out.File().Seek(0) && m_out.File().WriteAll(m_tableBytes) && m_out.Sync();
+    return m_finished;
 }
+
+bool CBankWriter::Commit() { return Finish() && m_out.Commit(); }
 
 }  // namespace bank

@@ -28,8 +28,12 @@ public:
     // The next image as the records another bank stores for it, copied byte for byte (an
     // edit's unchanged images): the caller has walked them as an image of this size.
     bool AddRecords(std::span<const std::uint8_t> records);
-    // After the last image: writes the table and fileSize and replaces the target. False,
-    // with the target as it was, on any failure or when fewer than `count` images came.
+    // After the last image: writes the table and fileSize and puts the new file on disk, not
+    // yet in the target's place (the long part of the end, which a caller may do on another
+    // thread). False on any failure or when fewer than `count` images came.
+    bool Finish();
+    // Finishes, where that was not done, and replaces the target. False, with the target as
+    // it was, on any failure or when fewer than `count` images came.
     bool Commit();
 
     std::size_t Width() const { return m_width; }
@@ -43,6 +47,7 @@ private:
     std::size_t m_width = 0, m_height = 0;
     std::uint64_t m_count = 0, m_added = 0, m_running = 0;
     bool m_fits = false;
+    bool m_finished = false;
 };
 
 }  // namespace bank

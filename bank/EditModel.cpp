@@ -171,37 +171,53 @@ bool CEditModel::SourceUnchanged() const {
 }
 
 bool CEditModel::Save(const std::string& target, std::string& error, const tool::WorkControl& control) {
+    auto written = WriteSave(target, error, control);
+    return written && CommitSave(std::move(written), target, error);
+}
+
+std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, std::string& error,
+                                                   const tool::WorkControl& control) const {
     // The records copied must be the ones opened: a file changed in place since would mix
     // two versions of the bank.
     if (!SourceUnchanged()) {
         error = m_path + " was changed by another program since it was opened; open it again to edit that version";
-        return false;
+        return nullptr;
     }
-    CBankWriter writer;
-    if (!writer.Open(target, m_width, m_height, Count())) {
+    auto writer = std::make_unique<CBankWriter>();
+    if (!writer->Open(target, m_width, m_height, Count())) {
         error = target + ": cannot be written";
-        return false;
+        return nullptr;
     }
     // The source's records through a window that reads large parts of the file at a time:
-    // the images mostly come in the order the file holds them.
+    // the images mostly come in the order the file holds them. It reads through a handle of
+    // its own, so that the model's stays the model's while a save runs on another thread.
+    std::optional<tool::CFile> source;
     std::optional<tool::CReadWindow> window;
-    if (m_source) window.emplace(m_source->File(), m_length, std::size_t{1} << 20, false);
+    if (m_source) {
+        source = m_source->File().Duplicate();
+        if (!source) {
+            error = m_path + ": cannot be read";
+            return nullptr;
+        }
+        window.emplace(*source, m_length, std::size_t{1} << 20, false);
+    }
     const std::uint64_t most = zel::MaxImageRecords(m_width, m_height);
     // The count and the cancel flag every so many images: often enough for a progress bar,
     // rarely enough to cost nothing.
     constexpr std::uint64_t kStep = 4096;
+    const std::string cancelled = "the save was cancelled: nothing was written";
     for (std::uint64_t k = 0; k < Count(); ++k) {
         if (k % kStep == 0) {
-            if (control.Cancelled()) {
-                error = "the save was cancelled: nothing was written";
-                return false;
-            }
             control.Progress(k, Count());
+            if (control.Cancelled()) {
+                error = cancelled;
+                return nullptr;
+            }
         }
         const Entry& e = m_entries[k];
         bool added;
         if (e.pixels) {
-            added = writer.Add(*e.pixels);
+            added = writer->Add(*e.pixels);
         } else {
             const std::uint32_t j = *e.source;
             std::span<const std::uint8_t> records;
@@ -212,30 +228,40 @@ bool CEditModel::Save(const std::string& target, std::string& error, const tool:
                                                 : zel::ImageReport{0, 0, "its table entry lies past the end of the file"};
             if (!report.fault.empty()) {
                 error = "image " + std::to_string(k) + " is malformed (" + report.fault + "); delete or replace it first";
-                return false;
+                return nullptr;
             }
-            added = writer.AddRecords(records.first(static_cast<std::size_t>(report.bytes)));
+            added = writer->AddRecords(records.first(static_cast<std::size_t>(report.bytes)));
         }
         if (!added) {
             error = target + ": the bank would grow past 4 GiB";
-            return false;
+            return nullptr;
         }
     }
+    control.Progress(Count(), Count());
+    if (control.Cancelled()) {
+        error = cancelled;
+        return nullptr;
+    }
+    if (!writer->Finish()) {
+        error = target + ": cannot be written";
+        return nullptr;
+    }
+    return writer;
+}
+
+bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::string& target, std::string& error) {
+    if (!written) return false;
     if (!SourceUnchanged()) {
         error = m_path + " was changed by another program while it was saved; nothing was written";
         return false;
     }
-    if (control.Cancelled()) {
-        error = "the save was cancelled: nothing was written";
-        return false;
-    }
-    control.Progress(Count(), Count());
     // Where the opened file cannot be replaced while it is held open (Windows), a save over
     // it lets it go first and takes the saved bank as the new source: its images are then the
     // file's, and the steps before the save can no longer be undone.
     const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && tool::SameFile(target, m_path);
     if (overSource) m_source.reset();
-    const bool committed = writer.Commit();
+    const bool committed = written->Commit();
+    written.reset();
     if (overSource) {
         std::string why;
         if (committed) return Open(m_path, why) || (error = m_path + ": saved, but cannot be opened again: " + why, false);

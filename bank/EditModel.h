@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bank/BankReader.h"
+#include "bank/BankWriter.h"
 #include "io/FileIo.h"
 #include "io/WorkControl.h"
 
@@ -74,6 +75,15 @@ public:
     // hears the images written so far, and its cancel flag ends the save with nothing written
     // and the model as it was.
     bool Save(const std::string& target, std::string& error, const tool::WorkControl& control = {});
+    // A save in its two halves, for a caller that writes on another thread while its own
+    // goes on reading the model. WriteSave reads the model and changes nothing: the new bank
+    // is complete and on disk beside `target`, not yet in its place (nothing, with `error`,
+    // where Save would fail or was cancelled; the file is then gone). CommitSave puts it in
+    // place and marks the model saved, on the thread that owns the model, with the same
+    // results as Save.
+    std::unique_ptr<CBankWriter> WriteSave(const std::string& target, std::string& error,
+                                           const tool::WorkControl& control = {}) const;
+    bool CommitSave(std::unique_ptr<CBankWriter> written, const std::string& target, std::string& error);
     // Several images deleted as one step ("Delete 3 Images"), in any order.
     bool DeleteSome(std::vector<std::uint64_t> images);
 

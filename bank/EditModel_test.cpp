@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -248,6 +249,39 @@ TEST(EditModel, ACancelledSaveChangesNothing) {
     EXPECT_FALSE(m.Modified());
     ASSERT_TRUE(m.Undo());
     EXPECT_EQ(m.Count(), 10000u);
+}
+
+// A save in two halves: the written half changes nothing (the target, the model), and a
+// written file dropped before its commit leaves nothing behind; the committed one is Save's.
+TEST(EditModel, ASaveWrittenThenCommittedOrDropped) {
+    TempDir dir;
+    const Bytes original = MakeBank(2, 2, {Img(1), Img(2), Img(3)});
+    WriteFile("b.zel", original);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    ASSERT_TRUE(m.Replace(1, Img(9)));
+    const auto listing = [] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        auto written = m.WriteSave("b.zel", error);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(ReadFile("b.zel"), original);
+        EXPECT_TRUE(m.Modified());
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"b.zel"}));
+    auto written = m.WriteSave("b.zel", error);
+    ASSERT_TRUE(written) << error;
+    ASSERT_TRUE(m.CommitSave(std::move(written), "b.zel", error)) << error;
+    EXPECT_FALSE(m.Modified());
+    EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, {Img(1), Img(9), Img(3)}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"b.zel"}));
+    // Nothing to commit is no save.
+    EXPECT_FALSE(m.CommitSave(nullptr, "b.zel", error));
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ public:
 
     bool Open(const std::string& name);
     CFile& File() { return m_file; }
+    // Puts what was written on disk ahead of Commit (a target written in place has nothing
+    // to sync: a device, a pipe).
+    bool Sync() { return m_temp.empty() || m_file.Sync(); }
     // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
     bool Commit();
 
