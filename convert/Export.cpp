@@ -74,8 +74,7 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
         worker.Wait();
         const auto [first, n] = current;
         current = left > 0 && !notes.Cancelled() ? start(batches[b ^ 1]) : std::pair<std::uint64_t, std::size_t>{0, 0};
-        std::size_t i = 0;
-        for (; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             if (notes.Cancelled()) {
                 outcome.cancelled = true;
                 break;
@@ -89,8 +88,9 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
             } else {
                 ++outcome.done;
             }
+            // After each file, so that a cancel stops after the file it was writing.
+            notes.Progress(first + i + 1 - range.lo);
         }
-        notes.Progress(first + i - range.lo);
     }
     worker.Wait();
 }
