@@ -5,26 +5,49 @@
 
 namespace zelview {
 
-void CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    if (Busy()) return false;
     m_playback.Stop();
     m_paint.Clear();
     m_steps.clear();
     m_doc = std::move(doc);
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(m_palette, PaletteName());
     m_selection.Reset(m_doc ? m_doc->Count() : 0, keep);
+    return true;
 }
 
-void CViewer::SetPalette(const picture::Palette& palette, const std::string& source) {
+bool CViewer::SetPalette(const picture::Palette& palette, const std::string& source) {
+    if (Busy()) return false;
     m_palette = palette;
     m_paletteSource = source;
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(palette, PaletteName());
+    return true;
 }
+
+std::string CViewer::CloseQuestion() const { return m_job.ProgressText() + " Cancel it and close the window?"; }
+
+namespace {
+// The commands that change nothing a job reads, so can run while one does.
+bool RunsDuringJob(CommandId id) {
+    switch (id) {
+        case CommandId::kZoomIn:
+        case CommandId::kZoomOut:
+        case CommandId::kActualSize:
+        case CommandId::kIndexZeroAsColour:
+        case CommandId::kHelp:
+        case CommandId::kAbout:
+        case CommandId::kQuit: return true;
+        default: return false;
+    }
+}
+}  // namespace
 
 std::string CViewer::PaletteName() const {
     return m_paletteSource.empty() ? "the grayscale ramp" : tool::Utf8FromPath(tool::PathFromUtf8(m_paletteSource).filename());
 }
 
 bool CViewer::CanRun(CommandId id) const {
+    if (Busy() && !RunsDuringJob(id)) return false;
     const CEditDocument* doc = EditDoc();
     switch (id) {
         case CommandId::kUndo: return doc && doc->Model().CanUndo();
@@ -42,6 +65,7 @@ std::string CViewer::TextOf(CommandId id) const {
 }
 
 bool CViewer::Run(CommandId id) {
+    if (!CanRun(id)) return false;
     CEditDocument* doc = EditDoc();
     const auto before = m_selection.Save();
     const auto sel = m_selection.Selected();
@@ -64,6 +88,7 @@ bool CViewer::Run(CommandId id) {
 }
 
 bool CViewer::MoveSelected(bool later) {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || !m_selection.Contiguous()) return false;
     const auto sel = m_selection.Selected();
@@ -75,6 +100,7 @@ bool CViewer::MoveSelected(bool later) {
 }
 
 bool CViewer::MoveSelectionOnto(std::uint64_t target) {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || !m_selection.Contiguous()) return false;
     const auto sel = m_selection.Selected();
@@ -86,12 +112,16 @@ bool CViewer::MoveSelectionOnto(std::uint64_t target) {
 }
 
 CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, bool remap) const {
-    PictureImages out;
     const CEditDocument* doc = EditDoc();
-    if (!doc) return out;
-    const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
+    if (!doc) return {};
+    return ImagesOf(picture, m_palette, PaletteName(), doc->Model().Width(), doc->Model().Height(), remap);
+}
+
+CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette,
+                                         const std::string& paletteName, std::uint32_t w, std::uint32_t h, bool remap) {
+    PictureImages out;
     const auto give = [&](bool withRemap, picture::IndexedImage& image, picture::ColourReport& report) {
-        picture::CColourRules rules(m_palette, picture::kPaletteEntries, PaletteName(), false, {withRemap, false});
+        picture::CColourRules rules(palette, picture::kPaletteEntries, paletteName, false, {withRemap, false});
         return rules.GiveIndices(picture, image, report);
     };
     picture::IndexedImage image;
@@ -124,6 +154,7 @@ std::uint64_t CViewer::InsertPlace() const {
 }
 
 bool CViewer::Insert(std::uint64_t at, std::vector<bank::Pixels> images) {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || images.empty()) return false;
     const std::size_t n = images.size();
@@ -132,6 +163,7 @@ bool CViewer::Insert(std::uint64_t at, std::vector<bank::Pixels> images) {
 }
 
 bool CViewer::Replace(std::uint64_t k, bank::Pixels pixels) {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc) return false;
     const auto before = m_selection.Save();
@@ -152,6 +184,7 @@ bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t 
 }
 
 bool CViewer::Undo() {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || !doc->Model().Undo()) return false;
     Refresh();
@@ -163,6 +196,7 @@ bool CViewer::Undo() {
 }
 
 bool CViewer::Redo() {
+    if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || !doc->Model().Redo()) return false;
     Refresh();

@@ -15,6 +15,7 @@
 #include "picture/Palette.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Document.h"
+#include "zelview/core/Job.h"
 #include "zelview/core/PaintLoop.h"
 #include "zelview/core/Playback.h"
 #include "zelview/core/Selection.h"
@@ -25,7 +26,8 @@ class CViewer {
 public:
     // --- the document shown ---
     // Shows `doc` (nothing: none), with `keep` current when it has that image.
-    void Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep = std::nullopt);
+    // False, with nothing changed, while a job runs.
+    bool Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep = std::nullopt);
     CDocument* Document() const { return m_doc.get(); }
     // The bank being edited, when the document is one.
     CEditDocument* EditDoc() const { return dynamic_cast<CEditDocument*>(m_doc.get()); }
@@ -33,7 +35,7 @@ public:
     // --- the palette shown ---
     // `source` names it (a file's path; empty: the grayscale ramp). A PNG document's indices
     // follow it, so that its cell shows what an import would store.
-    void SetPalette(const picture::Palette& palette, const std::string& source);
+    bool SetPalette(const picture::Palette& palette, const std::string& source);
     const picture::Palette& Palette() const { return m_palette; }
     const std::string& PaletteSource() const { return m_paletteSource; }
     // How notes name the palette shown: its file's name, or the grayscale ramp.
@@ -41,6 +43,16 @@ public:
 
     CSelection& Selection() { return m_selection; }
     const CSelection& Selection() const { return m_selection; }
+
+    // --- the long work on a second thread ---
+    // While a job runs, what it reads stays as it is: only the commands that change nothing
+    // can run (zoom, help, quit), and the steps below, Show and SetPalette refuse.
+    CJob& Job() { return m_job; }
+    const CJob& Job() const { return m_job; }
+    bool Busy() const { return m_job.Running(); }
+    // A job's words for what it does, and the question when the window is closed during it:
+    // "Exporting 1,200 of 100,000 images… Cancel it and close the window?".
+    std::string CloseQuestion() const;
 
     // --- the commands ---
     // Whether `id` can run now (a menu item is enabled).
@@ -63,6 +75,10 @@ public:
         std::uint32_t width = 0, height = 0;
     };
     PictureImages ImagesOf(const picture::PngPicture& picture, bool remap) const;
+    // The same for a job's thread, from copies of what it needs: images of width x height by
+    // the colour rules against `palette`, named `paletteName` in refusals.
+    static PictureImages ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette,
+                                  const std::string& paletteName, std::uint32_t width, std::uint32_t height, bool remap);
     // Where inserted images go: after the selection, or at the end.
     std::uint64_t InsertPlace() const;
     bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);
@@ -95,6 +111,8 @@ private:
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;
     CPaintLoop m_paint;
+    // Last, so that it ends first: a running job reads the document.
+    CJob m_job;
 };
 
 }  // namespace zelview
