@@ -11,6 +11,11 @@
 //                           it: from Ctrl+S pressed in the window until another thread sees
 //                           the new file renamed into place, against a copy of the file
 //                           with fsync (in DIR, by default the bench folder)
+//   bench_view export ZELTOOL [DIR]
+//                           Export All of a bank of 100,000 images from the window (on its
+//                           job thread, the window waiting in its own loop) against
+//                           `ZELTOOL export` of the same bank, in DIR (by default the
+//                           bench folder): medians of interleaved rounds
 //   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
 //                           64 MiB decoded, twice the cell cache) through twice, one image
 //                           large with the onion skin, and prints the cells decoded (for a
@@ -31,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -64,6 +70,36 @@ void MakeBank(const std::string& path, std::size_t count) {
     std::vector<std::vector<std::uint8_t>> images;
     for (std::size_t k = 0; k < count; ++k) images.push_back(eight[k % 8]);
     bench::WriteFile(path, testing_support::MakeBank(32, 32, images));
+}
+
+// Export All of 100,000 images from the window against zeltool's export of the same bank,
+// each into a folder of its own emptied between rounds.
+int MeasureExportAll(zelview::CViewerWindow& window, const std::string& zeltool, const std::filesystem::path& dir) {
+    const std::string bank = (dir / "b100000.zel").string();
+    MakeBank(bank, 100000);
+    const std::filesystem::path out = dir / "out";
+    if (!window.OpenFile(QString::fromStdString(bank), true)) return std::fprintf(stderr, "cannot open %s\n", bank.c_str()), 1;
+    std::vector<double> viewer, tool;
+    for (int round = 0; round < 3; ++round) {
+        for (const bool fromWindow : {true, false}) {
+            std::filesystem::remove_all(out);
+            std::filesystem::create_directory(out);
+            const auto t0 = Clock::now();
+            if (fromWindow) {
+                const QString report = window.ExportAll(QString::fromStdString(out.string()), "i");
+                if (!report.startsWith("100,000 png files from 100,000 exported."))
+                    return std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData()), 1;
+            } else {
+                const std::string command = "'" + zeltool + "' -C '" + out.string() + "' export '" + bank + "' --base i >/dev/null";
+                if (std::system(command.c_str()) != 0) return std::fprintf(stderr, "%s failed\n", command.c_str()), 1;
+            }
+            (fromWindow ? viewer : tool).push_back(Ms(Clock::now() - t0));
+        }
+    }
+    std::filesystem::remove_all(out);
+    std::printf("%-48s %6.2f  (%.0f ms against %.0f ms)\n", "zelview Export All, against zeltool export", Median(viewer) / Median(tool),
+                Median(viewer), Median(tool));
+    return 0;
 }
 
 // Opens the file and paints the first frame; returns the milliseconds it took.
@@ -220,6 +256,13 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = argc == 3 ? std::filesystem::path(argv[2]) : bench::ScratchFolder("save");
         const int status = MeasureSave(window, dir);
         if (argc != 3) std::filesystem::remove_all(dir);
+        forget();
+        return status;
+    }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "export") {
+        const std::filesystem::path dir = argc == 4 ? std::filesystem::path(argv[3]) : bench::ScratchFolder("export");
+        const int status = MeasureExportAll(window, argv[2], dir);
+        if (argc != 4) std::filesystem::remove_all(dir);
         forget();
         return status;
     }

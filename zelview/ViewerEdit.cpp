@@ -117,6 +117,11 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
 void CViewerWindow::TakeBackFromPaintProgram(const QString& path) {
     auto* doc = EditDoc();
     if (!doc) return;
+    // A job reads the bank: the picture is taken once it has ended.
+    if (m_viewer.Busy()) {
+        QTimer::singleShot(150, this, [this, path] { TakeBackFromPaintProgram(path); });
+        return;
+    }
     // A file replaced by rename is a new file to watch.
     if (!m_paintWatcher.files().contains(path) && QFileInfo::exists(path)) m_paintWatcher.addPath(path);
     const auto file = tool::ReadWholeFile(path.toStdString());
@@ -148,6 +153,12 @@ void CViewerWindow::UpdateEditState() {
     auto* doc = EditDoc();
     const QString name = Doc() ? (Doc()->Path().empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(Doc()->Path())).fileName())
                                : QString();
+    // The menus the table does not make: recent files, and the colours of PCX files.
+    if (m_recentMenu) m_recentMenu->setEnabled(!m_viewer.Busy() && !m_recentMenu->isEmpty());
+    if (m_paletteMenu)
+        for (QAction* a : m_paletteMenu->actions())
+            if (!a->isSeparator() && std::none_of(m_actions.begin(), m_actions.end(), [a](const auto& e) { return e.second == a; }))
+                a->setEnabled(!m_viewer.Busy());
     setWindowTitle(Doc() ? name + "[*] - zelview" : QString("zelview"));
     setWindowModified(doc && doc->Model().Modified());
 }
@@ -163,30 +174,40 @@ void CViewerWindow::DeleteSelected() {
     if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
 }
 
+bool CViewerWindow::AskRemap(const QString& name, const CViewer::PictureImages& got) {
+    QMessageBox box(QMessageBox::Warning, "zelview", QFileInfo(name).fileName() + ": " + QString::fromStdString(RefusalText(got.report)),
+                    QMessageBox::Cancel, this);
+    QPushButton* remap = got.remapWouldTake ? box.addButton("Remap to Nearest Colours", QMessageBox::AcceptRole) : nullptr;
+    box.exec();
+    return remap && box.clickedButton() == remap;
+}
+
+void CViewerWindow::RefuseSize(const QString& name, const CViewer::PictureImages& got) {
+    const auto* doc = EditDoc();
+    Refuse(name, QString("%1 x %2, not %3 x %4 as the images of the bank")
+                     .arg(got.width)
+                     .arg(got.height)
+                     .arg(doc ? doc->Model().Width() : 0)
+                     .arg(doc ? doc->Model().Height() : 0));
+}
+
+void CViewerWindow::TellColourNotes(const QString& name, const picture::ColourReport& report) {
+    if (report.notes.empty()) return;
+    QStringList notes;
+    for (const auto& n : report.notes) notes << QString::fromStdString(n);
+    m_status->setText(QFileInfo(name).fileName() + ": " + notes.join("; "));
+}
+
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& name, const picture::PngPicture& picture) {
-    auto* doc = EditDoc();
-    if (!doc) return std::nullopt;
+    if (!EditDoc() || m_viewer.Busy()) return std::nullopt;
     CViewer::PictureImages got = m_viewer.ImagesOf(picture, false);
     if (got.images.empty() && !got.wrongSize) {
-        QMessageBox box(QMessageBox::Warning, "zelview",
-                        QFileInfo(name).fileName() + ": " + QString::fromStdString(RefusalText(got.report)), QMessageBox::Cancel,
-                        this);
-        QPushButton* remap = got.remapWouldTake ? box.addButton("Remap to Nearest Colours", QMessageBox::AcceptRole) : nullptr;
-        box.exec();
-        if (!remap || box.clickedButton() != remap) return std::nullopt;
+        if (!AskRemap(name, got)) return std::nullopt;
         got = m_viewer.ImagesOf(picture, true);
     }
-    if (!got.report.notes.empty()) {
-        QStringList notes;
-        for (const auto& n : got.report.notes) notes << QString::fromStdString(n);
-        m_status->setText(QFileInfo(name).fileName() + ": " + notes.join("; "));
-    }
+    TellColourNotes(name, got.report);
     if (got.wrongSize) {
-        Refuse(name, QString("%1 x %2, not %3 x %4 as the images of the bank")
-                         .arg(got.width)
-                         .arg(got.height)
-                         .arg(doc->Model().Width())
-                         .arg(doc->Model().Height()));
+        RefuseSize(name, got);
         return std::nullopt;
     }
     if (got.images.empty()) return std::nullopt;
@@ -194,20 +215,67 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& 
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStringList& paths) {
-    std::vector<bank::Pixels> all;
-    for (const QString& path : paths) {
-        const auto file = tool::ReadWholeFile(path.toStdString());
-        picture::PngPicture picture;
-        std::string why = file ? std::string() : "file not found";
-        if (!file || !picture::ReadPng(file->Bytes(), {}, picture, why)) {
-            Refuse(path, QString::fromStdString(why));
+    auto* doc = EditDoc();
+    if (!doc || m_viewer.Busy()) return std::nullopt;
+    // The job's own copies of what it reads.
+    const picture::Palette palette = m_viewer.Palette();
+    const std::string paletteName = m_viewer.PaletteName();
+    const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(path.toStdString());
+    // What the files gave, up to the first one refused.
+    struct Read {
+        std::vector<bank::Pixels> images;
+        std::optional<std::size_t> refused;
+        std::string why;                   // the reader's words for the refused file
+        CViewer::PictureImages colours;    // or the colour rules' verdict on it
+        std::optional<std::size_t> noted;  // the last file with colour notes
+        picture::ColourReport notes;
+    };
+    for (bool remap = false;;) {
+        Read got;
+        const bool finished = RunJob({"Reading", "files"}, [&](const tool::WorkControl& control) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                control.Progress(i, files.size());
+                if (control.Cancelled()) return;
+                const auto file = tool::ReadWholeFile(files[i]);
+                picture::PngPicture picture;
+                got.why = file ? std::string() : "file not found";
+                if (!file || !picture::ReadPng(file->Bytes(), {}, picture, got.why)) {
+                    got.refused = i;
+                    return;
+                }
+                CViewer::PictureImages images = CViewer::ImagesOf(picture, palette, paletteName, w, h, remap);
+                if (images.images.empty()) {
+                    got.refused = i;
+                    got.colours = std::move(images);
+                    return;
+                }
+                if (!images.report.notes.empty()) {
+                    got.noted = i;
+                    got.notes = images.report;
+                }
+                for (auto& image : images.images) got.images.push_back(std::move(image));
+            }
+            control.Progress(files.size(), files.size());
+        });
+        // Cancelled: nothing goes in.
+        if (!finished) return std::nullopt;
+        if (got.noted) TellColourNotes(paths[static_cast<qsizetype>(*got.noted)], got.notes);
+        if (!got.refused) return std::move(got.images);
+        const QString& path = paths[static_cast<qsizetype>(*got.refused)];
+        if (!got.why.empty()) {
+            Refuse(path, QString::fromStdString(got.why));
             return std::nullopt;
         }
-        auto images = ImagesOf(path, picture);
-        if (!images) return std::nullopt;
-        for (auto& image : *images) all.push_back(std::move(image));
+        if (got.colours.wrongSize) {
+            RefuseSize(path, got.colours);
+            return std::nullopt;
+        }
+        // Refused by colour: with the remap the user chooses, every file is read again.
+        if (remap || !AskRemap(path, got.colours)) return std::nullopt;
+        remap = true;
     }
-    return all;
 }
 
 void CViewerWindow::InsertImagesDialog() {
@@ -284,14 +352,23 @@ bool CViewerWindow::Paste(bool over) {
 
 bool CViewerWindow::SaveAs(const QString& path) {
     auto* doc = EditDoc();
-    if (!doc) return false;
+    if (!doc || m_viewer.Busy()) return false;
     std::string error;
     // The watcher would take our own rename for another program's.
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-    const bool saved = doc->Model().Save(path.toStdString(), error);
+    // The new file is written on the job's thread; it takes the bank's place here, so that a
+    // cancelled save changes nothing, on disk or in the model.
+    const std::string target = path.toStdString();
+    const bank::CEditModel& model = doc->Model();
+    std::unique_ptr<bank::CBankWriter> written;
+    const bool finished = RunJob({"Saving", "images"}, [&](const tool::WorkControl& control) {
+        written = model.WriteSave(target, error, control);
+    });
+    const bool saved = finished && written && doc->Model().CommitSave(std::move(written), target, error);
     if (!doc->Model().Path().empty()) m_watcher.addPath(QString::fromStdString(doc->Model().Path()));
     if (!saved) {
-        QMessageBox::warning(this, "zelview", QString::fromStdString(error));
+        // A cancel is the user's own: no box tells it back.
+        if (finished && !m_closeAfterJob) QMessageBox::warning(this, "zelview", QString::fromStdString(error));
         return false;
     }
     if (doc->Model().Path().empty() || path.toStdString() != doc->Model().Path()) {
@@ -324,11 +401,6 @@ bool CViewerWindow::MaySetEditsAside() {
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return Save();
     return answer == QMessageBox::Discard;
-}
-
-void CViewerWindow::closeEvent(QCloseEvent* event) {
-    if (MaySetEditsAside()) event->accept();
-    else event->ignore();
 }
 
 void CViewerWindow::NewBankDialog() {

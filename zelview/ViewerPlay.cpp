@@ -9,7 +9,7 @@
 namespace zelview {
 
 void CViewerWindow::TogglePlay() {
-    if (!Doc() || Doc()->Count() == 0) return;
+    if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
     if (m_playTimer.isActive()) {
         m_playTimer.stop();
         ShowPlayFrame();
@@ -61,7 +61,10 @@ QString CViewerWindow::ExportAnimation(const QString& path) {
     convert::ExportJob job = ShownExportJob();
     job.gif = path.toStdString();
     job.fps = static_cast<std::uint32_t>(m_fps->value());
-    const convert::Outcome outcome = RunExport(job, CPlayback::FramesOf(m_grid->Selection(), Doc()->Count()));
+    if (m_viewer.Busy()) return {};
+    const auto frames = CPlayback::FramesOf(m_grid->Selection(), Doc()->Count());
+    convert::Outcome outcome;
+    RunJob({"Exporting", "frames"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, frames, control); });
     return QString::fromStdString(
         ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + QFileInfo(path).fileName().toStdString())));
 }

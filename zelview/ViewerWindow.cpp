@@ -205,12 +205,12 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kExportAnimation: {
             if (!Doc() || Doc()->Count() == 0) return;
             const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
-            if (!path.isEmpty()) QMessageBox::information(this, "zelview", ExportAnimation(path));
+            if (!path.isEmpty()) Inform(ExportAnimation(path));
             return;
         }
         case CommandId::kProperties: return ShowProperties();
         case CommandId::kClose:
-            if (!MaySetEditsAside()) return;
+            if (m_viewer.Busy() || !MaySetEditsAside()) return;
             if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
             StopPlayback();
             m_grid->SetDocument(nullptr);
@@ -289,7 +289,7 @@ void CViewerWindow::RebuildPaletteMenu() {
 }
 
 void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) {
-    m_viewer.SetPalette(palette, source.toStdString());
+    if (!m_viewer.SetPalette(palette, source.toStdString())) return;
     m_grid->SetPalette(palette);
     m_swatches->SetPalette(palette);
     // A PNG file's indices follow the palette: the cell shows what an import would store.
@@ -307,6 +307,7 @@ std::string CViewerWindow::PaletteName() const { return m_viewer.PaletteName(); 
 void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
 
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
+    if (m_viewer.Busy()) return false;
     const auto file = tool::ReadWholeFile(path.toStdString());
     const auto load = file ? picture::PaletteFromFile(file->Bytes()) : picture::PaletteLoad{std::nullopt, "File not found"};
     if (!load.palette) {
@@ -322,7 +323,7 @@ void CViewerWindow::Refuse(const QString& what, const QString& why) {
 }
 
 bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
-    if (!MaySetEditsAside()) return false;
+    if (m_viewer.Busy() || !MaySetEditsAside()) return false;
     std::string error;
     auto doc = CDocument::Open(path.toStdString(), error);
     if (!doc) {
@@ -344,6 +345,7 @@ bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
 
 bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from,
                             std::uint32_t to) {
+    if (m_viewer.Busy()) return false;
     std::string error;
     auto doc = CDocument::OpenRaw(".", base.toStdString(), width, height, from, to, error);
     if (!doc) {
@@ -356,6 +358,7 @@ bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint3
 }
 
 void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    if (m_viewer.Busy()) return;
     StopPlayback();
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
     // The pictures out in a paint program belong to the bank shown until now.
@@ -370,6 +373,11 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
 
 void CViewerWindow::Reload() {
     if (!Doc()) return;
+    // A job reads the document: it is opened again once the job has ended.
+    if (m_viewer.Busy()) {
+        QTimer::singleShot(150, this, &CViewerWindow::Reload);
+        return;
+    }
     // With edits pending the user decides: the other program's version, or the edits (a
     // save then writes them over it, from the version that was opened).
     if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
@@ -471,14 +479,25 @@ void CViewerWindow::OpenRawDialog() {
 }
 
 void CViewerWindow::ExportSelected() {
-    if (!Doc() || Doc()->Count() == 0) return;
-    const Cell& cell = m_grid->CellAt(m_grid->Current());
-    if (!cell.fault.empty()) return Refuse("image", QString::fromStdString(cell.fault));
+    if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
+    const auto picks = m_grid->Selection();
+    if (picks.empty()) return;
+    // One image as itself; several as one sheet, in their order, 16 to a row.
+    if (picks.size() == 1) {
+        const Cell& cell = m_grid->CellAt(picks.front());
+        if (!cell.fault.empty()) return Refuse(QString("image %1").arg(picks.front()), QString::fromStdString(cell.fault));
+    }
     const QString path = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
     if (path.isEmpty()) return;
-    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, Doc()->CellWidth(), Doc()->CellHeight(), m_viewer.Palette(),
-                                 !m_indexZero->isChecked()))
-        Refuse(path, "cannot be written");
+    convert::ExportJob job = ShownExportJob();
+    job.sheet = path.toStdString();
+    convert::Outcome outcome;
+    const bool finished =
+        RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, picks, control); });
+    // A whole export says nothing; what was skipped, or a cancel, is told.
+    if (!finished || !outcome.notes.empty())
+        Inform(QString::fromStdString(
+            ExportReport(outcome, ResultLine(outcome, "images", "exported into " + QFileInfo(path).fileName().toStdString()))));
 }
 
 void CViewerWindow::ExportAllDialog() {
@@ -492,16 +511,18 @@ void CViewerWindow::ExportAllDialog() {
     if (!ok) return;
     if (base.size() > static_cast<int>(tool::kMaxBaseName) || !tool::IsValidBaseName(base.toStdString()))
         return Refuse(base, "Invalid file name");
-    QMessageBox::information(this, "zelview", ExportAll(folder, base));
+    Inform(ExportAll(folder, base));
 }
 
 QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
     if (!Doc() || Doc()->Count() == 0) return "0 png files from 0 exported.";
+    if (m_viewer.Busy()) return {};
     convert::ExportJob job = ShownExportJob();
     job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
     std::vector<std::uint64_t> all(Doc()->Count());
     for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
-    const convert::Outcome outcome = RunExport(job, all);
+    convert::Outcome outcome;
+    RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, all, control); });
     return QString::fromStdString(ExportReport(outcome, ResultLine(outcome, "png files", "exported")));
 }
 
@@ -512,18 +533,21 @@ convert::ExportJob CViewerWindow::ShownExportJob() const {
     return job;
 }
 
-convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks) {
+convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
+                                          const tool::WorkControl& control) {
+    convert::JobControl watch;
+    static_cast<tool::WorkControl&>(watch) = control;
     const bool contiguous = !picks.empty() && picks.back() - picks.front() + 1 == picks.size();
     const auto run = [&](convert::IImageSource& source) {
         if (contiguous) {
             job.from = static_cast<std::uint32_t>(picks.front());
             job.to = static_cast<std::uint32_t>(picks.back());
-            return convert::Export(job, source);
+            return convert::Export(job, source, watch);
         }
         convert::CPickedImages picked(source, picks);
         job.from = 0;
         job.to = static_cast<std::uint32_t>(picks.size() - 1);
-        return convert::Export(job, picked);
+        return convert::Export(job, picked, watch);
     };
     if (const auto* doc = EditDoc()) {
         convert::CEditModelSource model(doc->Model());
@@ -534,7 +558,7 @@ convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vec
         job.bank = QFileInfo(QString::fromStdString(Doc()->Path())).absoluteFilePath().toStdString();
         job.from = static_cast<std::uint32_t>(picks.front());
         job.to = static_cast<std::uint32_t>(picks.back());
-        return convert::ExportBank(job);
+        return convert::ExportBank(job, watch);
     }
     CDocumentSource cells(*Doc());
     return run(cells);
@@ -545,6 +569,7 @@ void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CViewerWindow::dropEvent(QDropEvent* event) {
+    if (m_viewer.Busy()) return;
     // PNG files dropped on a bank being edited go in where they are dropped (after the image
     // under the pointer), or replace that image with Shift held.
     if (auto* doc = EditDoc()) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +32,7 @@ class CViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit CViewerWindow(QWidget* parent = nullptr);
+    ~CViewerWindow() override;
 
     // Opens a bank, a PCX or a PNG file; false, with the reason in a message box unless `quiet`.
     bool OpenFile(const QString& path, bool quiet = false);
@@ -81,6 +83,17 @@ public:
     // The result line, then what was skipped and why.
     QString ExportAll(const QString& folder, const QString& base);
 
+    // The long work (exports, the reading of inserted pictures, saves) runs on the viewer's
+    // job thread while the window paints and answers; its progress dialog, with Cancel,
+    // shows once it has taken this long (half a second; tests set 0).
+    void SetProgressDelay(int ms) { m_progressDelay = ms; }
+    // The progress dialog of the job running, once it shows.
+    QProgressDialog* Progress() const { return m_progress; }
+    // The viewer's job (tests hold it at a step through its hook).
+    CJob& Job() { return m_viewer.Job(); }
+    // The menu action of a command of the table.
+    QAction* Action(CommandId id) const { return m_actions.at(id); }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -108,7 +121,16 @@ private:
     convert::ExportJob ShownExportJob() const;
     // The job over images `picks` (in order) of what is shown: the edit model's images for a
     // bank open for editing, the file for a bank that opened read-only, else the cells.
-    convert::Outcome RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks);
+    // On the job's thread: reads what is shown, changes nothing.
+    convert::Outcome RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
+                               const tool::WorkControl& control);
+    // Runs `work` on the viewer's job thread and returns once it has ended, while this window
+    // goes on painting and answering (the viewer holds its steps back meanwhile). False when
+    // it was cancelled.
+    bool RunJob(CJob::Words words, CJob::Work work);
+    void ShowProgress();
+    // A box with a job's result, unless the window is closing.
+    void Inform(const QString& text);
     void Refuse(const QString& what, const QString& why);
     void BuildEditMenu();
     // After a step of the viewer: the cells are read again, the selection it made is shown.
@@ -121,7 +143,15 @@ private:
     // a whole number of images gives each cell. Nothing, with the refusal shown (and the
     // offer to remap where that would take it), when they give none.
     std::optional<std::vector<bank::Pixels>> ImagesOf(const QString& name, const picture::PngPicture& picture);
+    // The same for PNG files, read on the job's thread: all of them, or none (cancelled, or a
+    // file refused and the offer to remap declined).
     std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const QStringList& paths);
+    // A colour refusal's box, with the offer to remap where that would take the picture:
+    // true when the user takes it.
+    bool AskRemap(const QString& name, const CViewer::PictureImages& got);
+    void RefuseSize(const QString& name, const CViewer::PictureImages& got);
+    // How the indices were obtained, when not as stored, on the status line.
+    void TellColourNotes(const QString& name, const picture::ColourReport& report);
     void ShowHelp();
     void PreferencesDialog();
     // The paint program saved `path`: its picture replaces the image it was made from.
@@ -157,6 +187,10 @@ private:
     QSpinBox* m_fps = nullptr;
     QAction* m_backAndForth = nullptr;
     QAction* m_onionSkin = nullptr;
+    // The job's progress dialog, and whether the window closes once the job has ended.
+    int m_progressDelay = 500;
+    QProgressDialog* m_progress = nullptr;
+    bool m_closeAfterJob = false;
 };
 
 }  // namespace zelview

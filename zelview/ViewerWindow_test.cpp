@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QDropEvent>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 
+#include "testing/StepHold.h"
 #include "testing/TestSupport.h"
 #include "picture/ColourRules.h"
 #include "picture/Gif.h"
@@ -504,6 +506,155 @@ TEST_F(Viewer, ExportAllReportsWhatItSkipped) {
     std::string error;
     ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("y1.png"), nullptr, {}, second, error)) << error;
     EXPECT_EQ(second.pixels, (Bytes{5, 6}));
+}
+
+// Long work runs on the job's thread while the window answers. Held at a known step, it
+// shows its count in the progress dialog, the window still paints, and the editing commands
+// wait; these tests run inside the window's wait for the job.
+struct HeldJob {
+    CViewerWindow& window;
+    CStepHold hold;
+    bool looked = false;
+    HeldJob(CViewerWindow& w, std::uint64_t at) : window(w), hold(at) {
+        window.SetProgressDelay(0);
+        window.Job().SetStepHook(std::ref(hold));
+    }
+    ~HeldJob() { window.Job().SetStepHook({}); }
+    // `look` runs on the window's thread once the job stands at the step; the job goes on
+    // when it returns.
+    template <class Look>
+    void Then(Look look) {
+        QTimer::singleShot(0, &window, [this, look] {
+            hold.WaitHeld();
+            look();
+            looked = true;
+            hold.Release();
+        });
+    }
+    // The dialog, once it shows, and its text; then Cancel, as the user clicks it.
+    QString ProgressText() {
+        EXPECT_EVENTUALLY(window.Progress() && window.Progress()->isVisible(), 5000);
+        return window.Progress() ? window.Progress()->labelText() : QString();
+    }
+    void ClickCancel() {
+        ASSERT_TRUE(window.Progress());
+        auto* cancel = window.Progress()->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        cancel->click();
+    }
+};
+
+// Export All, cancelled after its first file: the dialog counted it, the grid still painted,
+// the editing commands waited; only the whole file is left, and the report says so.
+TEST_F(Viewer, ACancelledExportLeavesOnlyWholeFiles) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    HeldJob job(window, 1);
+    job.Then([&] {
+        EXPECT_EQ(job.ProgressText(), "Exporting 1 of 4 images\u2026");
+        EXPECT_FALSE(window.Action(CommandId::kDelete)->isEnabled());
+        EXPECT_FALSE(window.Action(CommandId::kSave)->isEnabled());
+        EXPECT_TRUE(window.Action(CommandId::kZoomIn)->isEnabled());
+        EXPECT_EQ(Grab().pixelColor(At(1, 1, 0)), Colour(window.CurrentPalette(), 2));
+        job.ClickCancel();
+    });
+    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png files from 4 exported; cancelled.");
+    EXPECT_TRUE(job.looked);
+    EXPECT_FALSE(window.Progress());
+    EXPECT_TRUE(window.Action(CommandId::kDelete)->isEnabled());
+    picture::IndexedImage first;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("x0.png"), nullptr, {}, first, error)) << error;
+    EXPECT_EQ(first.pixels, Images({1})[0]);
+    for (const char* name : {"x1.png", "x2.png", "x3.png"}) EXPECT_FALSE(Exists(name)) << name;
+}
+
+// A save cancelled half-way leaves the bank's bytes, the edits and their undo as they were;
+// the next save writes them.
+TEST_F(Viewer, ACancelledSaveLeavesTheBankAndItsUndo) {
+    const Bytes original = MakeBank(2, 2, Images({1, 2, 3}));
+    WriteFile("e.zel", original);
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.DeleteSelected();
+    {
+        HeldJob job(window, 0);
+        job.Then([&] {
+            EXPECT_EQ(job.ProgressText(), "Saving 0 of 2 images\u2026");
+            EXPECT_FALSE(window.Action(CommandId::kUndo)->isEnabled());
+            job.ClickCancel();
+        });
+        EXPECT_FALSE(window.Save());
+        EXPECT_TRUE(job.looked);
+    }
+    EXPECT_EQ(ReadFile("e.zel"), original);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(window.EditDoc()->Model().StepsDone(), 1u);
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Delete Image");
+    EXPECT_EQ(window.Document()->Count(), 2u);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"e.zel"});
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadFile("e.zel"), MakeBank(2, 2, Images({2, 3})));
+}
+
+// PNG files dropped on a bank are read on the job's thread; a cancel inserts none of them.
+TEST_F(Viewer, ACancelledInsertOfDroppedFilesInsertsNothing) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1})));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(picture::WriteIndexedPng(Images({k + 5})[0], 2, 2, window.CurrentPalette(), true, png));
+        const std::string name = "p" + std::to_string(k) + ".png";
+        WriteFile(name, png);
+        urls << QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromStdString(name)));
+    }
+    mime.setUrls(urls);
+    const auto drop = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    {
+        HeldJob job(window, 2);
+        job.Then([&] {
+            EXPECT_EQ(job.ProgressText(), "Reading 2 of 3 files\u2026");
+            job.ClickCancel();
+        });
+        drop();
+        EXPECT_TRUE(job.looked) << window.StatusText().toStdString();
+    }
+    EXPECT_EQ(window.Document()->Count(), 1u);
+    EXPECT_FALSE(window.EditDoc()->Model().CanUndo());
+    // Not cancelled, all three go in as one step.
+    drop();
+    ASSERT_EQ(window.Document()->Count(), 4u) << window.StatusText().toStdString();
+    EXPECT_EQ(window.Document()->Read(3).pixels, Images({7})[0]);
+}
+
+// Closing the window during a job asks whether to cancel it; Yes cancels it, and the window
+// closes once it has ended.
+TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    HeldJob job(window, 1);
+    QString asked;
+    job.Then([&] {
+        AnswerNextBox(QMessageBox::No, &asked);
+        EXPECT_FALSE(window.close());
+        EXPECT_EQ(asked, "Exporting 1 of 4 images\u2026 Cancel it and close the window?");
+        EXPECT_FALSE(window.Job().CancelAsked());
+        AnswerNextBox(QMessageBox::Yes);
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.Job().CancelAsked());
+        EXPECT_TRUE(window.isVisible());
+    });
+    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png files from 4 exported; cancelled.");
+    EXPECT_TRUE(job.looked);
+    EXPECT_EVENTUALLY(!window.isVisible(), 5000);
 }
 
 }  // namespace
