@@ -1,6 +1,7 @@
 #include "io/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
 
 namespace tool {
 
@@ -178,10 +180,9 @@ bool CFile::Close() {
 }
 
 CReplaceFile::~CReplaceFile() {
-    if (!m_temp.empty()) {
-        m_file.Close();
-        ::unlink(m_temp.c_str());
-    }
+    // An unnamed file goes with its last handle.
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_file.Close();
 }
 
 namespace {
@@ -205,6 +206,50 @@ std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& na
 
 }  // namespace
 
+namespace {
+
+// A name `.NAME.zeltools-save-XXXXXX` in the target's folder that no file has yet, made by
+// `make` (which fails with EEXIST for a name taken).
+template <class Make>
+std::optional<std::string> MarkedName(const std::filesystem::path& target, Make make) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, 'a');
+        for (char& c : suffix) c = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        const std::string name = (target.parent_path() / ("." + target.filename().string() + kSaveMark + suffix)).string();
+        if (make(name)) return name;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Whether a file's handle can be named through /proc (linkat of an O_TMPFILE file).
+bool ProcFdNames() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+}  // namespace
+
+std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::string prefix = "." + path.filename().string() + kSaveMark;
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    std::error_code ec;
+    std::size_t removed = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // Its writer holds a lock on it for as long as it runs: a lock taken here means none does.
+        CFile file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {}, named {};
+        if (!file.IsOpen() || ::flock(file.Handle(), LOCK_EX | LOCK_NB) != 0 || ::fstat(file.Handle(), &held) != 0 ||
+            !S_ISREG(held.st_mode) || ::lstat(it->path().c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+            named.st_dev != held.st_dev)
+            continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 bool CReplaceFile::Open(const std::string& name) {
     const auto resolved = FollowLinks(name);
     if (!resolved) return false;
@@ -219,19 +264,32 @@ bool CReplaceFile::Open(const std::string& name) {
     }
     const std::filesystem::path path(target);
     if (path.filename().empty()) return false;
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    m_temp = pattern;
-    auto file = CFile::OpenUpdate(m_temp);
-    if (!file) return false;
-    m_file = std::move(*file);
-    return true;
+    RemoveLeftSaves(target);
+    m_replaces = true;
+    const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
+#ifdef O_TMPFILE
+    if (ProcFdNames()) {
+        CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (unnamed.IsOpen() && ::flock(unnamed.Handle(), LOCK_EX) == 0) {
+            m_file = std::move(unnamed);
+            return true;
+        }
+    }
+#endif
+    // No unnamed file here: one under a marked name, locked from the start.
+    int fd = -1;
+    const auto made = MarkedName(path, [&fd](const std::string& candidate) {
+        fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    if (!made) return false;
+    m_temp = *made;
+    m_file = CFile(fd);
+    return ::flock(fd, LOCK_EX) == 0;
 }
 
 bool CReplaceFile::Commit() {
-    if (m_temp.empty()) return m_file.Close();
+    if (!m_replaces) return m_file.Close();
     // A new file gets the mode a plain create would give it; a replaced one keeps its own.
     mode_t mode = 0;
     struct stat st {};
@@ -242,9 +300,21 @@ bool CReplaceFile::Commit() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(m_file.Handle(), mode) != 0 || !m_file.Sync() || !m_file.Close()) return false;
+    if (::fchmod(m_file.Handle(), mode) != 0 || !m_file.Sync()) return false;
+    if (m_temp.empty()) {
+        // The complete file gets its name only now, and for the moment before the rename alone.
+        const std::string handle = "/proc/self/fd/" + std::to_string(m_file.Handle());
+        const auto named = MarkedName(std::filesystem::path(m_target), [&handle](const std::string& candidate) {
+            return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (!named) return false;
+        m_temp = *named;
+    }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();
+    // The lock goes with the handle, after the rename: the name it had is gone by then. (The
+    // sync above has told any error of the writing.)
+    m_file.Close();
     return true;
 }
 

@@ -113,6 +113,15 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 // On Windows a target that another program holds open without sharing it is not replaced:
 // Commit fails, and the old file stays as it was. Links are followed on POSIX systems only:
 // on Windows a symbolic link that names the target is itself replaced.
+//
+// A program killed while it writes leaves nothing that looks like the target's: on Linux the
+// new file has no name (O_TMPFILE in the target's folder) until it is complete and synced.
+// Where it needs one (Windows, or a file system that refuses O_TMPFILE) the name says whose it
+// is, `.b.zel.zeltools-save-XXXXXX` (kSaveMark), and the file is held so that it can't be taken
+// from its writer (locked on POSIX, opened without sharing on Windows). Open removes such
+// files of the same target that nobody holds: what earlier runs left.
+inline constexpr const char* kSaveMark = ".zeltools-save-";
+
 class CReplaceFile {
 public:
     // Whether a file held open for reading keeps the rename from replacing it: so on Windows,
@@ -132,13 +141,20 @@ public:
     CFile& File() { return m_file; }
     // Puts what was written on disk ahead of Commit (a target written in place has nothing
     // to sync: a device, a pipe).
-    bool Sync() { return m_temp.empty() || m_file.Sync(); }
+    bool Sync() { return !m_replaces || m_file.Sync(); }
+    // The name of the new file while it has one (tests): empty while it is unnamed or
+    // written in place.
+    const std::string& TempName() const { return m_temp; }
+    // The files `.NAME.zeltools-save-*` beside `target` that no program holds: what writers
+    // of it that were killed left. Removes them and says how many (Open does this first).
+    static std::size_t RemoveLeftSaves(const std::string& target);
     // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
     bool Commit();
 
 private:
     std::string m_target;
-    std::string m_temp;  // empty when writing in place
+    std::string m_temp;       // the new file's name, while it has one
+    bool m_replaces = false;  // a new file replaces the target (not written in place)
     CFile m_file;
 };
 

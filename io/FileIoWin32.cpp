@@ -214,24 +214,42 @@ bool CReplaceFile::Open(const std::string& name) {
     }
     const std::filesystem::path path = PathFromUtf8(name);
     if (path.filename().empty()) return false;
-    // A new file beside the target, under a name no other file has (CREATE_NEW makes sure).
+    RemoveLeftSaves(name);
+    // A new file beside the target, under a name no other file has (CREATE_NEW makes sure),
+    // opened without sharing: while this writer runs, nobody else can delete it.
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[8];
         for (int i = 0; i < 6; ++i) suffix[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
         suffix[6] = '\0';
-        const std::filesystem::path temp = path.parent_path() / (L"." + path.filename().native() + L"." + PathFromUtf8(suffix).native());
+        const std::filesystem::path temp =
+            path.parent_path() / (L"." + path.filename().native() + PathFromUtf8(std::string(kSaveMark) + suffix).native());
         const HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             m_temp = Utf8FromPath(temp);
+            m_replaces = true;
             m_file = CFile(N(h));
             return true;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS) return false;
     }
     return false;
+}
+
+std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
+    const std::filesystem::path path = PathFromUtf8(target);
+    const std::wstring prefix = L"." + path.filename().native() + PathFromUtf8(kSaveMark).native();
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(L".") : path.parent_path();
+    std::error_code ec;
+    std::size_t removed = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().native().rfind(prefix, 0) != 0) continue;
+        // Its writer holds it without sharing: a file that can be deleted is one nobody holds.
+        if (::DeleteFileW(it->path().c_str())) ++removed;
+    }
+    return removed;
 }
 
 bool CReplaceFile::Commit() {

@@ -1,0 +1,95 @@
+// Replacing a file: nothing beside it looks like it while it is written, what killed writers
+// left is removed by the next one unless somebody holds it, and a dropped write leaves the
+// target and the folder as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "io/FileIo.h"
+#include "testing/TestSupport.h"
+
+namespace tool {
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> Listing() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// While it is written the new file has no name on Linux, or a marked one; committed, it is
+// the target and nothing else is left; dropped, the target is as it was.
+TEST(ReplaceFile, WritesBesideTheTargetAndLeavesNothing) {
+    TempDir dir;
+    WriteFile("t.bin", {1, 2, 3});
+    {
+        CReplaceFile out;
+        ASSERT_TRUE(out.Open("t.bin"));
+        ASSERT_TRUE(out.File().WriteAll(Bytes{9, 9}));
+        const std::vector<std::string> during = Listing();
+        if (out.TempName().empty()) {
+            EXPECT_EQ(during, std::vector<std::string>{"t.bin"}) << "an unnamed file is not listed";
+        } else {
+            ASSERT_EQ(during.size(), 2u);
+            EXPECT_EQ(during[0].rfind(std::string(".t.bin") + kSaveMark, 0), 0u) << during[0];
+        }
+    }
+    EXPECT_EQ(ReadFile("t.bin"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"t.bin"});
+    CReplaceFile out;
+    ASSERT_TRUE(out.Open("t.bin"));
+    ASSERT_TRUE(out.File().WriteAll(Bytes{7, 8}));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadFile("t.bin"), (Bytes{7, 8}));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"t.bin"});
+}
+
+// What killed writers of the same target left goes at the next write; other files stay,
+// the marked files of other targets too.
+TEST(ReplaceFile, TheNextWriteRemovesWhatKilledWritersLeft) {
+    TempDir dir;
+    WriteFile("t.bin", {1});
+    const std::string left = std::string(".t.bin") + kSaveMark + "old111";
+    const std::string other = std::string(".u.bin") + kSaveMark + "old222";
+    for (const std::string& name : {left, other, std::string(".t.bin.abcdef"), std::string("t.bin.zeltools-save-x")})
+        WriteFile(name, {5, 5});
+    CReplaceFile out;
+    ASSERT_TRUE(out.Open("t.bin"));
+    EXPECT_FALSE(Exists(left));
+    for (const std::string& name : {other, std::string(".t.bin.abcdef"), std::string("t.bin.zeltools-save-x")})
+        EXPECT_TRUE(Exists(name)) << name;
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(CReplaceFile::RemoveLeftSaves("t.bin"), 0u);
+}
+
+#ifndef _WIN32
+// A marked file that a running writer holds (its lock) is that writer's: it stays.
+TEST(ReplaceFile, AFileAWriterHoldsStays) {
+    TempDir dir;
+    const std::string held = std::string(".t.bin") + kSaveMark + "held11";
+    WriteFile(held, {5});
+    const int fd = ::open(held.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(CReplaceFile::RemoveLeftSaves("t.bin"), 0u);
+    EXPECT_TRUE(Exists(held));
+    ::close(fd);
+    EXPECT_EQ(CReplaceFile::RemoveLeftSaves("t.bin"), 1u);
+    EXPECT_FALSE(Exists(held));
+}
+#endif
+
+}  // namespace
+}  // namespace tool
