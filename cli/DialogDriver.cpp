@@ -15,14 +15,20 @@ std::optional<std::string> DialogDriver::RefusedSince(std::size_t from) const {
     return std::nullopt;
 }
 
+std::string Naming(const std::string& name, const std::string& value) {
+    if (name.empty()) return {};
+    return value.empty() ? name + ": " : name + " " + value + ": ";
+}
+
 bool DialogDriver::Fill(const std::vector<Field>& fields, std::FILE* err) {
     for (const Field& field : fields) {
         const std::size_t before = m_wnd.Boxes().size();
-        m_wnd.Paste(field.id, field.text());
+        const std::string text = field.text();
+        m_wnd.Paste(field.id, text);
         // Leaving the field: the focus goes to Do, as a user's Tab would move it on.
         m_wnd.SetFocus(platform::IDOK);
         if (const auto refused = RefusedSince(before)) {
-            PutLine(err, *refused);
+            PutLine(err, Naming(field.name, text) + *refused);
             return false;
         }
     }

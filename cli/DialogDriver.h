@@ -17,7 +17,12 @@ struct Field {
     // The text to paste; asked for only when the field's turn comes, so that a default can
     // depend on what the fields before it did (split's To is the bank's last image).
     std::function<std::string()> text;
+    // What the value is on the command line ("--from", "BANK"): a refusal names it.
+    std::string name;
 };
+
+// "--from 12: " before a refusal of that value (empty: no prefix).
+std::string Naming(const std::string& name, const std::string& value);
 
 class DialogDriver {
 public:

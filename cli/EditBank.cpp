@@ -44,9 +44,9 @@ bool ReadImage(const std::string& name, const EditJob& job, std::uint32_t width,
     return true;
 }
 
-bool InRange(std::uint64_t value, std::uint64_t hi, std::FILE* err) {
+bool InRange(const char* name, std::uint64_t value, std::uint64_t hi, std::FILE* err) {
     if (value <= hi) return true;
-    PutLine(err, "Please enter an integer between 0 and " + Num(hi) + ".");
+    PutLine(err, Naming(name, Num(value)) + "Please enter an integer between 0 and " + Num(hi) + ".");
     return false;
 }
 
@@ -68,7 +68,7 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
             PutLine(err, "zeltool: " + job.bank + " holds no image to replace");
             return kExitShort;
         }
-        if (!InRange(job.index, replace ? count - 1 : count, err)) return kExitUsage;
+        if (!InRange("INDEX", job.index, replace ? count - 1 : count, err)) return kExitUsage;
         std::vector<bank::Pixels> images;
         bool all = true;
         for (const auto& name : job.files) {
@@ -93,7 +93,7 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
             PutLine(err, "zeltool: " + job.bank + " holds no image to " + job.command);
             return kExitShort;
         }
-        if (!InRange(job.from, count - 1, err) || !InRange(job.to, count - 1, err)) return kExitUsage;
+        if (!InRange("--from", job.from, count - 1, err) || !InRange("--to", job.to, count - 1, err)) return kExitUsage;
         const tool::OrderedRange range = tool::OrderRange(static_cast<std::uint32_t>(job.from), static_cast<std::uint32_t>(job.to));
         changed = range.total;
         if (job.command == "delete") {
@@ -101,7 +101,7 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
             model.Delete(range.lo, range.hi);
         } else {
             verb = "moved";
-            if (!InRange(job.before, count, err)) return kExitUsage;
+            if (!InRange("--before", job.before, count, err)) return kExitUsage;
             if (job.before >= range.lo && job.before <= range.hi + 1) {
                 PutLine(err, "zeltool: images " + Num(range.lo) + " ... " + Num(range.hi) + " already stand before image " +
                                  Num(job.before));

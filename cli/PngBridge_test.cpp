@@ -201,7 +201,7 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
         {"... and a later file with colours the first lacks is refused, naming --palette",
          {"pil-palette-1", "pil-palette-2"}, nullptr, 13, 7, {},
          {"zeltool: f1.png: pixel (0, 0) #02fd01 is not in the palette (the palette is f0.png's own; --palette FILE "
-          "names the colours)\n"}, {"f0.png"}},
+          "names the colours; --remap takes the nearest palette colour)\n"}, {"f0.png"}},
         {"PIL's reversed palette", {"pil-permuted"}, "colours.pal", 32, 16, {"pil-permuted.expect"},
          {"zeltool: f0.png: its palette is in another order; 255 colours matched to colours.pal by colour\n",
           "zeltool: f0.png: #0af505 is at indices 10 and 200; its pixels take 10\n",
@@ -215,7 +215,7 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
         {"RGBA: an opaque pixel of entry 0's colour takes the other index that has it", {"pil-rgba-entry0"}, "dup0.pal",
          6, 4, {"pil-rgba-entry0.expect"}, {"zeltool: f0.png: #00ff00 is at indices 0 and 77; its pixels take 77\n"}, {}},
         {"... and is refused where only index 0 has it", {"pil-rgba-entry0"}, "colours.pal", 6, 4, {},
-         {"zeltool: f0.png: pixel (1, 1) #00ff00 is opaque, but only index 0, the background, has that colour\n"}, {}},
+         {"zeltool: f0.png: pixel (1, 1) #00ff00 is opaque, but only index 0, the background, has that colour (--remap takes the nearest palette colour)\n"}, {}},
         {"RGB, RGBA and RGB with a tRNS colour in the palette's colours", {"pil-rgb", "pil-rgba", "pil-rgb-trns"},
          "colours.pal", 11, 6, {"pil-rgb.idx", "pil-rgba.idx", "pil-rgb-trns.idx"},
          {"zeltool: f0.png: #0af505 is at indices 10 and 200; its pixels take 10\n"}, {}},
@@ -225,7 +225,7 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
         {"RGB needs a palette", {"pil-rgb"}, nullptr, 11, 6, {},
          {"zeltool: f0.png: an RGB PNG: its colours need a palette (--palette) to give indices\n"}, {}},
         {"a colour the palette lacks", {"pil-rgb", "pil-rgb-foreign-colour"}, "colours.pal", 11, 6, {},
-         {"zeltool: f1.png: pixel (4, 2) #ff00ff is not in the palette\n"}, {}},
+         {"zeltool: f1.png: pixel (4, 2) #ff00ff is not in the palette (--remap takes the nearest palette colour)\n"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,7 +441,7 @@ TEST(GifBridge, RefusalsKeepTheOldBank) {
     in.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
     in.paletteName = "colours.pal";
     EXPECT_FALSE(ImportPng(in, s.out, s.err).Complete());
-    EXPECT_NE(s.Err().find("zeltool: two.gif: frame 0: pixel (0, 0) #010101 is not in the palette\n"), std::string::npos)
+    EXPECT_NE(s.Err().find("zeltool: two.gif: frame 0: pixel (0, 0) #010101 is not in the palette (--remap takes the nearest palette colour)\n"), std::string::npos)
         << s.Err();
     EXPECT_EQ(ReadFile("old.zel"), MakeBank(1, 1, {{3}}));
 }

@@ -11,6 +11,7 @@
 #include "cli/DialogDriver.h"
 #include "cli/EditBank.h"
 #include "cli/PngBridge.h"
+#include "cli/RepairBank.h"
 #include "io/FileIo.h"
 #include "tool/Resources.h"
 #include "tool/Series.h"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
     "  zeltool delete  BANK --from N [--to M]\n"
     "  zeltool move    BANK --from N [--to M] --before K\n"
+    "  zeltool repair  BANK OUT [--blank]\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
@@ -48,7 +50,16 @@ const std::map<std::string, const char*> kCommandHelp = {
     {"info",
      "zeltool info BANK\n"
      "Reads the 12-byte header of the ZEL image bank BANK and prints what it holds\n"
-     "(\"N images (W x H)\") and the range line of the whole bank. Writes nothing.\n"},
+     "(\"N images (W x H)\") and the range of raw files that split would write by default.\n"
+     "For a bank the check refuses, a second line says what is wrong and which images lie past\n"
+     "the file's end or break the format (zeltool repair keeps the whole ones). Writes nothing.\n"},
+    {"repair",
+     "zeltool repair BANK OUT [--blank]\n"
+     "Writes the new ZEL image bank OUT of every image of BANK that decodes whole, in order, each\n"
+     "with its stored records byte for byte, and names each image left out and why. With --blank\n"
+     "each broken image keeps its place as an empty image, so that the others keep their indices.\n"
+     "BANK is only read, whatever its header and table claim; OUT must be another file. Exit\n"
+     "status 1 when not one image is whole (nothing is written).\n"},
     {"split",
      "zeltool split BANK [--base NAME] [--from N] [--to N]\n"
      "Reads the ZEL image bank BANK and writes images N ... M as raw files NAME<n>.raw in the\n"
@@ -148,6 +159,7 @@ struct Options {
     std::string command;
     std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps;
     bool opaque = false;
+    bool blank = false;
     bool remap = false;
     bool dither = false;
     bool help = false;
@@ -237,6 +249,7 @@ Parsed Parse(int argc, char** argv) {
         text(del, "--from", o.from)->required();
         text(del, "--to", o.to);
     }
+    command("repair", {"bank", "output"})->add_flag("--blank", o.blank);
     {
         CLI::App* move = command("move", {"bank"});
         text(move, "--from", o.from)->required();
@@ -289,15 +302,25 @@ int FillAndDo(DialogDriver& d, const std::vector<Field>& fields, const std::vect
     return d.Dlg().LastDo() == tool::CToolDlg::DoOutcome::Done ? kExitOk : kExitShort;
 }
 
+// Whether the file a command reads can be opened; if not, says so on err with its name (the
+// dialog's own "File not found" names nothing, and the fields after it would then be refused
+// against a bank of no images).
+bool Readable(const std::string& name, std::FILE* err) {
+    if (tool::CFile::OpenRead(name)) return true;
+    PutLine(err, "zeltool: " + name + ": " + (tool::PathExists(name) ? "cannot be read" : "File not found"));
+    return false;
+}
+
 // A number option, read as a dialog reads an edit and bounded as its range check bounds it.
-std::optional<std::uint32_t> NumberOption(const std::string& text, std::uint32_t lo, std::uint32_t hi, std::FILE* err) {
+std::optional<std::uint32_t> NumberOption(const std::string& name, const std::string& text, std::uint32_t lo, std::uint32_t hi,
+                                          std::FILE* err) {
     const auto n = tool::ParseUnsigned(text);
     if (!n) {
-        PutLine(err, "Please enter a positive integer.");
+        PutLine(err, Naming(name, text) + "Please enter a positive integer.");
         return std::nullopt;
     }
     if (*n < lo || *n > hi) {
-        PutLine(err, "Please enter an integer between " + tool::Num(lo) + " and " + tool::Num(hi) + ".");
+        PutLine(err, Naming(name, text) + "Please enter an integer between " + tool::Num(lo) + " and " + tool::Num(hi) + ".");
         return std::nullopt;
     }
     return n;
@@ -343,28 +366,30 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
     job.palette = picture::GrayscalePalette();
     if (o.palette && !LoadPalette(*o.palette, job.palette, err)) return kExitUsage;
     if (o.columns) {
-        const auto columns = NumberOption(*o.columns, 1, 0xFFFFFFFFu, err);
+        const auto columns = NumberOption("--columns", *o.columns, 1, 0xFFFFFFFFu, err);
         if (!columns) return kExitUsage;
         job.columns = *columns;
     }
     if (o.fps) {
-        const auto fps = NumberOption(*o.fps, 1, kMaxFps, err);
+        const auto fps = NumberOption("--fps", *o.fps, 1, kMaxFps, err);
         if (!fps) return kExitUsage;
         job.fps = *fps;
     }
+    if (!Readable(bank, err)) return kExitShort;
     using namespace zelsplit;
     CSplitDlg dlg;
     DialogDriver d(dlg);
     const std::string from = Or(o.from, "0");
-    const std::vector<Field> fields = {{IDC_ZELNAME, [&] { return bank; }},
-                                       {IDC_RAWNAME, [&] { return Or(o.base, ""); }},
-                                       {IDC_FROM, [&] { return from; }},
-                                       {IDC_TO, [&] { return Or(o.to, tool::Num(dlg.m_nMax)); }}};
+    const std::vector<Field> fields = {{IDC_ZELNAME, [&] { return bank; }, "BANK"},
+                                       {IDC_RAWNAME, [&] { return Or(o.base, ""); }, "--base"},
+                                       {IDC_FROM, [&] { return from; }, "--from"},
+                                       {IDC_TO, [&] { return Or(o.to, tool::Num(dlg.m_nMax)); }, "--to"}};
     if (!d.Fill(fields, err)) return kExitUsage;
     const bool passed = dlg.CheckBankHeader();
     PutLine(out, d.Text(IDC_ZELINFO));
     if (!passed) {
-        PutLine(out, d.Text(IDC_RANGE));
+        // What is wrong, not the range of raw files the dialog would have dumped.
+        if (const auto why = ExplainBank(bank)) PutLine(out, *why);
         PutLine(err, "Invalid data");
         return kExitShort;
     }
@@ -382,8 +407,8 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     job.gif = o.gif;
     if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
     if (o.sheet) {
-        const auto width = NumberOption(*o.width, 1, zelmerge::kMaxImageSide, err);
-        const auto height = width ? NumberOption(*o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
+        const auto width = NumberOption("--width", *o.width, 1, zelmerge::kMaxImageSide, err);
+        const auto height = width ? NumberOption("--height", *o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
         if (!width || !height) return kExitUsage;
         job.width = *width;
         job.height = *height;
@@ -391,25 +416,25 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     if (o.sheet || o.gif) {
         // How many cells, or frames.
         if (o.count) {
-            const auto count = NumberOption(*o.count, 0, 0xFFFFFFFFu, err);
+            const auto count = NumberOption("--count", *o.count, 0, 0xFFFFFFFFu, err);
             if (!count) return kExitUsage;
             job.count = *count;
         }
     } else {
         job.base = Or(o.base, "");
         if (job.base.size() > tool::kMaxBaseName) {
-            PutLine(err, "Please enter no more than " + tool::Num(tool::kMaxBaseName) + " characters.");
+            PutLine(err, Naming("--base", job.base) + "Please enter no more than " + tool::Num(tool::kMaxBaseName) + " characters.");
             return kExitUsage;
         }
         if (!tool::IsValidBaseName(job.base)) {
-            PutLine(err, "Invalid file name");
+            PutLine(err, Naming("--base", job.base) + "Invalid file name");
             return kExitShort;
         }
-        const auto from = NumberOption(Or(o.from, "0"), 0, tool::kMaxSeriesIndex, err);
+        const auto from = NumberOption("--from", Or(o.from, "0"), 0, tool::kMaxSeriesIndex, err);
         if (!from) return kExitUsage;
         job.from = *from;
         if (o.to) {
-            const auto to = NumberOption(*o.to, 0, tool::kMaxSeriesIndex, err);
+            const auto to = NumberOption("--to", *o.to, 0, tool::kMaxSeriesIndex, err);
             if (!to) return kExitUsage;
             job.to = *to;
         }
@@ -422,18 +447,18 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
     EditJob job;
     job.command = command;
     job.bank = o.files[0];
-    const auto number = [&](const std::string& text, std::uint64_t& value) {
-        const auto n = NumberOption(text, 0, 0xFFFFFFFFu, err);
+    const auto number = [&](const char* name, const std::string& text, std::uint64_t& value) {
+        const auto n = NumberOption(name, text, 0, 0xFFFFFFFFu, err);
         if (n) value = *n;
         return n.has_value();
     };
     if (command == "replace" || command == "insert") {
-        if (!number(o.files[1], job.index)) return kExitUsage;
+        if (!number("INDEX", o.files[1], job.index)) return kExitUsage;
         job.files.assign(o.files.begin() + 2, o.files.end());
         if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
     } else {
-        if (!number(*o.from, job.from) || !number(Or(o.to, *o.from), job.to)) return kExitUsage;
-        if (command == "move" && !number(*o.before, job.before)) return kExitUsage;
+        if (!number("--from", *o.from, job.from) || !number("--to", Or(o.to, *o.from), job.to)) return kExitUsage;
+        if (command == "move" && !number("--before", *o.before, job.before)) return kExitUsage;
     }
     return EditBank(job, out, err);
 }
@@ -442,26 +467,32 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
 int RunCommand(const std::string& command, const std::string& file, const Options& o, std::FILE* out,
                std::FILE* err) {
     if (command == "export") return RunExport(file, o, out, err);
+    if (command == "repair") return RepairBankFile(o.files[0], o.files[1], o.blank, out, err);
     if (command == "import") return RunImport(file, o, out, err);
     if (IsEdit(command)) return RunEdit(command, o, out, err);
     const std::string from = Or(o.from, "0");
     const auto base = [&] { return Or(o.base, ""); };
+    if (command == "info" || command == "split" || command == "tint")
+        if (!Readable(file, err)) return kExitShort;
     if (command == "info" || command == "split") {
         using namespace zelsplit;
         CSplitDlg dlg;
         DialogDriver d(dlg);
-        std::vector<Field> fields = {{IDC_ZELNAME, [&] { return file; }}};
+        std::vector<Field> fields = {{IDC_ZELNAME, [&] { return file; }, "BANK"}};
+        fields.push_back({IDC_RAWNAME, base, "--base"});
+        fields.push_back({IDC_FROM, [&] { return from; }, "--from"});
+        // By now the bank check has set the largest index: the whole bank by default.
+        fields.push_back({IDC_TO, [&] { return Or(o.to, tool::Num(dlg.m_nMax)); }, "--to"});
         if (command == "info") {
+            // The range split would dump by default; the bank check's verdict as the dialog gives it.
             if (!d.Fill(fields, err)) return kExitUsage;
             const bool ok = dlg.CheckBankHeader();
             PutLine(out, d.Text(IDC_ZELINFO));
+            if (!ok)
+                if (const auto why = ExplainBank(file)) PutLine(out, *why);
             PutLine(out, d.Text(IDC_RANGE));
             return ok ? kExitOk : kExitShort;
         }
-        fields.push_back({IDC_RAWNAME, base});
-        fields.push_back({IDC_FROM, [&] { return from; }});
-        // By now the bank check has set the largest index: the whole bank by default.
-        fields.push_back({IDC_TO, [&] { return Or(o.to, tool::Num(dlg.m_nMax)); }});
         return FillAndDo(d, fields, {IDC_ZELINFO, IDC_RANGE}, out, err);
     }
     if (command == "merge") {
@@ -469,22 +500,22 @@ int RunCommand(const std::string& command, const std::string& file, const Option
         CMergeDlg dlg;
         DialogDriver d(dlg);
         return FillAndDo(d,
-                         {{IDC_RAWNAME, base},
-                          {IDC_FROM, [&] { return from; }},
-                          {IDC_TO, [&] { return Or(o.to, from); }},
-                          {IDC_ZELNAME, [&] { return file; }},
-                          {IDC_WIDTH, [&] { return *o.width; }},
-                          {IDC_HEIGHT, [&] { return *o.height; }}},
+                         {{IDC_RAWNAME, base, "--base"},
+                          {IDC_FROM, [&] { return from; }, "--from"},
+                          {IDC_TO, [&] { return Or(o.to, from); }, "--to"},
+                          {IDC_ZELNAME, [&] { return file; }, "OUTPUT"},
+                          {IDC_WIDTH, [&] { return *o.width; }, "--width"},
+                          {IDC_HEIGHT, [&] { return *o.height; }, "--height"}},
                          {IDC_RANGE}, out, err);
     }
     using namespace pcxtint;
     CTintDlg dlg;
     DialogDriver d(dlg);
     return FillAndDo(d,
-                     {{IDC_PALNAME, [&] { return file; }},
-                      {IDC_PCXNAME, base},
-                      {IDC_FROM, [&] { return from; }},
-                      {IDC_TO, [&] { return Or(o.to, from); }}},
+                     {{IDC_PALNAME, [&] { return file; }, "PALETTE"},
+                      {IDC_PCXNAME, base, "--base"},
+                      {IDC_FROM, [&] { return from; }, "--from"},
+                      {IDC_TO, [&] { return Or(o.to, from); }, "--to"}},
                      {IDC_PALINFO, IDC_RANGE}, out, err);
 }
 

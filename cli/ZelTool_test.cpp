@@ -132,13 +132,14 @@ TEST_F(ZeltoolRun, NamesBeyondAsciiRoundTrip) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(tool::PathFromUtf8("\xC3\x9C.zel")), ReadFile("bank.zel"));
     r = Zeltool({"info", "\xC3\x9C.zel"});
-    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 0.raw\n");
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 2.raw\n");
 }
 
 TEST_F(ZeltoolRun, InfoSplitAndMergeBack) {
+    // The range split would dump by default.
     auto r = Zeltool({"info", "bank.zel"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 0.raw\n");
+    EXPECT_EQ(r.out, "3 images (2 x 2)\n0.raw ... 2.raw\n");
 
     r = Zeltool({"split", "bank.zel", "--base", "s"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -166,14 +167,20 @@ TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     EXPECT_NE(r.err.find("nowhere"), std::string::npos);
 }
 
+// A refused value names what it belongs to, then the dialog's words.
 TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
+    WriteFile("p.pal", MakePalette());
     struct Case { std::vector<std::string> args; std::string message; };
     const Case cases[] = {
-        {{"split", "bank.zel", "--to", "25"}, "Please enter an integer between 0 and 2.\n"},
-        {{"split", "bank.zel", "--from", "x1"}, "Please enter a positive integer.\n"},
-        {{"split", "bank.zel", "--base", "abcde"}, "Please enter no more than 4 characters.\n"},
-        {{"merge", "o.zel", "--width", "-1", "--height", "2"}, "Please enter a positive integer.\n"},
-        {{"tint", "p.pal", "--to", "1000"}, "Please enter an integer between 0 and 999.\n"},
+        {{"split", "bank.zel", "--to", "25"}, "--to 25: Please enter an integer between 0 and 2.\n"},
+        {{"split", "bank.zel", "--from", "x1"}, "--from x1: Please enter a positive integer.\n"},
+        {{"split", "bank.zel", "--base", "abcde"}, "--base abcde: Please enter no more than 4 characters.\n"},
+        {{"merge", "o.zel", "--width", "-1", "--height", "2"}, "--width -1: Please enter a positive integer.\n"},
+        {{"tint", "p.pal", "--to", "1000"}, "--to 1000: Please enter an integer between 0 and 999.\n"},
+        {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, "--columns 0: Please enter an integer between 1 and 4294967295.\n"},
+        {{"replace", "bank.zel", "12", "x.png"}, "INDEX 12: Please enter an integer between 0 and 2.\n"},
+        {{"delete", "bank.zel", "--from", "1", "--to", "9"}, "--to 9: Please enter an integer between 0 and 2.\n"},
+        {{"move", "bank.zel", "--from", "0", "--before", "x"}, "--before x: Please enter a positive integer.\n"},
     };
     for (const auto& c : cases) {
         const auto r = Zeltool(c.args);
@@ -186,10 +193,21 @@ TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
 }
 
 TEST_F(ZeltoolRun, CheckRefusedAndUsageErrors) {
-    auto r = Zeltool({"split", "missing.zel"});
+    // A file that cannot be opened is named, whatever the values after it.
+    for (const auto& args : std::vector<std::vector<std::string>>{{"split", "missing.zel"},
+                                                                  {"info", "missing.zel"},
+                                                                  {"export", "missing.zel", "--to", "3"},
+                                                                  {"replace", "missing.zel", "0", "x.png"},
+                                                                  {"repair", "missing.zel", "out.zel"}}) {
+        const auto m = Zeltool(args);
+        EXPECT_EQ(m.status, 1) << args[0];
+        EXPECT_EQ(m.out, "") << args[0];
+        EXPECT_EQ(m.err, "zeltool: missing.zel: File not found\n") << args[0];
+    }
+    WriteFile("p.pal", MakePalette());
+    auto r = Zeltool({"tint", "gone.pal", "--base", "t"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "File not found\n0.raw ... 0.raw\n");
-    EXPECT_EQ(r.err, "Invalid data\n");
+    EXPECT_EQ(r.err, "zeltool: gone.pal: File not found\n");
     r = Zeltool({"merge", "o.zel", "--width", "2", "--height", "2", "--base", "q"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "q0.raw file not found\n");
@@ -241,15 +259,15 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
     const Case cases[] = {
         {{"export", "bank.zel", "--palette", "bad.pal"}, 2, "zeltool: bad.pal: Not supported file format\n"},
         {{"export", "bank.zel", "--palette", "none.pal"}, 2, "zeltool: none.pal: File not found\n"},
-        {{"export", "bank.zel", "--to", "7"}, 2, "Please enter an integer between 0 and 2.\n"},
-        {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, 2, "Please enter an integer between 1 and 4294967295.\n"},
-        {{"export", "missing.zel"}, 1, "Invalid data\n"},
-        {{"import", "o.zel", "--base", "abcde"}, 2, "Please enter no more than 4 characters.\n"},
-        {{"import", "o.zel", "--base", "a-b"}, 1, "Invalid file name\n"},
-        {{"import", "o.zel", "--to", "10000"}, 2, "Please enter an integer between 0 and 9999.\n"},
-        {{"import", "o.zel", "--sheet", "s.png", "--width", "0", "--height", "2"}, 2, "Please enter an integer between 1 and 65535.\n"},
+        {{"export", "bank.zel", "--to", "7"}, 2, "--to 7: Please enter an integer between 0 and 2.\n"},
+        {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, 2, "--columns 0: Please enter an integer between 1 and 4294967295.\n"},
+        {{"export", "missing.zel"}, 1, "zeltool: missing.zel: File not found\n"},
+        {{"import", "o.zel", "--base", "abcde"}, 2, "--base abcde: Please enter no more than 4 characters.\n"},
+        {{"import", "o.zel", "--base", "a-b"}, 1, "--base a-b: Invalid file name\n"},
+        {{"import", "o.zel", "--to", "10000"}, 2, "--to 10000: Please enter an integer between 0 and 9999.\n"},
+        {{"import", "o.zel", "--sheet", "s.png", "--width", "0", "--height", "2"}, 2, "--width 0: Please enter an integer between 1 and 65535.\n"},
         {{"import", "o.zel", "--base", "q"}, 1, "zeltool: q0.png: file not found\n"},
-        {{"export", "bank.zel", "--gif", "a.gif", "--fps", "61"}, 2, "Please enter an integer between 1 and 60.\n"},
+        {{"export", "bank.zel", "--gif", "a.gif", "--fps", "61"}, 2, "--fps 61: Please enter an integer between 1 and 60.\n"},
         {{"import", "o.zel", "--gif", "none.gif"}, 1, "zeltool: none.gif: file not found\n"},
     };
     for (const auto& c : cases) {
@@ -276,6 +294,69 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
 
 // The edits in place: each command one step and one save; a refusal leaves the bank as it
 // was. The images' PNG files come from an export in the game's palette.
+// A bank cut short: info says what is wrong under the dialog's line; repair keeps exactly
+// the images that decode whole, their records byte for byte (with --blank the broken ones as
+// empty images in their places), and leaves the damaged file as it was.
+TEST_F(ZeltoolRun, InfoExplainsADamagedBankAndRepairKeepsItsWholeImages) {
+    const Bytes whole = ReadFile("bank.zel");
+    const auto entry = [&](std::size_t k) {
+        return std::size_t{whole[12 + 4 * k]} | std::size_t{whole[13 + 4 * k]} << 8;
+    };
+    const Bytes empty(4, 0);
+    struct Case {
+        std::size_t length;
+        std::string explained;
+        std::vector<Bytes> kept, blanked;  // the banks repair and repair --blank write
+        std::string line;                  // repair's result line
+    };
+    const std::vector<Case> cases = {
+        {entry(1) + 1, "the header says " + std::to_string(whole.size()) + " bytes, the file has " + std::to_string(entry(1) + 1) +
+                           ": it was cut short; images 1 \u2026 2 lie past its end",
+         {images[0]}, {images[0], empty, empty}, "1 image of 3 kept"},
+        {entry(2), "the header says " + std::to_string(whole.size()) + " bytes, the file has " + std::to_string(entry(2)) +
+                       ": it was cut short; image 2 lies past its end",
+         {images[0], images[1]}, {images[0], images[1], empty}, "2 images of 3 kept"},
+        // Inside the table: no image is whole.
+        {20, "the header says " + std::to_string(whole.size()) + " bytes, the file has 20: it was cut short; images 0 \u2026 2 lie past its end",
+         {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
+        WriteFile("cut.zel", cut);
+        auto r = Zeltool({"info", "cut.zel"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Invalid file format\n" + c.explained + "\n0.raw ... 2.raw\n");
+        for (const bool blank : {false, true}) {
+            std::filesystem::remove("out.zel");
+            std::vector<std::string> args = {"repair", "cut.zel", "out.zel"};
+            if (blank) args.push_back("--blank");
+            r = Zeltool(args);
+            EXPECT_EQ(ReadFile("cut.zel"), cut);
+            if (c.kept.empty()) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_FALSE(Exists("out.zel"));
+                EXPECT_NE(r.err.find("not one image is whole; nothing was written"), std::string::npos) << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            const auto& images2 = blank ? c.blanked : c.kept;
+            EXPECT_EQ(ReadFile("out.zel"), MakeBank(2, 2, images2)) << blank;
+            EXPECT_EQ(r.out, c.line + (blank ? ", " + std::to_string(images2.size() - c.kept.size()) + " blank in their places" : "") +
+                                 "; repaired bank written to out.zel.\n");
+            EXPECT_NE(r.err.find(std::string("zeltool: image 2 ") + (blank ? "blanked" : "left out") + ": "), std::string::npos) << r.err;
+        }
+    }
+    // A sound bank is copied whole; the damaged file itself is never the output.
+    auto r = Zeltool({"repair", "bank.zel", "copy.zel"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images of 3 kept; repaired bank written to copy.zel.\n");
+    EXPECT_EQ(ReadFile("copy.zel"), whole);
+    r = Zeltool({"repair", "bank.zel", "./bank.zel"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(ReadFile("bank.zel"), whole);
+}
+
 TEST_F(ZeltoolRun, ReplaceInsertDeleteAndMove) {
     WriteFile("game.pal", MakePalette());
     ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "e", "--palette", "game.pal"}).status, 0);
@@ -310,7 +391,7 @@ TEST_F(ZeltoolRun, ReplaceInsertDeleteAndMove) {
         std::string err;
     } refusals[] = {
         {{"replace", "bank.zel", "0", "wide.png"}, 1, "zeltool: wide.png: 3 x 2, not 2 x 2 as the images of bank.zel\n"},
-        {{"replace", "bank.zel", "3", "e0.png"}, 2, "Please enter an integer between 0 and 2.\n"},
+        {{"replace", "bank.zel", "3", "e0.png"}, 2, "INDEX 3: Please enter an integer between 0 and 2.\n"},
         {{"insert", "bank.zel", "0", "e0.png", "none.png"}, 1, "zeltool: none.png: file not found\n"},
         {{"move", "bank.zel", "--from", "0", "--to", "1", "--before", "2"}, 1,
          "zeltool: images 0 ... 1 already stand before image 2\n"},

@@ -1,8 +1,10 @@
 // The bank check and dump of an arbitrary file: no read outside the file, no write outside
-// the image, and every raw file counted as dumped is there with width x height bytes.
+// the image, and every raw file counted as dumped is there with width x height bytes. Then
+// its repair: what it writes is a sound bank of exactly the images found whole.
 #include <cstddef>
 #include <cstdint>
 
+#include "bank/BankDamage.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/HeadlessWindow.h"
 #include "zel/ZelFormat.h"
@@ -38,5 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::Check(message.rfind(std::to_string(files) + " raw files from ", 0) == 0, "the count is not the files written");
+
+    bank::CBankReader reader;
+    fuzz::Check(reader.Open("b.zel"), "the bank cannot be opened again");
+    const bank::BankDamage damage = bank::ExamineBank(reader);
+    fuzz::Check(damage.Whole() <= damage.held && damage.held <= damage.count, "more whole images than the file holds");
+    for (const bool blank : {false, true}) {
+        const bank::RepairOutcome repaired = bank::RepairBank(reader, damage, "r.zel", blank);
+        fuzz::Check(repaired.written == std::filesystem::exists("r.zel"), "a repair's file and its outcome disagree");
+        if (!repaired.written) continue;
+        fuzz::Check(repaired.kept == damage.Whole() && (!blank || repaired.kept + repaired.blanked == damage.held),
+                    "a repair kept other images than the whole ones");
+        bank::CBankReader again;
+        fuzz::Check(again.Open("r.zel"), "the repaired bank cannot be opened");
+        const bank::BankDamage after = bank::ExamineBank(again);
+        fuzz::Check(after.Sound() && after.count == repaired.kept + repaired.blanked, "the repaired bank is not sound");
+        std::filesystem::remove("r.zel");
+    }
     return 0;
 }

@@ -35,5 +35,11 @@ OrderedRange OrderRange(std::uint32_t from, std::uint32_t to);
 // Decimal text of an unsigned number, the way every status line, message and file name
 // prints its numbers.
 inline std::string Num(std::uint64_t n) { return std::to_string(n); }
+// A count as a person reads it: 1,200 and 100,000 (groups of three digits).
+inline std::string Grouped(std::uint64_t n) {
+    std::string digits = Num(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
 
 }  // namespace tool

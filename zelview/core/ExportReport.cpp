@@ -10,11 +10,7 @@ namespace {
 constexpr std::size_t kLinesShown = 12;
 }  // namespace
 
-std::string Grouped(std::uint64_t n) {
-    std::string digits = tool::Num(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
+std::string Grouped(std::uint64_t n) { return tool::Grouped(n); }
 
 std::string ProgressText(const std::string& doing, std::uint64_t done, std::uint64_t total, const std::string& things) {
     return doing + " " + Grouped(done) + " of " + Grouped(total) + " " + things + "\u2026";
