@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bank/BankDamage.h"
 #include "bank/BankWriter.h"
 #include "io/ReadWindow.h"
 #include "zel/ByteReader.h"
@@ -13,7 +14,13 @@ std::string StepName(const char* verb, std::uint64_t count) {
     return std::string(verb) + (count == 1 ? " Image" : " " + std::to_string(count) + " Images");
 }
 
-bool CEditModel::Open(const std::string& path, std::string& error) {
+namespace {
+// A header may count images past its table; so many of them are shown (as broken), more only
+// counted, so that a forged count costs no memory.
+constexpr std::uint64_t kUnheldShown = 1 << 16;
+}  // namespace
+
+bool CEditModel::Open(const std::string& path, std::string& error, OpenAs as) {
     CBankReader reader;
     if (!reader.Open(path)) {
         error = "File not found";
@@ -23,9 +30,16 @@ bool CEditModel::Open(const std::string& path, std::string& error) {
         error = "Invalid file length";
         return false;
     }
+    std::string damage;
+    std::vector<std::uint32_t> broken;
     if (!reader.Consistent()) {
-        error = "Invalid file format";
-        return false;
+        if (as == OpenAs::kSound || reader.Header()->width == 0 || reader.Header()->height == 0) {
+            error = "Invalid file format";
+            return false;
+        }
+        const BankDamage examined = ExamineBank(reader);
+        damage = DamageText(examined);
+        for (const ImageFault& f : examined.faults) broken.push_back(static_cast<std::uint32_t>(f.image));
     }
     // The table as far as the file holds it; entries past its end are malformed images.
     std::vector<std::uint32_t> table;
@@ -41,11 +55,70 @@ bool CEditModel::Open(const std::string& path, std::string& error) {
     m_length = m_source->Length();
     m_width = header.width;
     m_height = header.height;
+    m_damage = std::move(damage);
+    m_broken = std::move(broken);
+    const std::uint64_t shown = header.imageCount - m_table.size() <= kUnheldShown ? header.imageCount : m_table.size();
+    // The images past the table are broken too.
+    if (!m_damage.empty())
+        for (std::uint64_t j = m_table.size(); j < shown; ++j) m_broken.push_back(static_cast<std::uint32_t>(j));
     m_entries.clear();
-    m_entries.reserve(header.imageCount);
-    for (std::uint32_t j = 0; j < header.imageCount; ++j) m_entries.push_back({j, nullptr});
+    m_entries.reserve(static_cast<std::size_t>(shown));
+    for (std::uint64_t j = 0; j < shown; ++j) m_entries.push_back({static_cast<std::uint32_t>(j), nullptr});
     m_steps.clear();
     m_done = m_clean = 0;
+    return true;
+}
+
+std::optional<std::string> CEditModel::SaveHeldBack() const {
+    if (m_broken.empty()) return std::nullopt;
+    for (std::uint64_t k = 0; k < m_entries.size(); ++k) {
+        const auto& source = m_entries[k].source;
+        if (!source || !std::binary_search(m_broken.begin(), m_broken.end(), *source)) continue;
+        Pixels pixels;
+        std::string why;
+        if (ImagePixels(k, pixels, why)) continue;
+        const bool pastEnd = *source >= m_table.size() || m_table[*source] >= m_length ||
+                             why.find("past the end of the file") != std::string::npos;
+        return "image " + std::to_string(k) + (pastEnd ? " lies past the end of the file" : " is malformed (" + why + ")") +
+               "; delete or replace it first";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint64_t> CEditModel::BrokenImages(const tool::WorkControl& control) const {
+    std::vector<std::uint64_t> broken;
+    Pixels records;
+    for (std::uint64_t k = 0; k < m_entries.size(); ++k) {
+        if (k % 4096 == 0) {
+            control.Progress(k, m_entries.size());
+            if (control.Cancelled()) return broken;
+        }
+        const Entry& e = m_entries[k];
+        if (e.pixels) continue;
+        if (!SourceRecords(*e.source, records) || !zel::DescribeRecords(records, m_width, m_height).fault.empty())
+            broken.push_back(k);
+    }
+    control.Progress(m_entries.size(), m_entries.size());
+    return broken;
+}
+
+bool CEditModel::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
+    if (broken.empty() || !std::is_sorted(broken.begin(), broken.end()) || broken.back() >= Count()) return false;
+    // One splice from the first broken image to the last: the images between stay, the broken
+    // ones go or become one shared empty image.
+    const std::uint64_t first = broken.front(), last = broken.back();
+    const auto empty = std::make_shared<const Pixels>(std::size_t{m_width} * m_height, std::uint8_t{0});
+    Splice s{first, {m_entries.begin() + static_cast<std::ptrdiff_t>(first), m_entries.begin() + static_cast<std::ptrdiff_t>(last + 1)}, {}};
+    std::size_t next = 0;
+    for (std::uint64_t k = first; k <= last; ++k) {
+        if (next < broken.size() && broken[next] == k) {
+            ++next;
+            if (blank) s.inserted.push_back({std::nullopt, empty});
+        } else {
+            s.inserted.push_back(m_entries[k]);
+        }
+    }
+    Push({"Repair", {std::move(s)}});
     return true;
 }
 

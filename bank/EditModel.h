@@ -27,8 +27,22 @@ class CEditModel {
 public:
     // Opens the bank at `path` as the source: its header and table, the file kept open. False,
     // with `error` in the bank check's words, when it is not a bank whose header describes a
-    // file of its length.
-    bool Open(const std::string& path, std::string& error);
+    // file of its length; as kDamaged, any file with a header opens, its images as far as its
+    // table goes (what is wrong with it in Damage()), so that the whole ones can be saved.
+    enum class OpenAs { kSound, kDamaged };
+    bool Open(const std::string& path, std::string& error, OpenAs as = OpenAs::kSound);
+    // A bank opened as damaged: what is wrong with the file, in a sentence; empty otherwise.
+    const std::string& Damage() const { return m_damage; }
+    // For a bank opened as damaged, the first image of the bank as it is now that is one of
+    // the opened file's broken ones, in the words of why Save is held back ("image 3 lies past
+    // the end of the file; delete or replace it first").
+    std::optional<std::string> SaveHeldBack() const;
+    // The images, as the bank is now, that do not decode whole: each of the opened file's
+    // images is read once (new ones are whole). `control` hears the count and may stop it.
+    std::vector<std::uint64_t> BrokenImages(const tool::WorkControl& control = {}) const;
+    // One step, "Repair": the images `broken` (ascending) left out or, with `blank`, empty
+    // images in their places.
+    bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
     // A new bank of no images of width x height.
     bool New(std::uint32_t width, std::uint32_t height, std::string& error);
 
@@ -109,6 +123,8 @@ private:
     bool SourceUnchanged() const;
 
     std::string m_path;
+    std::string m_damage;
+    std::vector<std::uint32_t> m_broken;  // of a bank opened as damaged: its broken images, ascending
     std::optional<CBankReader> m_source;  // the opened file
     std::optional<tool::CFile::Stamp> m_stamp;
     std::uint64_t m_length = 0;

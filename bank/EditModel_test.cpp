@@ -2,6 +2,7 @@
 // byte against a pack and against a foreign bank's stored records, and the source file
 // replaced, changed in place or malformed.
 #include "bank/EditModel.h"
+#include "bank/BankDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,48 @@ TEST(EditModel, ASaveWrittenThenCommittedOrDropped) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"b.zel"}));
     // Nothing to commit is no save.
     EXPECT_FALSE(m.CommitSave(nullptr, "b.zel", error));
+}
+
+// A damaged bank opened as such: its whole images are there, Save is held back by the first
+// broken one, and Repair (one step, undone as one) saves what RepairBank writes.
+TEST(EditModel, ADamagedBankIsRepairedAsOneStep) {
+    TempDir dir;
+    const Bytes whole = MakeBank(2, 2, {Img(1), Img(2), Img(3), Img(4)});
+    // Cut inside image 2's records: 2 is cut, 3 lies past the end.
+    const std::size_t image2 = std::size_t{whole[20]} | std::size_t{whole[21]} << 8;
+    const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(image2 + 3));
+    WriteFile("cut.zel", cut);
+    CEditModel strict;
+    std::string error;
+    EXPECT_FALSE(strict.Open("cut.zel", error));
+    EXPECT_EQ(error, "Invalid file format");
+    for (const bool blank : {false, true}) {
+        SCOPED_TRACE(blank);
+        CEditModel m;
+        ASSERT_TRUE(m.Open("cut.zel", error, CEditModel::OpenAs::kDamaged)) << error;
+        EXPECT_EQ(m.Count(), 4u);
+        EXPECT_NE(m.Damage().find("it was cut short; images 2 \u2026 3 lie past its end"), std::string::npos) << m.Damage();
+        EXPECT_EQ(m.SaveHeldBack(), "image 2 lies past the end of the file; delete or replace it first");
+        EXPECT_FALSE(m.Save("saved.zel", error));
+        const auto broken = m.BrokenImages();
+        EXPECT_EQ(broken, (std::vector<std::uint64_t>{2, 3}));
+        ASSERT_TRUE(m.Repair(broken, blank));
+        EXPECT_EQ(m.UndoName(), "Repair");
+        EXPECT_EQ(m.Count(), blank ? 4u : 2u);
+        EXPECT_FALSE(m.SaveHeldBack());
+        ASSERT_TRUE(m.Save("saved.zel", error)) << error;
+        CBankReader reader;
+        ASSERT_TRUE(reader.Open("cut.zel"));
+        const RepairOutcome repaired = RepairBank(reader, ExamineBank(reader), "repaired.zel", blank);
+        ASSERT_TRUE(repaired.written) << repaired.error;
+        EXPECT_EQ(ReadFile("saved.zel"), ReadFile("repaired.zel"));
+        EXPECT_EQ(ReadFile("saved.zel"), MakeBank(2, 2, blank ? std::vector<Bytes>{Img(1), Img(2), Bytes(4, 0), Bytes(4, 0)}
+                                                              : std::vector<Bytes>{Img(1), Img(2)}));
+        ASSERT_TRUE(m.Undo());
+        EXPECT_EQ(m.Count(), 4u);
+        EXPECT_TRUE(m.SaveHeldBack());
+        EXPECT_EQ(ReadFile("cut.zel"), cut);
+    }
 }
 
 }  // namespace

@@ -170,6 +170,35 @@ void CViewerWindow::AfterEdit() {
     UpdateEditState();
 }
 
+bool CViewerWindow::Repair(bool blank) {
+    auto* doc = EditDoc();
+    if (!doc || m_viewer.Busy()) return false;
+    const bank::CEditModel& model = doc->Model();
+    std::vector<std::uint64_t> broken;
+    if (!RunJob({"Checking", "images"}, [&](const tool::WorkControl& control) { broken = model.BrokenImages(control); }))
+        return false;
+    if (broken.empty()) {
+        m_status->setText("No image is broken: nothing to repair.");
+        return false;
+    }
+    if (!m_viewer.Repair(broken, blank)) return false;
+    AfterEdit();
+    return true;
+}
+
+void CViewerWindow::RepairDialog() {
+    auto* doc = EditDoc();
+    if (!doc) return;
+    QMessageBox box(QMessageBox::Question, "zelview",
+                    "Leave out the images that do not decode whole, or keep their places as empty images, so that the "
+                    "others keep their indices?",
+                    QMessageBox::Cancel, this);
+    QPushButton* leave = box.addButton("Leave Out", QMessageBox::AcceptRole);
+    QPushButton* blank = box.addButton("Keep Places Empty", QMessageBox::AcceptRole);
+    box.exec();
+    if (box.clickedButton() == leave || box.clickedButton() == blank) Repair(box.clickedButton() == blank);
+}
+
 void CViewerWindow::DeleteSelected() {
     if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
 }

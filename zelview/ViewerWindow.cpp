@@ -208,6 +208,7 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
             if (!path.isEmpty()) Inform(ExportAnimation(path));
             return;
         }
+        case CommandId::kRepair: return RepairDialog();
         case CommandId::kProperties: return ShowProperties();
         case CommandId::kClose:
             if (m_viewer.Busy() || !MaySetEditsAside()) return;

@@ -60,6 +60,10 @@ public:
     void Copy();
     bool Paste(bool over);
     void DeleteSelected();
+    // File > Repair without its question: the images that do not decode whole, found on the
+    // job's thread, left out (or with `blank` empty in their places) as one step. False when
+    // none is broken or it was cancelled.
+    bool Repair(bool blank);
     // Writes the current image as an indexed PNG into a private folder and opens it in the
     // paint program (the Preferences command, else the desktop's program for PNG); each
     // save there replaces the image as one step. The file's path, or nothing.
@@ -114,6 +118,7 @@ private:
     void RebuildPaletteMenu();
     void SetPalette(const picture::Palette& palette, const QString& source);
     void ShowProperties();
+    void RepairDialog();
     void OpenRawDialog();
     void ExportSelected();
     void ExportAllDialog();

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 
+#include "bank/BankDamage.h"
 #include "testing/StepHold.h"
 #include "testing/TestSupport.h"
 #include "picture/ColourRules.h"
@@ -655,6 +656,33 @@ TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
     EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png files from 4 exported; cancelled.");
     EXPECT_TRUE(job.looked);
     EXPECT_EVENTUALLY(!window.isVisible(), 5000);
+}
+
+// A bank cut short opens for editing: the status line says why Save is held back; Repair
+// leaves out the broken images as one step, and Save As writes what zeltool repair writes.
+TEST_F(Viewer, ACutBankIsRepairedAndSaved) {
+    const std::string samples = ZEL_SOURCE_DIR "/samples/";
+    const Bytes whole = ReadFile(samples + "sprites.zel");
+    const Bytes cut(whole.begin(), whole.begin() + 700);
+    WriteFile("cut.zel", cut);
+    ASSERT_TRUE(window.OpenFile("cut.zel", true));
+    ASSERT_TRUE(window.EditDoc());
+    EXPECT_EQ(window.StatusText(), "8 images (16 x 16); image 3 lies past the end of the file; delete or replace it first");
+    EXPECT_TRUE(window.Document()->Read(2).fault.empty());
+    EXPECT_FALSE(window.Document()->Read(3).fault.empty());
+    ASSERT_TRUE(window.Repair(false));
+    EXPECT_EQ(window.Document()->Count(), 3u);
+    EXPECT_EQ(window.StatusText(), "3 images (16 x 16)");
+    EXPECT_EQ(window.Action(CommandId::kUndo)->text(), "&Undo Repair");
+    ASSERT_TRUE(window.SaveAs("saved.zel"));
+    bank::CBankReader reader;
+    ASSERT_TRUE(reader.Open("cut.zel"));
+    const bank::RepairOutcome repaired = bank::RepairBank(reader, bank::ExamineBank(reader), "repaired.zel", false);
+    ASSERT_TRUE(repaired.written) << repaired.error;
+    EXPECT_EQ(ReadFile("saved.zel"), ReadFile("repaired.zel"));
+    EXPECT_EQ(ReadFile("cut.zel"), cut);
+    // Nothing left to repair.
+    EXPECT_FALSE(window.Repair(false));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ std::vector<Command> MakeTable() {
         {C::kExportSelected, kFile, "Export &Selected...", {}, false, true},
         {C::kExportAll, kFile, "Export A&ll...", {}},
         {C::kExportAnimation, kFile, "Export A&nimation...", {}},
+        {C::kRepair, kFile, "&Repair...", {}, false, true, true},
         {C::kProperties, kFile, "&Properties", {}},
         {C::kClose, kFile, "&Close", {"Ctrl+W", "Ctrl+F4"}, false, true},
         {C::kQuit, kFile, "&Quit", {"Ctrl+Q"}},

@@ -11,7 +11,7 @@ namespace zelview {
 
 enum class CommandId {
     kNewBank, kOpen, kOpenRaw, kSave, kSaveAs, kInsertImages, kExportSelected, kExportAll, kExportAnimation,
-    kProperties, kClose, kQuit,
+    kRepair, kProperties, kClose, kQuit,
     kUndo, kRedo, kCut, kCopy, kPaste, kPasteOver, kDelete, kDuplicate, kMoveEarlier, kMoveLater, kSelectAll,
     kEditInPaintProgram, kPreferences,
     kZoomIn, kZoomOut, kActualSize, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,

@@ -282,7 +282,8 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
 
 std::unique_ptr<CEditDocument> CEditDocument::Open(const std::string& path, std::string& error) {
     std::unique_ptr<CEditDocument> doc(new CEditDocument);
-    if (!doc->m_model.Open(path, error)) return nullptr;
+    // A damaged bank opens too: its whole images can be copied, exported and saved.
+    if (!doc->m_model.Open(path, error, bank::CEditModel::OpenAs::kDamaged)) return nullptr;
     auto handle = doc->m_model.SourceFile();
     if (!handle) {
         error = "it cannot be read";
@@ -310,6 +311,8 @@ void CEditDocument::Refresh() {
     m_height = m_model.Height();
     m_count = m_model.Count();
     m_status = Num(m_count) + " images (" + Num(m_width) + " x " + Num(m_height) + ")";
+    // A damaged bank: why Save is held back, until the broken images are gone.
+    if (const auto held = m_model.SaveHeldBack()) m_status += "; " + *held;
 }
 
 Cell CEditDocument::Read(std::uint64_t k) const {
@@ -324,6 +327,7 @@ std::vector<std::string> CEditDocument::Properties() const {
     // What the file holds as opened, after a line on the edits not saved yet.
     std::vector<std::string> lines;
     if (m_model.Modified()) lines.push_back("edited, not saved: " + Num(m_count) + " images; the file as opened:");
+    if (!m_model.Damage().empty()) lines.push_back("damaged: " + m_model.Damage() + " (File > Repair keeps the whole images)");
     if (m_source)
         for (auto& line : m_source->Properties()) lines.push_back(std::move(line));
     return lines;

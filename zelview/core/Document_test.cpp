@@ -58,7 +58,11 @@ TEST(Document, MalformedBanksMarkTheirImagesWithWhatIsWrong) {
     WriteFile("cut.zel", bank);
     doc = OpenOk("cut.zel");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->Status(), "Invalid file format");
+    // A damaged bank opens for editing; its status says why Save is held back. (Image 1's
+    // span of 9 now runs into where the file ends.)
+    ASSERT_EQ(doc->GetKind(), Kind::Bank);
+    EXPECT_NE(dynamic_cast<CEditDocument*>(doc.get()), nullptr);
+    EXPECT_EQ(doc->Status(), "3 images (16 x 4); image 1 lies past the end of the file; delete or replace it first");
     EXPECT_EQ(doc->Read(2).fault, "row 3 runs past the end of the file");
     EXPECT_NE(doc->Properties().back(), "malformed images: 0");
 

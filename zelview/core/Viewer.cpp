@@ -170,6 +170,15 @@ bool CViewer::Replace(std::uint64_t k, bank::Pixels pixels) {
     return Stepped(doc->Model().Replace(k, std::move(pixels)), before, k, k);
 }
 
+bool CViewer::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
+    if (Busy()) return false;
+    CEditDocument* doc = EditDoc();
+    if (!doc || broken.empty()) return false;
+    const auto before = m_selection.Save();
+    const std::uint64_t first = broken.front();
+    return Stepped(doc->Model().Repair(broken, blank), before, first, blank ? broken.back() : first);
+}
+
 bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last) {
     if (!made) return false;
     Refresh();

@@ -83,6 +83,9 @@ public:
     std::uint64_t InsertPlace() const;
     bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);
     bool Replace(std::uint64_t k, bank::Pixels pixels);
+    // File > Repair: the broken images (BrokenImages of the model, ascending) left out, or
+    // with `blank` empty in their places, as one step.
+    bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
     // The selected images dragged onto image `target`: before it when it stands earlier,
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
