@@ -32,8 +32,8 @@ constexpr const char* kUsage =
     "  zeltool merge OUTPUT --width W --height H [--base NAME] [--from N] [--to N]\n"
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
     "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-    "  zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-    "  zeltool export BANK --gif FILE [--fps F] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
     "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
     "  zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap [--dither]]\n"
@@ -84,8 +84,8 @@ const std::map<std::string, const char*> kCommandHelp = {
      "--to to --from; both at most 999.\n"},
     {"export",
      "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-     "zeltool export BANK --sheet FILE [--columns C] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-     "zeltool export BANK --gif FILE [--fps F] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "Writes images N ... M of the ZEL image bank BANK as indexed PNG files NAME<n>.png in the\n"
      "current folder (or -C DIR), or all of them into the one PNG file FILE: a sheet of C columns\n"
      "(default 16) of cells of the bank's size, filled left to right, then top to bottom; cells\n"
@@ -95,6 +95,8 @@ const std::map<std::string, const char*> kCommandHelp = {
      "second (1 ... 60, default 10; GIF counts delays in hundredths of a second), each frame the\n"
      "image's exact indices with the palette as its colour table and index 0 transparent unless\n"
      "--opaque; each frame is cleared before the next is shown.\n"
+     "--scale S (1 ... 16) makes a sheet or a GIF larger to share: each pixel becomes an S x S block\n"
+     "of the same index, so that the indices stay exact.\n"
      "--palette FILE: the colours, from a 256-colour RIFF palette or an 8-bit PCX file (told by\n"
      "content); without it, index i is gray (i, i, i).\n"
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
@@ -157,7 +159,7 @@ bool IsEdit(const std::string& command) {
 
 struct Options {
     std::string command;
-    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps;
+    std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps, scale;
     bool opaque = false;
     bool blank = false;
     bool remap = false;
@@ -230,6 +232,8 @@ Parsed Parse(int argc, char** argv) {
         text(exp, "--columns", o.columns)->needs(sheet);
         CLI::Option* gif = text(exp, "--gif", o.gif)->excludes(sheet)->excludes(base);
         text(exp, "--fps", o.fps)->needs(gif);
+        // --scale goes with --sheet or --gif: checked below.
+        text(exp, "--scale", o.scale);
     }
     {
         CLI::App* imp = command("import", {"output"});
@@ -284,6 +288,7 @@ Parsed Parse(int argc, char** argv) {
     for (const CLI::Option* word : words[o.command])
         for (const std::string& w : word->results()) o.files.push_back(w);
     if (o.command == "import" && o.count && !o.sheet && !o.gif) return {std::nullopt, "--count goes with import --sheet or --gif"};
+    if (o.command == "export" && o.scale && !o.sheet && !o.gif) return {std::nullopt, "--scale goes with export --sheet or --gif"};
     return {o, {}};
 }
 
@@ -374,6 +379,11 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
         const auto fps = NumberOption("--fps", *o.fps, 1, kMaxFps, err);
         if (!fps) return kExitUsage;
         job.fps = *fps;
+    }
+    if (o.scale) {
+        const auto scale = NumberOption("--scale", *o.scale, 1, convert::kMaxScale, err);
+        if (!scale) return kExitUsage;
+        job.scale = *scale;
     }
     if (!Readable(bank, err)) return kExitShort;
     using namespace zelsplit;

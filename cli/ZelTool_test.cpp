@@ -181,6 +181,7 @@ TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
         {{"replace", "bank.zel", "12", "x.png"}, "INDEX 12: Please enter an integer between 0 and 2.\n"},
         {{"delete", "bank.zel", "--from", "1", "--to", "9"}, "--to 9: Please enter an integer between 0 and 2.\n"},
         {{"move", "bank.zel", "--from", "0", "--before", "x"}, "--before x: Please enter a positive integer.\n"},
+        {{"export", "bank.zel", "--gif", "a.gif", "--scale", "17"}, "--scale 17: Please enter an integer between 1 and 16.\n"},
     };
     for (const auto& c : cases) {
         const auto r = Zeltool(c.args);
@@ -214,7 +215,8 @@ TEST_F(ZeltoolRun, CheckRefusedAndUsageErrors) {
     EXPECT_EQ(r.err, "Invalid data\n");
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"frobnicate", "x"}, {"split"}, {"merge", "o.zel"}, {"info", "bank.zel", "--to", "1"},
-             {"split", "bank.zel", "--width", "3"}, {"split", "bank.zel", "--bogus"}, {"split", "bank.zel", "--to"}}) {
+             {"split", "bank.zel", "--width", "3"}, {"split", "bank.zel", "--bogus"}, {"split", "bank.zel", "--to"},
+             {"export", "bank.zel", "--scale", "2"}, {"repair", "bank.zel"}}) {
         r = Zeltool(args);
         EXPECT_EQ(r.status, 2) << (args.empty() ? "no arguments" : args[0]);
         EXPECT_NE(r.err.find("Usage:"), std::string::npos);

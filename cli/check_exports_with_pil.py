@@ -28,6 +28,8 @@ try:
     run("export", "sprites.zel", "--sheet", "sheet.png", "--columns", "3", "--palette", "game.pal")
     run("export", "sprites.zel", "--gif", "anim.gif", "--fps", "5", "--palette", "game.pal")
     run("export", "sprites.zel", "--gif", "opaque.gif", "--from", "2", "--to", "5", "--opaque")
+    run("export", "sprites.zel", "--gif", "scaled.gif", "--scale", "3", "--opaque")
+    run("export", "sprites.zel", "--sheet", "scaled.png", "--columns", "8", "--scale", "3")
     pal = open(os.path.join(work, "game.pal"), "rb").read()
     colours = [c for i in range(256) for c in pal[24 + 4 * i:27 + 4 * i]]
     failures = []
@@ -75,6 +77,30 @@ try:
             got = [(0, 0, 0, 0) if p[3] == 0 else p for p in gif.convert("RGBA").getdata()]
             if got != want:
                 failures.append("%s: frame %d does not show image %d" % (name, k, first + k))
+    # --scale 3: each pixel of each image a 3 x 3 block of its index (the grayscale ramp of
+    # --opaque shows index i as (i, i, i); the sheet's indices are read as they are).
+    raws = [open(os.path.join(work, "r%d.raw" % n), "rb").read() for n in range(8)]
+    scaled = Image.open(os.path.join(work, "scaled.gif"))
+    if scaled.n_frames != 8 or scaled.size != (48, 48):
+        failures.append("scaled.gif: %d frames of %s" % (scaled.n_frames, scaled.size))
+    else:
+        for k in range(8):
+            scaled.seek(k)
+            got = list(scaled.convert("RGB").getdata())
+            want = [(v, v, v) for v in (raws[k][(y // 3) * 16 + x // 3] for y in range(48) for x in range(48))]
+            if got != want:
+                failures.append("scaled.gif: frame %d is not image %d in 3 x 3 blocks" % (k, k))
+    sheet3 = Image.open(os.path.join(work, "scaled.png"))
+    sheet3.load()
+    if sheet3.mode != "P" or sheet3.size != (8 * 48, 48):
+        failures.append("scaled.png: mode %s size %s" % (sheet3.mode, sheet3.size))
+    else:
+        data = sheet3.tobytes()
+        for k in range(8):
+            want = bytes(raws[k][(y // 3) * 16 + x // 3] for y in range(48) for x in range(48))
+            cell = b"".join(data[y * 384 + k * 48:y * 384 + k * 48 + 48] for y in range(48))
+            if cell != want:
+                failures.append("scaled.png: cell %d is not image %d in 3 x 3 blocks" % (k, k))
     for f in failures:
         print(f)
     sys.exit(1 if failures else 0)

@@ -148,8 +148,11 @@ Outcome Export(const ExportJob& job, IImageSource& source, const JobControl& con
     const tool::OrderedRange range = tool::OrderRange(job.from, job.to);
     Outcome outcome{0, range.total, {}, false};
     CNoteList notes(outcome, control);
-    if (job.gif) ExportGif(job, source, range, outcome, notes);
-    else if (job.sheet) ExportSheet(job, source, range, outcome, notes);
+    // A sheet or a GIF made larger: each pixel an N x N block of its index.
+    CScaledImages scaled(source, std::clamp<std::uint32_t>(job.scale, 1, kMaxScale));
+    IImageSource& images = job.scale > 1 && (job.gif || job.sheet) ? static_cast<IImageSource&>(scaled) : source;
+    if (job.gif) ExportGif(job, images, range, outcome, notes);
+    else if (job.sheet) ExportSheet(job, images, range, outcome, notes);
     else ExportSeries(job, source, range, outcome, notes);
     return outcome;
 }

@@ -8,6 +8,9 @@
 
 namespace convert {
 
+// The most a sheet or a GIF is scaled up.
+inline constexpr std::uint32_t kMaxScale = 16;
+
 struct ExportJob {
     std::string bank;                  // the bank file, for ExportBank
     std::string base;                  // NAME<n>.png, unless a sheet or a GIF is written
@@ -15,6 +18,7 @@ struct ExportJob {
     std::uint32_t columns = 16;        // of the sheet
     std::optional<std::string> gif;    // all the images of the range as the frames of this GIF
     std::uint32_t fps = 10;            // of the GIF
+    std::uint32_t scale = 1;           // of a sheet or a GIF: each pixel an N x N block (1 ... kMaxScale)
     std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
     picture::Palette palette{};
     bool transparentZero = true;       // index 0 see-through (a tRNS chunk, the GIF's transparent index)

@@ -97,6 +97,9 @@ bool IsRegularFile(const std::string& path);
 bool PathExists(const std::string& path);
 // Whether the two names reach the same file.
 bool SameFile(const std::string& a, const std::string& b);
+// `path` with ".ext" added where its file name has no extension: "coinanim" becomes
+// "coinanim.gif", "coin.anim" stays.
+std::string WithExtension(const std::string& path, const std::string& ext);
 // Makes `path` the current folder; false, with the system's words in `why`, when it cannot.
 bool SetCurrentFolder(const std::string& path, std::string& why);
 // Writes `bytes` as a new file `path` (created, or an old one truncated): one of many files

@@ -20,6 +20,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
 }
 
+std::string WithExtension(const std::string& path, const std::string& ext) {
+    const std::filesystem::path name = PathFromUtf8(path).filename();
+    return name.empty() || name.has_extension() ? path : path + "." + ext;
+}
+
 bool SetCurrentFolder(const std::string& path, std::string& why) {
     std::error_code ec;
     std::filesystem::current_path(PathFromUtf8(path), ec);

@@ -97,9 +97,16 @@ void CGridView::SetIndexZeroAsColour(bool on) {
 }
 
 void CGridView::SetZoom(int zoom) {
+    const int before = m_zoom;
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     UpdateScrollBars();
     ScrollToCurrent();
+    viewport()->update();
+    if (m_zoom != before) emit ZoomChanged(m_zoom);
+}
+
+void CGridView::SetPixelGrid(bool on) {
+    m_pixelGrid = on;
     viewport()->update();
 }
 
@@ -206,6 +213,13 @@ void CGridView::paintEvent(QPaintEvent*) {
         // No smoothing: each pixel becomes a square of zoom x zoom.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(r, image);
+        // The pixel grid: a line between each two pixels, once they are large enough to tell.
+        const int z = r.width() / std::max(1, static_cast<int>(m_doc->CellWidth()));
+        if (m_pixelGrid && z >= kPixelGridZoom) {
+            p.setPen(QColor(128, 128, 128, 160));
+            for (int x = r.left() + z; x < r.left() + r.width(); x += z) p.drawLine(x, r.top(), x, r.bottom());
+            for (int y = r.top() + z; y < r.top() + r.height(); y += z) p.drawLine(r.left(), y, r.right(), y);
+        }
     };
     if (m_single) {
         const int z = SingleZoom();

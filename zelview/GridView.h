@@ -32,6 +32,8 @@ public:
     void SetIndexZeroAsColour(bool on);
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
+    // Lines between the pixels, from zoom kPixelGridZoom up.
+    void SetPixelGrid(bool on);
     void SetSingle(bool on);
     bool Single() const { return m_single; }
     std::uint64_t Current() const { return m_selection.Current(); }
@@ -64,6 +66,8 @@ signals:
     // While frames are shown: Left or Right (-1, 1), and Escape.
     void StepRequested(int by);
     void StopRequested();
+    // The zoom changed (a command, Ctrl+wheel).
+    void ZoomChanged(int zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +93,7 @@ private:
     picture::Palette m_palette = picture::GrayscalePalette();
     QVector<QRgb> m_colours;
     bool m_indexZeroAsColour = false;
+    bool m_pixelGrid = false;
     int m_zoom = 2;
     bool m_single = false;
     bool m_frames = false;

@@ -16,7 +16,13 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHBoxLayout>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
@@ -58,13 +64,80 @@ picture::PngPicture PictureOfImage(const QImage& source) {
 CEditDocument* CViewerWindow::EditDoc() const { return m_viewer.EditDoc(); }
 
 void CViewerWindow::PreferencesDialog() {
-    bool ok = false;
-    const QString command = QInputDialog::getText(
-        this, "Preferences",
-        "Paint program (%f stands for the file, double quotes group words; empty: the desktop's program for PNG files):",
-        QLineEdit::Normal,
-        QSettings().value("paintCommand").toString(), &ok);
-    if (ok) QSettings().setValue("paintCommand", command.trimmed());
+    QSettings settings;
+    QDialog dialog(this);
+    dialog.setObjectName("preferences");
+    dialog.setWindowTitle("Preferences");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("Edit in Paint Program opens the image in:", &dialog));
+    auto* desktop = new QRadioButton("The desktop's program for PNG files", &dialog);
+    desktop->setObjectName("desktopProgram");
+    auto* own = new QRadioButton("This command:", &dialog);
+    own->setObjectName("ownCommand");
+    auto* command = new QLineEdit(settings.value("paintCommandText", settings.value("paintCommand")).toString(), &dialog);
+    command->setObjectName("command");
+    auto* browse = new QPushButton("Browse...", &dialog);
+    auto* row = new QHBoxLayout;
+    row->addWidget(own);
+    row->addWidget(command, 1);
+    row->addWidget(browse);
+    layout->addWidget(desktop);
+    layout->addLayout(row);
+    auto* meaning = new QLabel("%f stands for the image's file, as one word whatever it holds; double quotes keep words "
+                               "together. No shell runs the command. Without %f the file comes last.",
+                               &dialog);
+    meaning->setWordWrap(true);
+    layout->addWidget(meaning);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* test = buttons->addButton("Test", QDialogButtonBox::ActionRole);
+    test->setObjectName("test");
+    layout->addWidget(buttons);
+    (settings.value("paintCommand").toString().isEmpty() ? desktop : own)->setChecked(true);
+    const auto chosen = [=] { return own->isChecked() ? command->text().trimmed() : QString(); };
+    connect(browse, &QPushButton::clicked, &dialog, [=, &dialog] {
+        const QString program = QFileDialog::getOpenFileName(&dialog, "Paint Program");
+        if (program.isEmpty()) return;
+        command->setText("\"" + QDir::toNativeSeparators(program) + "\" %f");
+        own->setChecked(true);
+    });
+    // A sample image, opened the way chosen: the palette shown, each index once.
+    connect(test, &QPushButton::clicked, &dialog, [this, chosen] {
+        if (!m_sampleDir) m_sampleDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zelview-test-XXXXXX");
+        const QString path = m_sampleDir->filePath("zelview-sample.png");
+        std::vector<std::uint8_t> indices(256);
+        for (unsigned i = 0; i < 256; ++i) indices[i] = static_cast<std::uint8_t>(i);
+        if (!m_sampleDir->isValid() || !convert::ReplaceWithPng(path.toStdString(), indices, 16, 16, m_viewer.Palette(), false))
+            return Refuse("Test", "the sample image cannot be written");
+        LaunchPaintProgram(path, chosen());
+    });
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    settings.setValue("paintCommand", chosen());
+    settings.setValue("paintCommandText", command->text().trimmed());
+}
+
+bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& command) {
+    // The command is split into words (double quotes group them), but no shell runs: %f is
+    // the file's path as one argument, whatever characters it holds.
+    if (command.isEmpty()) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+        Refuse(path, "no program to open PNG files is set up");
+        return false;
+    }
+    QStringList words = QProcess::splitCommand(command);
+    if (words.isEmpty()) return false;
+    bool named = false;
+    for (QString& w : words)
+        if (w.contains("%f")) {
+            w.replace("%f", path);
+            named = true;
+        }
+    if (!named) words << path;
+    const QString program = words.takeFirst();
+    if (QProcess::startDetached(program, words)) return true;
+    Refuse(program, "cannot be started");
+    return false;
 }
 
 std::optional<QString> CViewerWindow::EditInPaintProgram() {
@@ -94,23 +167,7 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     }
     m_viewer.PaintLoop().Track(path.toStdString(), k, std::move(png));
     m_paintWatcher.addPath(path);
-    // The command is split into words (double quotes group them), but no shell runs: %f is
-    // the file's path as one argument, whatever characters it holds.
-    const QString command = QSettings().value("paintCommand").toString();
-    if (command.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) Refuse(path, "no program to open PNG files is set up");
-    } else {
-        QStringList words = QProcess::splitCommand(command);
-        bool named = false;
-        for (QString& w : words)
-            if (w.contains("%f")) {
-                w.replace("%f", path);
-                named = true;
-            }
-        if (!named) words << path;
-        const QString program = words.takeFirst();
-        if (!QProcess::startDetached(program, words)) Refuse(program, "cannot be started");
-    }
+    LaunchPaintProgram(path, QSettings().value("paintCommand").toString());
     return path;
 }
 
@@ -148,7 +205,8 @@ void CViewerWindow::EndPaintEdits() {
 void CViewerWindow::UpdateEditState() {
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(m_viewer.CanRun(id));
-        if (id == CommandId::kUndo || id == CommandId::kRedo) action->setText(QString::fromStdString(m_viewer.TextOf(id)));
+        if (id == CommandId::kUndo || id == CommandId::kRedo || id == CommandId::kPlay)
+            action->setText(QString::fromStdString(m_viewer.TextOf(id)));
     }
     auto* doc = EditDoc();
     const QString name = Doc() ? (Doc()->Path().empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(Doc()->Path())).fileName())
@@ -418,7 +476,7 @@ bool CViewerWindow::Save() {
     if (!doc) return false;
     if (doc->Model().Path().empty()) {
         const QString path = QFileDialog::getSaveFileName(this, "Save Bank", QString(), "ZEL Banks (*.zel)");
-        return !path.isEmpty() && SaveAs(path);
+        return !path.isEmpty() && SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
     }
     return SaveAs(QString::fromStdString(doc->Model().Path()));
 }
@@ -458,7 +516,24 @@ void CViewerWindow::NewBankDialog() {
 }
 
 void CViewerWindow::ShowHelp() {
-    QMessageBox::information(this, "zelview Help", QString::fromStdString(HelpText()));
+    // A window of its own beside the main one, made from the command table.
+    if (!m_help) {
+        m_help = new QDialog(this);
+        m_help->setObjectName("help");
+        m_help->setWindowTitle("zelview Help");
+        auto* layout = new QVBoxLayout(m_help);
+        auto* text = new QPlainTextEdit(QString::fromStdString(HelpText()), m_help);
+        text->setObjectName("helpText");
+        text->setReadOnly(true);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_help);
+        connect(buttons, &QDialogButtonBox::rejected, m_help, &QDialog::hide);
+        layout->addWidget(buttons);
+        m_help->resize(640, 560);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 }  // namespace zelview

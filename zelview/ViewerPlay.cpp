@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "io/FileIo.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/ViewerWindow.h"
 
@@ -12,7 +13,9 @@ void CViewerWindow::TogglePlay() {
     if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
     if (m_playTimer.isActive()) {
         m_playTimer.stop();
+        m_viewer.Playback().SetPlaying(false);
         ShowPlayFrame();
+        UpdateEditState();
         return;
     }
     if (!m_viewer.Playback().Active()) {
@@ -24,7 +27,9 @@ void CViewerWindow::TogglePlay() {
         m_viewer.Playback().Start(std::move(frames), from);
     }
     m_playTimer.start();
+    m_viewer.Playback().SetPlaying(true);
     ShowPlayFrame();
+    UpdateEditState();
     m_grid->setFocus();
 }
 
@@ -34,6 +39,7 @@ void CViewerWindow::StopPlayback() {
     m_viewer.Playback().Stop();
     m_grid->EndFrames();
     if (Doc()) m_status->setText(QString::fromStdString(Doc()->Status()));
+    UpdateEditState();
 }
 
 void CViewerWindow::SetFps(int fps) { m_fps->setValue(fps); }
@@ -41,6 +47,8 @@ void CViewerWindow::SetFps(int fps) { m_fps->setValue(fps); }
 void CViewerWindow::StepFrame(int by) {
     if (!m_viewer.Playback().Active()) return;
     m_playTimer.stop();
+    m_viewer.Playback().SetPlaying(false);
+    UpdateEditState();
     m_viewer.Playback().Step(by);
     ShowPlayFrame();
 }
@@ -56,10 +64,12 @@ void CViewerWindow::ShowPlayFrame() {
                           .arg(m_playTimer.isActive() ? QString("playing at %1 fps").arg(m_fps->value()) : QString("paused")));
 }
 
-QString CViewerWindow::ExportAnimation(const QString& path) {
+QString CViewerWindow::ExportAnimation(const QString& name, std::uint32_t scale) {
     if (!Doc() || Doc()->Count() == 0) return "No images to export.";
+    const QString path = QString::fromStdString(tool::WithExtension(name.toStdString(), "gif"));
     convert::ExportJob job = ShownExportJob();
     job.gif = path.toStdString();
+    job.scale = scale;
     job.fps = static_cast<std::uint32_t>(m_fps->value());
     if (m_viewer.Busy()) return {};
     const auto frames = CPlayback::FramesOf(m_grid->Selection(), Doc()->Count());

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "convert/PngFile.h"
@@ -40,6 +41,8 @@ namespace zelview {
 namespace {
 
 constexpr int kMaxRecent = 8;
+// How many files' zooms are remembered.
+constexpr int kMaxZooms = 64;
 
 QString Rgb(const picture::Palette& p, unsigned i) {
     return QString("%1 %2 %3").arg(p[3 * i]).arg(p[3 * i + 1]).arg(p[3 * i + 2]);
@@ -114,6 +117,15 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     dock->setWidget(m_swatches);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     BuildMenus();
+    // The zoom, and Play (Pause while it plays) as a button beside the rate.
+    m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setObjectName("zoom");
+    statusBar()->addPermanentWidget(m_zoomLabel);
+    auto* play = new QToolButton(this);
+    play->setObjectName("playButton");
+    play->setDefaultAction(m_actions[CommandId::kPlay]);
+    statusBar()->addPermanentWidget(play);
+    connect(m_grid, &CGridView::ZoomChanged, this, &CViewerWindow::OnZoom);
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
@@ -131,6 +143,8 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_playTimer.setInterval((1000 + m_fps->value() / 2) / m_fps->value());
     m_backAndForth->setChecked(settings.value("playBackAndForth", false).toBool());
     m_onionSkin->setChecked(settings.value("onionSkin", false).toBool());
+    m_actions[CommandId::kPixelGrid]->setChecked(settings.value("pixelGrid", false).toBool());
+    m_zoomLabel->setText(QString("zoom %1 %").arg(m_grid->Zoom() * 100));
     const QString last = settings.value("palette").toString();
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
@@ -184,6 +198,8 @@ QAction* CViewerWindow::AddCommand(QMenu* menu, CommandId id) {
 }
 
 void CViewerWindow::OnCommand(CommandId id, bool on) {
+    // What a refusal or a note left on the status line goes with the next command.
+    if (Doc() && !m_viewer.Playback().Active()) m_status->setText(QString::fromStdString(Doc()->Status()));
     switch (id) {
         case CommandId::kNewBank: return NewBankDialog();
         case CommandId::kOpen: {
@@ -196,7 +212,7 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kSave: Save(); return;
         case CommandId::kSaveAs: {
             const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString(), "ZEL Banks (*.zel)");
-            if (!path.isEmpty()) SaveAs(path);
+            if (!path.isEmpty()) SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
             return;
         }
         case CommandId::kInsertImages: return InsertImagesDialog();
@@ -204,8 +220,19 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kExportAll: return ExportAllDialog();
         case CommandId::kExportAnimation: {
             if (!Doc() || Doc()->Count() == 0) return;
-            const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString(), "GIF Files (*.gif)");
-            if (!path.isEmpty()) Inform(ExportAnimation(path));
+            // BANK.gif beside the bank, to begin with.
+            const QFileInfo bank(QString::fromStdString(Doc()->Path().empty() ? std::string("untitled") : Doc()->Path()));
+            const QString path = QFileDialog::getSaveFileName(this, "Export Animation",
+                                                              bank.absoluteDir().filePath(bank.completeBaseName() + ".gif"),
+                                                              "GIF Files (*.gif)");
+            if (path.isEmpty()) return;
+            bool ok = false;
+            const int scale = QInputDialog::getInt(this, "Export Animation", "Scale (each pixel becomes an N x N block):",
+                                                   QSettings().value("gifScale", 1).toInt(), 1,
+                                                   static_cast<int>(convert::kMaxScale), 1, &ok);
+            if (!ok) return;
+            QSettings().setValue("gifScale", scale);
+            Inform(ExportAnimation(path, static_cast<std::uint32_t>(scale)));
             return;
         }
         case CommandId::kRepair: return RepairDialog();
@@ -234,6 +261,14 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kZoomIn: return m_grid->SetZoom(m_grid->Zoom() + 1);
         case CommandId::kZoomOut: return m_grid->SetZoom(m_grid->Zoom() - 1);
         case CommandId::kActualSize: return m_grid->SetZoom(1);
+        case CommandId::kZoomToFit:
+            if (Doc())
+                m_grid->SetZoom(FitZoom(Doc()->CellWidth(), Doc()->CellHeight(), Doc()->Count(), m_grid->viewport()->width()));
+            return;
+        case CommandId::kPixelGrid:
+            m_grid->SetPixelGrid(on);
+            QSettings().setValue("pixelGrid", on);
+            return;
         case CommandId::kIndexZeroAsColour:
             m_grid->SetIndexZeroAsColour(on);
             QSettings().setValue("indexZeroAsColour", on);
@@ -366,6 +401,8 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
     if (!keep) EndPaintEdits();
     m_viewer.Show(std::move(doc), keep);
     m_grid->SetDocument(Doc(), keep);
+    // A file opened anew: at the zoom it was last seen at, or the one that fits.
+    if (!keep) m_grid->SetZoom(ZoomFor(*Doc()));
     setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(Doc()->Status()));
     if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));
@@ -406,6 +443,23 @@ void CViewerWindow::Reload() {
 }
 
 QString CViewerWindow::StatusText() const { return m_status->text(); }
+
+int CViewerWindow::ZoomFor(const CDocument& doc) const {
+    const QVariantMap zooms = QSettings().value("zooms").toMap();
+    const auto it = zooms.find(QFileInfo(QString::fromStdString(doc.Path())).absoluteFilePath());
+    if (!doc.Path().empty() && it != zooms.end()) return std::clamp(it->toInt(), kMinZoom, kMaxZoom);
+    return FitZoom(doc.CellWidth(), doc.CellHeight(), doc.Count(), m_grid->viewport()->width());
+}
+
+void CViewerWindow::OnZoom(int zoom) {
+    m_zoomLabel->setText(QString("zoom %1 %").arg(zoom * 100));
+    if (!Doc() || Doc()->Path().empty()) return;
+    QSettings settings;
+    QVariantMap zooms = settings.value("zooms").toMap();
+    zooms.insert(QFileInfo(QString::fromStdString(Doc()->Path())).absoluteFilePath(), zoom);
+    while (zooms.size() > kMaxZooms) zooms.erase(zooms.begin());
+    settings.setValue("zooms", zooms);
+}
 
 void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
     // While frames play the status bar tells the frame.
@@ -488,8 +542,9 @@ void CViewerWindow::ExportSelected() {
         const Cell& cell = m_grid->CellAt(picks.front());
         if (!cell.fault.empty()) return Refuse(QString("image %1").arg(picks.front()), QString::fromStdString(cell.fault));
     }
-    const QString path = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
-    if (path.isEmpty()) return;
+    const QString name = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
+    if (name.isEmpty()) return;
+    const QString path = QString::fromStdString(tool::WithExtension(name.toStdString(), "png"));
     convert::ExportJob job = ShownExportJob();
     job.sheet = path.toStdString();
     convert::Outcome outcome;

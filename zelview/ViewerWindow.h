@@ -4,6 +4,7 @@
 // the commands do is the Qt-free viewer's (core/Viewer.h); this window builds its menus from
 // the command table, paints, forwards input, and shows boxes and dialogs.
 #include <QFileSystemWatcher>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -81,8 +82,9 @@ public:
     const QTimer& PlayTimer() const { return m_playTimer; }
     void SetFps(int fps);
     // Writes the frames a playback would show as an animated GIF, as they are shown (edits
-    // pending included). The result line, then what was skipped and why.
-    QString ExportAnimation(const QString& path);
+    // pending included), each pixel a `scale` x `scale` block; ".gif" is added to a name
+    // without an extension. The result line, then what was skipped and why.
+    QString ExportAnimation(const QString& path, std::uint32_t scale = 1);
     // File > Export All without its dialogs: every image as BASE<n>.png in `folder`, as shown.
     // The result line, then what was skipped and why.
     QString ExportAll(const QString& folder, const QString& base);
@@ -159,16 +161,25 @@ private:
     void TellColourNotes(const QString& name, const picture::ColourReport& report);
     void ShowHelp();
     void PreferencesDialog();
+    // Opens `path` in the paint program: `command` (%f the file), or the desktop's program
+    // for PNG files when it is empty. False, with the reason in a box, when it cannot.
+    bool LaunchPaintProgram(const QString& path, const QString& command);
     // The paint program saved `path`: its picture replaces the image it was made from.
     void TakeBackFromPaintProgram(const QString& path);
     void EndPaintEdits();
     void ShowPlayFrame();
+    // The zoom on the status bar, and remembered for the file shown.
+    void OnZoom(int zoom);
+    // The zoom the file shown was last seen at, else the one that fits the window's width.
+    int ZoomFor(const CDocument& doc) const;
     void StepFrame(int by);
 
     CViewer m_viewer;
     CGridView* m_grid;
     CSwatches* m_swatches;
     QLabel* m_status;
+    QLabel* m_zoomLabel = nullptr;
+    QDialog* m_help = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_paletteMenu = nullptr;
     // The actions of the command table (the Palette menu's are made again with it).
@@ -177,6 +188,8 @@ private:
     // The private folder of the images out in the paint program (the viewer keeps which
     // file stands for which image).
     std::unique_ptr<QTemporaryDir> m_paintDir;
+    // Preferences' Test: the sample image's folder.
+    std::unique_ptr<QTemporaryDir> m_sampleDir;
     QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
     // PCX files opened in this run, whose colours the Palette menu offers.

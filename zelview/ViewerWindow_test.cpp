@@ -8,6 +8,12 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QDialog>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -683,6 +689,128 @@ TEST_F(Viewer, ACutBankIsRepairedAndSaved) {
     EXPECT_EQ(ReadFile("cut.zel"), cut);
     // Nothing left to repair.
     EXPECT_FALSE(window.Repair(false));
+}
+
+// zelview Help is a window that lists every command of the table, and the mouse's actions.
+TEST_F(Viewer, HelpIsAWindowOfEveryCommand) {
+    window.Action(CommandId::kHelp)->trigger();
+    auto* help = window.findChild<QDialog*>("help");
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    const QString text = help->findChild<QPlainTextEdit*>("helpText")->toPlainText();
+    for (const Command& c : Commands()) EXPECT_TRUE(text.contains(QString::fromStdString(PlainText(c.text)))) << c.text;
+    for (const char* mouse : {"dragged", "Shift held", "Ctrl+wheel"}) EXPECT_TRUE(text.contains(mouse)) << mouse;
+}
+
+// Export Animation adds .gif to a name without one, and scales each pixel to a block.
+TEST_F(Viewer, ExportAnimationAddsGifAndScales) {
+    WriteFile("a.zel", MakeBank(2, 2, Images({1, 2})));
+    ASSERT_TRUE(window.OpenFile("a.zel", true));
+    window.Grid()->SelectAll();
+    EXPECT_EQ(window.ExportAnimation("coinanim", 3), "2 frames from 2 exported into coinanim.gif.");
+    EXPECT_FALSE(Exists("coinanim"));
+    picture::CGifReader gif;
+    std::string error;
+    const Bytes file = ReadFile("coinanim.gif");
+    ASSERT_TRUE(gif.Open(file, {}, error)) << error;
+    EXPECT_EQ(gif.Width(), 6u);
+    EXPECT_EQ(gif.Height(), 6u);
+    // A name with an extension keeps it.
+    EXPECT_EQ(window.ExportAnimation("coin.anim"), "2 frames from 2 exported into coin.anim.");
+}
+
+// View > Pixel Grid draws lines between the pixels from zoom 4 up, and not below.
+TEST_F(Viewer, PixelGridFromZoomFour) {
+    WriteFile("g.zel", MakeBank(4, 4, {Bytes(16, 7)}));
+    ASSERT_TRUE(window.OpenFile("g.zel", true));
+    const QColor seven = Colour(window.CurrentPalette(), 7);
+    const auto between = [&] {  // the first line of the cell's pixels: between pixels 0 and 1
+        const QPoint inside = At(0, 1, 1);
+        const int z = window.Grid()->Zoom();
+        return Grab().pixelColor(QPoint(inside.x() - z / 2, inside.y()));
+    };
+    window.Grid()->SetZoom(4);
+    EXPECT_EQ(between(), seven);
+    window.Action(CommandId::kPixelGrid)->trigger();
+    EXPECT_NE(between(), seven);
+    EXPECT_EQ(Grab().pixelColor(At(0, 1, 1)), seven) << "the pixel itself keeps its colour";
+    window.Grid()->SetZoom(3);
+    EXPECT_EQ(between(), seven);
+    EXPECT_TRUE(QSettings().value("pixelGrid").toBool());
+}
+
+// A bank opened the first time fits its images into the window's width, at most 8 x; the
+// zoom shows on the status bar, and a file is opened again at the zoom it was left at.
+TEST_F(Viewer, ZoomFitsShowsAndIsRemembered) {
+    const std::string samples = ZEL_SOURCE_DIR "/samples/";
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(samples + "sprites.zel"), true));
+    const int fit = window.Grid()->Zoom();
+    const int width = window.Grid()->viewport()->width();
+    EXPECT_GT(fit, 1);
+    EXPECT_GE(CGrid(16, 16, fit).Columns(width), 8u) << "all eight images in one row";
+    EXPECT_TRUE(fit == kMaxFitZoom || CGrid(16, 16, fit + 1).Columns(width) < 8u) << "the largest such zoom";
+    auto* label = window.findChild<QLabel*>("zoom");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QString("zoom %1 %").arg(fit * 100));
+    window.Grid()->SetZoom(1);
+    EXPECT_EQ(label->text(), "zoom 100 %");
+    window.Action(CommandId::kZoomToFit)->trigger();
+    EXPECT_EQ(window.Grid()->Zoom(), fit);
+    window.Action(CommandId::kZoomIn)->trigger();
+    {
+        CViewerWindow again;
+        again.resize(800, 600);
+        again.show();
+        ASSERT_TRUE(again.OpenFile(QString::fromStdString(samples + "sprites.zel"), true));
+        EXPECT_EQ(again.Grid()->Zoom(), fit + 1);
+    }
+}
+
+// Play reads Pause while it plays, in the menu and on the status bar's button; a note left on
+// the status line goes with the next command.
+TEST_F(Viewer, PlayReadsPauseAndNotesClear) {
+    WriteFile("p.zel", MakeBank(2, 2, Images({1, 2, 3})));
+    ASSERT_TRUE(window.OpenFile("p.zel", true));
+    auto* button = window.findChild<QToolButton*>("playButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->defaultAction(), window.Action(CommandId::kPlay));
+    window.TogglePlay();
+    EXPECT_EQ(window.Action(CommandId::kPlay)->text(), "P&ause");
+    window.TogglePlay();
+    EXPECT_EQ(window.Action(CommandId::kPlay)->text(), "&Play");
+    window.StopPlayback();
+    EXPECT_FALSE(window.Repair(false));
+    EXPECT_EQ(window.StatusText(), "No image is broken: nothing to repair.");
+    window.Action(CommandId::kSelectAll)->trigger();
+    EXPECT_EQ(window.StatusText(), "3 images (2 x 2)");
+}
+
+// Preferences: the desktop's program or a command; Test opens a sample image with it, %f
+// standing for its file.
+TEST_F(Viewer, PreferencesTestOpensASampleWithTheCommand) {
+    const std::string here = std::filesystem::current_path().string();
+    WriteFile("tester.sh", [&] {
+        const std::string script = "cp \"$1\" '" + here + "/seen.png'\n";
+        return Bytes(script.begin(), script.end());
+    }());
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<QDialog*>("preferences");
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>("desktopProgram")->isChecked());
+        dialog->findChild<QRadioButton*>("ownCommand")->setChecked(true);
+        dialog->findChild<QLineEdit*>("command")->setText(QString::fromStdString("bash \"" + here + "/tester.sh\" %f"));
+        dialog->findChild<QPushButton*>("test")->click();
+        dialog->accept();
+    });
+    window.Action(CommandId::kPreferences)->trigger();
+    EXPECT_EQ(QSettings().value("paintCommand").toString().toStdString(), "bash \"" + here + "/tester.sh\" %f");
+    EXPECT_EVENTUALLY(Exists("seen.png"), 5000);
+    picture::IndexedImage sample;
+    std::string error;
+    ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("seen.png"), nullptr, {}, sample, error)) << error;
+    EXPECT_EQ(sample.width, 16u);
+    EXPECT_EQ(sample.pixels[255], 255);
 }
 
 }  // namespace

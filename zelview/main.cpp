@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     zelview::CViewerWindow window;
+    // Shown first, so that a bank opens at the zoom that fits the window's width.
+    window.show();
     if (parser.isSet(palette)) window.LoadPalette(parser.value(palette));
     const QStringList files = parser.positionalArguments();
     for (qsizetype i = files.size() - 1; i >= 0; --i) window.OpenFile(files[i], i > 0);
@@ -45,6 +47,5 @@ int main(int argc, char** argv) {
         window.OpenRaw(parser.value(raw), number(parser.value(width)), number(parser.value(height)), first,
                        parser.isSet(to) ? number(parser.value(to)) : first);
     }
-    window.show();
     return QApplication::exec();
 }

@@ -44,6 +44,8 @@ std::vector<Command> MakeTable() {
         {C::kZoomIn, kView, "Zoom &In", {"Ctrl++"}},
         {C::kZoomOut, kView, "Zoom &Out", {"Ctrl+-"}},
         {C::kActualSize, kView, "&Actual Size", {"Ctrl+0"}},
+        {C::kZoomToFit, kView, "Zoom to &Fit", {"Ctrl+9"}},
+        {C::kPixelGrid, kView, "Pi&xel Grid", {"Ctrl+G"}, true},
         {C::kIndexZeroAsColour, kView, "Index 0 as &Colour", {}, true},
         {C::kPlay, kView, "&Play", {"Space"}, false, true},
         {C::kPlayBackAndForth, kView, "Play &Back and Forth", {}, true},
@@ -83,7 +85,9 @@ std::string HelpText() {
         "Click selects an image, Shift+click a range, Ctrl+click adds or removes one.\n"
         "Arrow keys move the current image; Shift+arrows extend the selection.\n"
         "Enter or a double-click shows one image large; Escape goes back to the grid.\n"
-        "Ctrl+wheel zooms. Selected images can be dragged to another place in a bank.\n\n"
+        "Ctrl+wheel zooms. Selected images can be dragged to another place in a bank.\n"
+        "PNG files dropped on a bank go in after the image they are dropped on; with Shift held, "
+        "one replaces that image. Other files dropped on the window are opened.\n\n"
         "Frames: Play plays the selected images (or all of them) one image large, at the frames "
         "per second set in the status bar, and pauses; while paused, Left and Right step; Escape "
         "goes back to the grid. Play Back and Forth and Onion Skin (the frame before, faintly "

@@ -14,7 +14,7 @@ enum class CommandId {
     kRepair, kProperties, kClose, kQuit,
     kUndo, kRedo, kCut, kCopy, kPaste, kPasteOver, kDelete, kDuplicate, kMoveEarlier, kMoveLater, kSelectAll,
     kEditInPaintProgram, kPreferences,
-    kZoomIn, kZoomOut, kActualSize, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
+    kZoomIn, kZoomOut, kActualSize, kZoomToFit, kPixelGrid, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
     kGrayscale, kLoadPalette,
     kHelp, kAbout,
 };

@@ -64,4 +64,25 @@ private:
     int m_zoom;
 };
 
+// The most a bank opens at, and the least zoom the pixel grid is drawn at.
+inline constexpr int kMaxFitZoom = 8;
+inline constexpr int kPixelGridZoom = 4;
+
+// The zoom a bank opens at the first time, and Zoom to Fit: the largest whole zoom up to
+// kMaxFitZoom at which all its images fit side by side in the view's width; where even 1 x
+// does not, the largest at which one image fits (the rows then fill the width), else 1.
+inline int FitZoom(std::uint32_t cellWidth, std::uint32_t cellHeight, std::uint64_t count, std::int64_t viewWidth) {
+    const std::uint64_t n = std::max<std::uint64_t>(count, 1);
+    for (int z = kMaxFitZoom; z > kMinZoom; --z) {
+        const CGrid grid(cellWidth, cellHeight, z);
+        if (static_cast<std::uint64_t>(grid.BoxWidth()) * n <= static_cast<std::uint64_t>(std::max<std::int64_t>(viewWidth, 0)))
+            return z;
+    }
+    if (static_cast<std::uint64_t>(CGrid(cellWidth, cellHeight, 1).BoxWidth()) * n <= static_cast<std::uint64_t>(std::max<std::int64_t>(viewWidth, 0)))
+        return 1;
+    for (int z = kMaxFitZoom; z > kMinZoom; --z)
+        if (CGrid(cellWidth, cellHeight, z).BoxWidth() <= viewWidth) return z;
+    return kMinZoom;
+}
+
 }  // namespace zelview

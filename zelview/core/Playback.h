@@ -27,8 +27,14 @@ public:
         m_place = it == m_frames.end() ? 0 : static_cast<std::size_t>(it - m_frames.begin());
         m_forward = true;
     }
-    void Stop() { m_frames.clear(); }
+    void Stop() {
+        m_frames.clear();
+        m_playing = false;
+    }
     bool Active() const { return !m_frames.empty(); }
+    // Whether the frames move on by themselves (the window's timer runs), or are paused.
+    void SetPlaying(bool on) { m_playing = on && Active(); }
+    bool Playing() const { return m_playing; }
 
     void SetBackAndForth(bool on) { m_backAndForth = on; }
 
@@ -74,6 +80,7 @@ private:
     std::size_t m_place = 0;
     bool m_forward = true;
     bool m_backAndForth = false;
+    bool m_playing = false;
 };
 
 }  // namespace zelview

@@ -33,6 +33,8 @@ bool RunsDuringJob(CommandId id) {
         case CommandId::kZoomIn:
         case CommandId::kZoomOut:
         case CommandId::kActualSize:
+        case CommandId::kZoomToFit:
+        case CommandId::kPixelGrid:
         case CommandId::kIndexZeroAsColour:
         case CommandId::kHelp:
         case CommandId::kAbout:
@@ -61,6 +63,7 @@ std::string CViewer::TextOf(CommandId id) const {
     const std::string text = CommandOf(id).text;
     if (id == CommandId::kUndo && doc && doc->Model().CanUndo()) return text + " " + doc->Model().UndoName();
     if (id == CommandId::kRedo && doc && doc->Model().CanRedo()) return text + " " + doc->Model().RedoName();
+    if (id == CommandId::kPlay && m_playback.Playing()) return "P&ause";
     return text;
 }
 
