@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing/TestSupport.h"
 
 namespace bank {
@@ -59,6 +61,42 @@ TEST(BankDamage, CutAtEachPlace) {
     }
     EXPECT_TRUE(Examine(whole).Sound());
     EXPECT_EQ(DamageText(Examine(whole)), "");
+}
+
+// Cut inside each image's records in turn: that image and those after it are broken, the ones
+// before whole; the repair writes exactly those, record for record (with blank places for the
+// rest when asked), and the cut file stays as it was.
+TEST(BankDamage, CutInsideEachImageAndRepaired) {
+    TempDir dir;
+    const Bytes whole = Sample();
+    for (std::uint64_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const std::size_t start = 44 + 10 * k;
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(start + 3));
+        WriteFile("d.zel", cut);
+        CBankReader reader;
+        ASSERT_TRUE(reader.Open("d.zel"));
+        const BankDamage d = ExamineBank(reader);
+        EXPECT_EQ(d.Whole(), k);
+        for (const bool blank : {false, true}) {
+            const RepairOutcome r = RepairBank(reader, d, "r.zel", blank);
+            if (k == 0) {
+                EXPECT_FALSE(r.written);
+                EXPECT_FALSE(Exists("r.zel"));
+                continue;
+            }
+            ASSERT_TRUE(r.written) << r.error;
+            std::vector<Bytes> kept;
+            for (std::uint8_t v = 1; v <= 8; ++v)
+                if (v <= k) kept.push_back(Bytes{0, v, v, 0});
+                else if (blank) kept.push_back(Bytes(4, 0));
+            EXPECT_EQ(ReadFile("r.zel"), MakeBank(2, 2, kept)) << blank;
+            EXPECT_EQ(r.kept, k);
+            EXPECT_EQ(r.blanked, blank ? 8 - k : 0u);
+            std::filesystem::remove("r.zel");
+        }
+        EXPECT_EQ(ReadFile("d.zel"), cut);
+    }
 }
 
 TEST(BankDamage, OverwrittenRecordsAndOtherHeaders) {

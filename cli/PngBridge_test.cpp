@@ -12,6 +12,7 @@
 #include <random>
 
 #include "cli/Progress.h"
+#include "cli/Wording.h"
 #include "testing/TestSupport.h"
 #include "picture/PaletteFile.h"
 #include "picture/Png.h"
@@ -478,6 +479,32 @@ TEST(PngBridge, ProgressOnlyOnATerminal) {
         progress.Step(3);
     }
     EXPECT_EQ(s.Err(), "");
+}
+
+// Each refusal a remap would take says so, after what else it says; the others do not.
+TEST(Wording, RefusalsARemapTakesSaySo) {
+    const std::string hint = " (--remap takes the nearest palette colour)";
+    struct Case {
+        picture::Refused kind;
+        std::string own;
+        std::string want;
+    };
+    const Case cases[] = {
+        {picture::Refused::kNotInPalette, "", "E" + hint},
+        {picture::Refused::kPartlyTransparent, "", "E" + hint},
+        {picture::Refused::kOnlyBackground, "", "E" + hint},
+        {picture::Refused::kNotInPalette, "f0.png",
+         "E (the palette is f0.png's own; --palette FILE names the colours; --remap takes the nearest palette colour)"},
+        {picture::Refused::kPastPalette, "", "E"},
+        {picture::Refused::kFile, "", "E"},
+    };
+    for (const Case& c : cases) {
+        picture::ColourReport report;
+        report.refused = c.kind;
+        report.error = "E";
+        report.ownPalette = c.own;
+        EXPECT_EQ(WordRefusal(report), c.want) << static_cast<int>(c.kind);
+    }
 }
 
 }  // namespace
