@@ -51,21 +51,39 @@ bool CBankWriter::Open(const std::string& target, std::size_t width, std::size_t
 }
 
 bool CBankWriter::Add(std::span<const std::uint8_t> image) {
-    if (!m_fits || m_added >= m_count || image.size() != m_width * m_height) return m_fits = false;
+    if (image.size() != m_width * m_height || !BeginImage()) return m_fits = false;
+    for (std::size_t r = 0; r < m_height; ++r)
+        if (!AddRow(image.subspan(r * m_width, m_width))) return false;
+    return EndImage();
+}
+
+bool CBankWriter::BeginImage() {
+    if (!m_fits || m_added >= m_count || m_rowsLeft) return m_fits = false;
     zel::PutU32(m_tableBytes.data() + zel::kHeaderSize + zel::kTableEntrySize * m_added,
                 static_cast<std::uint32_t>(m_running));
     ++m_added;
-    for (std::size_t r = 0; r < m_height; ++r) {
-        const std::size_t size = zel::EncodeRow(image.subspan(r * m_width, m_width), m_record);
-        m_running += size;
-        if (m_running > zel::kMaxBankSize) return m_fits = false;
-        m_writer->Write(m_record.first(size));
-    }
+    m_rowsLeft = m_height;
+    return true;
+}
+
+bool CBankWriter::AddRow(std::span<const std::uint8_t> row) {
+    if (!m_fits || !m_rowsLeft || *m_rowsLeft == 0 || row.size() != m_width) return m_fits = false;
+    --*m_rowsLeft;
+    const std::size_t size = zel::EncodeRow(row, m_record);
+    m_running += size;
+    if (m_running > zel::kMaxBankSize) return m_fits = false;
+    m_writer->Write(m_record.first(size));
+    return true;
+}
+
+bool CBankWriter::EndImage() {
+    if (!m_fits || !m_rowsLeft || *m_rowsLeft != 0) return m_fits = false;
+    m_rowsLeft.reset();
     return true;
 }
 
 bool CBankWriter::AddRecords(std::span<const std::uint8_t> records) {
-    if (!m_fits || m_added >= m_count) return m_fits = false;
+    if (!m_fits || m_added >= m_count || m_rowsLeft) return m_fits = false;
     zel::PutU32(m_tableBytes.data() + zel::kHeaderSize + zel::kTableEntrySize * m_added,
                 static_cast<std::uint32_t>(m_running));
     ++m_added;

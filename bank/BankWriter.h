@@ -25,6 +25,11 @@ public:
     // Encodes the next image, width * height bytes. False once the bank would grow past
     // the 4 GiB its fileSize can tell; the bank can then not be committed.
     bool Add(std::span<const std::uint8_t> image);
+    // The next image row by row, for an image too large to hold: BeginImage, then AddRow for
+    // each of its `height` rows (width bytes each), then EndImage. Add is the same at once.
+    bool BeginImage();
+    bool AddRow(std::span<const std::uint8_t> row);
+    bool EndImage();
     // The next image as the records another bank stores for it, copied byte for byte (an
     // edit's unchanged images): the caller has walked them as an image of this size.
     bool AddRecords(std::span<const std::uint8_t> records);
@@ -48,6 +53,7 @@ private:
     std::uint64_t m_count = 0, m_added = 0, m_running = 0;
     bool m_fits = false;
     bool m_finished = false;
+    std::optional<std::size_t> m_rowsLeft;  // of the image begun, while rows come
 };
 
 }  // namespace bank

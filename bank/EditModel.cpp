@@ -94,7 +94,7 @@ std::vector<std::uint64_t> CEditModel::BrokenImages(const tool::WorkControl& con
             if (control.Cancelled()) return broken;
         }
         const Entry& e = m_entries[k];
-        if (e.pixels) continue;
+        if (e.records) continue;
         if (!SourceRecords(*e.source, records) || !zel::DescribeRecords(records, m_width, m_height).fault.empty())
             broken.push_back(k);
     }
@@ -107,7 +107,7 @@ bool CEditModel::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
     // One splice from the first broken image to the last: the images between stay, the broken
     // ones go or become one shared empty image.
     const std::uint64_t first = broken.front(), last = broken.back();
-    const auto empty = std::make_shared<const Pixels>(std::size_t{m_width} * m_height, std::uint8_t{0});
+    const auto empty = Encoded(Pixels(std::size_t{m_width} * m_height, std::uint8_t{0}));
     Splice s{first, {m_entries.begin() + static_cast<std::ptrdiff_t>(first), m_entries.begin() + static_cast<std::ptrdiff_t>(last + 1)}, {}};
     std::size_t next = 0;
     for (std::uint64_t k = first; k <= last; ++k) {
@@ -139,15 +139,12 @@ bool CEditModel::SourceRecords(std::uint32_t j, Pixels& records) const {
 
 bool CEditModel::ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const {
     const Entry& e = m_entries[k];
-    if (e.pixels) {
-        pixels = *e.pixels;
-        return true;
-    }
-    Pixels records;
-    if (!SourceRecords(*e.source, records)) {
+    Pixels read;
+    if (!e.records && !SourceRecords(*e.source, read)) {
         why = "its table entry lies past the end of the file";
         return false;
     }
+    const Pixels& records = e.records ? *e.records : read;
     pixels.resize(std::size_t{m_width} * m_height);
     if (zel::DecodeRecords(records, m_width, m_height, pixels)) return true;
     const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
@@ -171,9 +168,19 @@ void CEditModel::Push(Step step) {
     ++m_done;
 }
 
+std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels) const {
+    Pixels records;
+    std::vector<std::uint8_t> row(std::size_t{m_width} + zel::kSpanHeaderSize);
+    for (std::size_t y = 0; y < m_height; ++y) {
+        const std::size_t n = zel::EncodeRow(std::span(pixels).subspan(y * m_width, m_width), row);
+        records.insert(records.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return std::make_shared<const Pixels>(std::move(records));
+}
+
 bool CEditModel::Replace(std::uint64_t k, Pixels pixels) {
     if (k >= Count() || !Fits(pixels)) return false;
-    Splice s{k, {m_entries[k]}, {{std::nullopt, std::make_shared<const Pixels>(std::move(pixels))}}};
+    Splice s{k, {m_entries[k]}, {{std::nullopt, Encoded(pixels)}}};
     Push({StepName("Replace", 1), {std::move(s)}});
     return true;
 }
@@ -182,7 +189,10 @@ bool CEditModel::Insert(std::uint64_t at, std::vector<Pixels> images) {
     if (at > Count() || images.empty() || !std::all_of(images.begin(), images.end(), [&](const Pixels& p) { return Fits(p); }))
         return false;
     Splice s{at, {}, {}};
-    for (auto& p : images) s.inserted.push_back({std::nullopt, std::make_shared<const Pixels>(std::move(p))});
+    for (auto& p : images) {
+        s.inserted.push_back({std::nullopt, Encoded(p)});
+        Pixels().swap(p);  // the pixels go as each is encoded
+    }
     Push({StepName("Insert", s.inserted.size()), {std::move(s)}});
     return true;
 }
@@ -289,8 +299,8 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
         }
         const Entry& e = m_entries[k];
         bool added;
-        if (e.pixels) {
-            added = writer->Add(*e.pixels);
+        if (e.records) {
+            added = writer->AddRecords(*e.records);
         } else {
             const std::uint32_t j = *e.source;
             std::span<const std::uint8_t> records;

@@ -1,12 +1,13 @@
 #pragma once
 // A bank being edited: a sequence of entries, each an image of the opened file (by its table
-// entry) or new pixels, and a list of reversible steps over it. The opened file stays the
+// entry) or a new image (held encoded, as the records a bank stores), and a list of
+// reversible steps over it. The opened file stays the
 // source: it is kept open and read through that handle, so a bank that another program
 // replaces by rename cannot leak into the edit, and a change made to it in place is noticed
 // before anything is copied. Save writes through the one bank writer, copying the records
-// of unchanged images byte for byte and encoding only new pixels.
+// of unchanged images byte for byte and the new ones' records as they were encoded.
 //
-// Memory is the table, the entries (a few bytes each) and the new images' pixels; the
+// Memory is the table, the entries (a few bytes each) and the new images' records; the
 // records of a replaced image stay in the source file.
 #include <cstdint>
 #include <memory>
@@ -104,7 +105,7 @@ public:
 private:
     struct Entry {
         std::optional<std::uint32_t> source;       // an image of the opened file
-        std::shared_ptr<const Pixels> pixels;      // or new pixels
+        std::shared_ptr<const Pixels> records;     // or a new image, encoded as a bank stores it
     };
     // Entries removed at `at` and entries put there instead; undone the other way round.
     struct Splice {
@@ -118,6 +119,8 @@ private:
     void Apply(const Splice& s, bool forward);
     void Push(Step step);
     bool Fits(const Pixels& pixels) const { return pixels.size() == std::size_t{m_width} * m_height; }
+    // A new image as the records a save copies: it costs what they cost, not its pixels.
+    std::shared_ptr<const Pixels> Encoded(const Pixels& pixels) const;
     // The records of the source's image j, as far as the file holds them.
     bool SourceRecords(std::uint32_t j, Pixels& records) const;
     bool SourceUnchanged() const;

@@ -16,13 +16,31 @@ using bank::CBankWriter;
 
 namespace {
 
-// Reads raw file `name` into image; false, with an all-zero image, when it is missing or
-// shorter than the image (it changed after the check).
-bool ReadRawImage(const std::string& name, std::span<std::uint8_t> image) {
+// A raw file is read this many bytes at a time (at least one row): an image of 65535 x 65535
+// is packed in the memory of a few rows, and a sprite in one read.
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+
+// Raw file `name` into the bank as its next image, row by row through `rows` (a whole number
+// of rows); false, with an all-zero image, when it is missing or shorter than the image (it
+// changed after the check).
+bool PackRawImage(const std::string& name, std::size_t width, std::size_t height, std::span<std::uint8_t> rows,
+                  CBankWriter& bank, bool& fits) {
     auto file = CFile::OpenRead(name);
-    if (file && file->Read(image) == image.size()) return true;
-    std::fill(image.begin(), image.end(), std::uint8_t{0});
-    return false;
+    const auto length = file ? file->Length() : std::nullopt;
+    bool whole = length && *length >= std::uint64_t{width} * height;
+    fits = bank.BeginImage();
+    const std::size_t perRead = std::max<std::size_t>(1, rows.size() / std::max<std::size_t>(width, 1));
+    for (std::size_t y = 0; y < height && fits; y += perRead) {
+        const std::size_t n = std::min(perRead, height - y);
+        const std::span<std::uint8_t> part = rows.first(n * width);
+        if (!whole || file->Read(part) != part.size()) {
+            whole = false;
+            std::fill(part.begin(), part.end(), std::uint8_t{0});
+        }
+        for (std::size_t r = 0; r < n && fits; ++r) fits = bank.AddRow(part.subspan(r * width, width));
+    }
+    fits = fits && bank.EndImage();
+    return whole;
 }
 
 }  // namespace
@@ -35,16 +53,16 @@ bool CMergeDlg::PackImages() {
     const bool sizesFit = m_nWidth <= kMaxImageSide && m_nHeight <= kMaxImageSide;
     const std::size_t width = m_nWidth, height = m_nHeight;
     const std::size_t imageBytes = sizesFit ? width * height : 0;
-    std::unique_ptr<std::uint8_t[]> image(sizesFit ? new (std::nothrow) std::uint8_t[imageBytes] : nullptr);
+    const std::size_t bufferBytes = width == 0 ? 0 : std::max(width, std::min(imageBytes, kReadBytes / width * width));
+    std::unique_ptr<std::uint8_t[]> rows(sizesFit ? new (std::nothrow) std::uint8_t[std::max<std::size_t>(bufferBytes, 1)] : nullptr);
     CBankWriter bank;
-    if (image && bank.Open(m_strZelName, width, height, count)) {
+    if (rows && bank.Open(m_strZelName, width, height, count)) {
         std::uint64_t readOk = 0;
         bool fits = true;
         for (std::uint64_t k = 0; k < count && fits; ++k) {
             const auto n = static_cast<std::uint32_t>(range.lo + k);
-            const std::span<std::uint8_t> pixels(image.get(), imageBytes);
-            if (ReadRawImage(SeriesName(m_strRawName, n, kRawExtension), pixels)) ++readOk;
-            fits = bank.Add(pixels);
+            if (PackRawImage(SeriesName(m_strRawName, n, kRawExtension), width, height, {rows.get(), bufferBytes}, bank, fits))
+                ++readOk;
         }
         if (fits && bank.Commit()) packed = readOk;
     }

@@ -46,6 +46,20 @@ struct Pack : ::testing::Test {
     }
 };
 
+// An image larger than one read of the raw file is packed in parts, row by row, to the same
+// bytes as one held whole; a raw file shorter than the image packs as an empty one.
+TEST_F(Pack, ALargeImageIsPackedInParts) {
+    const std::uint32_t w = 3000, h = 900;  // 2.7 MB: three reads
+    std::mt19937 rng(7);
+    std::vector<Bytes> images(2, Bytes(std::size_t{w} * h, 0));
+    for (std::size_t i = 0; i < images[0].size(); ++i)
+        if (rng() % 5 == 0) images[0][i] = static_cast<std::uint8_t>(1 + rng() % 255);
+    WriteFile("b0.raw", images[0]);
+    WriteFile("b1.raw", Bytes(std::size_t{w} * h - 1, 9));
+    EXPECT_EQ(Run("b", 0, 1, w, h, "big.zel", false), "1 raw files from 2 packed.");
+    EXPECT_EQ(ReadFile("big.zel"), MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), images));
+}
+
 TEST_F(Pack, ByteExactBanks) {
     WriteSeries();
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "out.zel", true), "3 raw files from 3 packed.");
