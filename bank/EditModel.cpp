@@ -152,6 +152,25 @@ bool CEditModel::ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) 
     return false;
 }
 
+bool CEditModel::ImageRecords(std::uint64_t k, Pixels& records, std::string& why) const {
+    const Entry& e = m_entries[k];
+    if (e.records) {
+        records = *e.records;
+        return true;
+    }
+    if (!SourceRecords(*e.source, records)) {
+        why = "its table entry lies past the end of the file";
+        return false;
+    }
+    const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
+    if (!report.fault.empty()) {
+        why = report.fault;
+        return false;
+    }
+    records.resize(static_cast<std::size_t>(report.bytes));
+    return true;
+}
+
 void CEditModel::Apply(const Splice& s, bool forward) {
     const auto& out = forward ? s.removed : s.inserted;
     const auto& in = forward ? s.inserted : s.removed;

@@ -57,6 +57,9 @@ public:
 
     // Image k's pixels; false, with what breaks the format, for a malformed image.
     bool ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) const;
+    // Image k's records, as far as they go (checked, trimmed to the image's own); false, with
+    // what breaks the format, for a malformed image. For a reader of its rows one at a time.
+    bool ImageRecords(std::uint64_t k, Pixels& records, std::string& why) const;
     // Whether image k is still the opened file's (and which of its images).
     std::optional<std::uint32_t> SourceIndex(std::uint64_t k) const { return m_entries[k].source; }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 
 #include "bank/EditModel.h"
 #include "convert/Export.h"
+#include "convert/ImageSource.h"
 #include "convert/Import.h"
 #include "convert/NoteText.h"
 #include "convert/Sheet.h"
@@ -169,6 +172,83 @@ TEST(Convert, ASheetTakesCellsAndGivesThemBack) {
     EXPECT_EQ(cell, (Bytes{5, 6, 7, 8}));
     sheet.Cut(pixels, 5, cell);
     EXPECT_EQ(cell, (Bytes{0, 0, 0, 0}));
+}
+
+// Row by row (every image streamed) or held whole, an export writes the same bytes: series,
+// sheets and GIFs, scaled or not, from the file and from the edit model, with a broken image
+// and a selection with gaps; the broken image is named the same way.
+TEST(Convert, StreamedExportsAreTheHeldOnesByteForByte) {
+    TempDir dir;
+    std::vector<Bytes> images;
+    for (std::uint8_t k = 0; k < 7; ++k) {
+        Bytes img(5 * 3, 0);
+        for (std::size_t i = 0; i < img.size(); ++i)
+            if ((i + k) % 3 != 0) img[i] = static_cast<std::uint8_t>(1 + (i * 7 + k) % 250);
+        images.push_back(img);
+    }
+    Bytes bank = MakeBank(5, 3, images);
+    // Image 4's first record: a span past the width.
+    const std::size_t at = std::size_t{bank[12 + 4 * 4]} | std::size_t{bank[13 + 4 * 4]} << 8;
+    bank[at] = 4;
+    WriteFile("b.zel", bank);
+    bank::CEditModel model;
+    std::string error;
+    ASSERT_TRUE(model.Open("b.zel", error)) << error;
+    struct Case {
+        const char* what;
+        std::optional<std::string> sheet, gif;
+        std::uint32_t scale;
+        bool fromModel, picked;
+    };
+    const Case cases[] = {
+        {"series from the file", {}, {}, 1, false, false},
+        {"series from the model", {}, {}, 1, true, false},
+        {"sheet", std::string("s.png"), {}, 1, false, false},
+        {"sheet scaled, picked", std::string("s.png"), {}, 3, true, true},
+        {"gif", {}, std::string("a.gif"), 1, false, false},
+        {"gif scaled from the model", {}, std::string("a.gif"), 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> outputs;
+        for (const std::uint64_t streamAbove : {kStreamPixels, std::uint64_t{0}}) {
+            ExportJob job = SeriesJob("b.zel", 6);
+            job.sheet = c.sheet;
+            job.gif = c.gif;
+            job.columns = 3;
+            job.scale = c.scale;
+            job.streamAbove = streamAbove;
+            Outcome outcome;
+            if (c.fromModel) {
+                CEditModelSource source(model);
+                if (c.picked) {
+                    CPickedImages picked(source, {6, 0, 4, 2});
+                    job.to = 3;
+                    outcome = Export(job, picked);
+                } else {
+                    outcome = Export(job, source);
+                }
+            } else {
+                outcome = ExportBank(job);
+            }
+            EXPECT_EQ(outcome.notes.size(), 1u);
+            if (!outcome.notes.empty()) {
+                EXPECT_EQ(outcome.notes[0].kind, NoteKind::kImageBroken);
+            }
+            Bytes all;
+            for (const std::string& name : {std::string("s.png"), std::string("a.gif"), std::string("e0.png"),
+                                           std::string("e3.png"), std::string("e5.png"), std::string("e6.png")}) {
+                if (!Exists(name)) continue;
+                const Bytes b = ReadFile(name);
+                all.insert(all.end(), b.begin(), b.end());
+                std::filesystem::remove(name);
+            }
+            EXPECT_FALSE(Exists("e4.png"));
+            EXPECT_FALSE(all.empty());
+            outputs.push_back(all);
+        }
+        EXPECT_EQ(outputs[0], outputs[1]);
+    }
 }
 
 }  // namespace

@@ -34,9 +34,35 @@ std::size_t BatchSize(std::size_t imageBytes) {
     return std::max<std::size_t>(1, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
 }
 
+// A series of images too large to hold: each one's rows from its records into its file.
+void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
+                      CNoteList& notes) {
+    const std::uint32_t width = source.Width(), height = source.Height();
+    std::string why;
+    for (std::uint64_t k = range.lo; k <= range.hi; ++k) {
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return;
+        }
+        why.clear();
+        auto rows = source.Rows(k, why);
+        const std::string name = tool::SeriesName(job.base, static_cast<std::uint32_t>(k), kPngExtension);
+        if (!rows) {
+            notes.Add(ImageNote(NoteKind::kImageBroken, k, why));
+        } else if (!StreamPng(name, false, width, height, job.palette, job.transparentZero,
+                              [&rows](std::span<std::uint8_t> row) { return rows->Next(row); })) {
+            notes.Add(FileNote(NoteKind::kCannotWrite, name));
+        } else {
+            ++outcome.done;
+        }
+        notes.Progress(k + 1 - range.lo);
+    }
+}
+
 void ExportSeries(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
                   CNoteList& notes) {
     const std::size_t width = source.Width(), height = source.Height();
+    if (std::uint64_t{width} * height > job.streamAbove) return ExportSeriesRows(job, source, range, outcome, notes);
     const std::size_t batch = BatchSize(width * height);
     std::vector<std::uint8_t> image(width * height);  // the second thread's
     std::string why;
@@ -95,6 +121,53 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
     worker.Wait();
 }
 
+// A sheet too large to hold: written a pixel row at a time, each row of cells walked
+// together (one pixel row of every cell of it in turn), holding only those cells' records.
+void ExportSheetRows(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, const CSheet& layout,
+                     Outcome& outcome, CNoteList& notes) {
+    const std::string& name = *job.sheet;
+    const std::uint32_t width = source.Width(), height = source.Height();
+    const std::uint64_t columns = layout.Columns();
+    const std::uint64_t cellRows = (range.total + columns - 1) / columns;
+    std::vector<std::unique_ptr<IRowCursor>> cells(static_cast<std::size_t>(columns));
+    std::vector<std::uint8_t> cellRow(width);
+    std::uint64_t placed = 0, row = 0;  // the sheet's pixel row to come
+    std::string why;
+    const auto next = [&](std::span<std::uint8_t> out) {
+        const std::uint64_t r = row / height, y = row % height;
+        ++row;
+        if (y == 0) {
+            // The next row of cells, in order (a bank's walk goes front to back).
+            for (std::uint64_t c = 0; c < columns; ++c) {
+                cells[c].reset();
+                const std::uint64_t j = range.lo + r * columns + c;
+                if (r >= cellRows || j > range.hi) continue;
+                if (notes.Cancelled()) {
+                    outcome.cancelled = true;
+                    return false;
+                }
+                why.clear();
+                cells[c] = source.Rows(j, why);
+                if (cells[c]) ++placed;
+                else notes.Add(ImageNote(NoteKind::kImageBroken, j, why));
+                notes.Progress(j + 1 - range.lo);
+            }
+        }
+        std::fill(out.begin(), out.end(), std::uint8_t{0});  // cells left over are index 0
+        for (std::uint64_t c = 0; c < columns; ++c) {
+            if (!cells[c]) continue;
+            if (!cells[c]->Next(cellRow)) return false;
+            std::copy(cellRow.begin(), cellRow.end(), out.begin() + static_cast<std::ptrdiff_t>(c * width));
+        }
+        return true;
+    };
+    const bool written = StreamPng(name, true, static_cast<std::uint32_t>(layout.Width()),
+                                   static_cast<std::uint32_t>(cellRows * height), job.palette, job.transparentZero, next);
+    if (outcome.cancelled) return;
+    if (!written) return notes.Add(FileNote(NoteKind::kCannotWrite, name));
+    outcome.done = placed;
+}
+
 void ExportSheet(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
                  CNoteList& notes) {
     const std::string& name = *job.sheet;
@@ -112,6 +185,7 @@ void ExportSheet(const ExportJob& job, IImageSource& source, const tool::Ordered
         n.columns = columns;
         return notes.Add(std::move(n));
     }
+    if (sheetWidth * sheetHeight > job.streamAbove) return ExportSheetRows(job, source, range, layout, outcome, notes);
     std::vector<std::uint8_t> sheet, image;
     try {
         sheet.assign(static_cast<std::size_t>(sheetWidth * sheetHeight), 0);  // cells left over are index 0

@@ -38,6 +38,30 @@ void ExportGif(const ExportJob& job, IImageSource& source, const tool::OrderedRa
         return notes.Add(FileNote(NoteKind::kCannotWrite, name));
     bool written = true;
     const std::size_t imageBytes = std::size_t{width} * height;
+    if (imageBytes > job.streamAbove) {
+        // Frames too large to hold: each one's rows from its records, coded as they come.
+        std::uint64_t placed = 0;
+        std::string why;
+        for (std::uint64_t k = range.lo; k <= range.hi && written; ++k) {
+            if (notes.Cancelled()) {
+                outcome.cancelled = true;
+                return;
+            }
+            why.clear();
+            auto rows = source.Rows(k, why);
+            if (!rows) {
+                notes.Add(ImageNote(NoteKind::kImageBroken, k, why));
+            } else {
+                written = gif.Gif().AddRows([&rows](std::span<std::uint8_t> row) { return rows->Next(row); });
+                ++placed;
+            }
+            notes.Progress(k + 1 - range.lo);
+        }
+        written = written && placed > 0 && gif.Commit();
+        if (!written) return notes.Add(FileNote(placed > 0 ? NoteKind::kCannotWrite : NoteKind::kNothingShown, name));
+        outcome.done = placed;
+        return;
+    }
     const std::size_t batch = FramesPerBatch(imageBytes);
     struct Frame {
         std::vector<std::uint8_t> pixels, coded;

@@ -10,6 +10,8 @@ namespace convert {
 
 // The most a sheet or a GIF is scaled up.
 inline constexpr std::uint32_t kMaxScale = 16;
+// Images of more pixels than this go out row by row, never held whole (4 MiB of indices).
+inline constexpr std::uint64_t kStreamPixels = std::uint64_t{1} << 22;
 
 struct ExportJob {
     std::string bank;                  // the bank file, for ExportBank
@@ -22,6 +24,7 @@ struct ExportJob {
     std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
     picture::Palette palette{};
     bool transparentZero = true;       // index 0 see-through (a tRNS chunk, the GIF's transparent index)
+    std::uint64_t streamAbove = kStreamPixels;  // images larger go row by row (tests: 0, every image)
 };
 
 }  // namespace convert

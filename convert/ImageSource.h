@@ -5,6 +5,7 @@
 // ascending order, by one thread at a time.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,17 @@
 
 #include "bank/BankImages.h"
 #include "bank/EditModel.h"
+#include "zel/RecordRows.h"
 
 namespace convert {
+
+// An image's rows one after another, for an image too large to hold.
+class IRowCursor {
+public:
+    virtual ~IRowCursor() = default;
+    // The next row (Width() indices) into `row`; false past the last.
+    virtual bool Next(std::span<std::uint8_t> row) = 0;
+};
 
 class IImageSource {
 public:
@@ -25,6 +35,22 @@ public:
     // Image k's pixels (Width() x Height() indices) into `image`; false where it cannot be
     // shown, with what breaks it in `why` where that is known.
     virtual bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) = 0;
+    // Image k's rows in turn, holding what they are made from (a bank's records) rather than
+    // its pixels; nothing, with `why`, where it cannot be shown. Asked for in the same order
+    // as Decode. By default the image is decoded whole and handed on a row at a time.
+    virtual std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why);
+};
+
+// The rows of an image's records (a bank's, the edit model's).
+class CRecordCursor : public IRowCursor {
+public:
+    bool Start(std::vector<std::uint8_t> records, std::size_t width, std::size_t height, std::string& why) {
+        return m_rows.Start(std::move(records), width, height, why);
+    }
+    bool Next(std::span<std::uint8_t> row) override { return m_rows.Next(row); }
+
+private:
+    zel::CRecordRows m_rows;
 };
 
 // A bank file, as it is now: nothing to read unless its header describes a file of its
@@ -40,8 +66,12 @@ public:
     std::uint32_t Height() const override { return Readable() ? m_bank.Header()->height : 0; }
     std::uint64_t Count() const override { return Readable() ? m_bank.Header()->imageCount : 0; }
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override;
+    std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why) override;
 
 private:
+    // Image k's records from the walk (valid until the next call); false past the walk.
+    bool Records(std::uint64_t k, std::span<const std::uint8_t>& records, std::string& why);
+
     bank::CBankImages m_bank;
     std::optional<std::pair<std::uint32_t, std::span<const std::uint8_t>>> m_pending;
     bool m_ended = false;
@@ -57,6 +87,13 @@ public:
     std::uint64_t Count() const override { return m_model.Count(); }
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override {
         return k < m_model.Count() && m_model.ImagePixels(k, image, why);
+    }
+    std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why) override {
+        std::vector<std::uint8_t> records;
+        if (k >= m_model.Count() || !m_model.ImageRecords(k, records, why)) return nullptr;
+        auto rows = std::make_unique<CRecordCursor>();
+        if (!rows->Start(std::move(records), m_model.Width(), m_model.Height(), why)) return nullptr;
+        return rows;
     }
 
 private:
@@ -90,6 +127,8 @@ public:
         return true;
     }
 
+    std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why) override;
+
 private:
     IImageSource& m_source;
     std::uint32_t m_scale;
@@ -106,6 +145,9 @@ public:
     std::uint64_t Count() const override { return m_picks.size(); }
     bool Decode(std::uint64_t j, std::vector<std::uint8_t>& image, std::string& why) override {
         return j < m_picks.size() && m_source.Decode(m_picks[static_cast<std::size_t>(j)], image, why);
+    }
+    std::unique_ptr<IRowCursor> Rows(std::uint64_t j, std::string& why) override {
+        return j < m_picks.size() ? m_source.Rows(m_picks[static_cast<std::size_t>(j)], why) : nullptr;
     }
 
 private:

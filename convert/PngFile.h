@@ -2,6 +2,7 @@
 // One indexed PNG into a file that replaces its target only once it is whole: a sheet, an
 // image zelview exports on its own.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,5 +27,12 @@ inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t
     std::vector<std::uint8_t> png;
     return ReplaceWithPng(name, pixels, width, height, palette, transparentZero, png);
 }
+
+// The rows `next` gives, one after another, as an indexed PNG of width x height into `name`,
+// for an image too large to hold: with `replace` the file replaces its target only once it
+// is whole; else it is a new file of a series, removed when it could not be written whole.
+bool StreamPng(const std::string& name, bool replace, std::uint32_t width, std::uint32_t height,
+               const picture::Palette& palette, bool transparentZero,
+               const std::function<bool(std::span<std::uint8_t> row)>& next);
 
 }  // namespace convert

@@ -107,6 +107,8 @@ bool SetCurrentFolder(const std::string& path, std::string& why);
 // writing. A file that could not be written in full is removed, so that no half-written
 // file is left to look whole.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Removes the regular file `path` (a half-written one); false when there was none to remove.
+bool RemoveFile(const std::string& path);
 
 // Writes a whole file so that a failure loses nothing: the bytes go to a new file in the
 // same folder, which replaces the target (keeping its permission bits) only once it is

@@ -37,9 +37,13 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
     if (!file) return false;
     const bool written = file->WriteAll(bytes);
     if (file->Close() && written) return true;
-    std::error_code ec;
-    if (IsRegularFile(path)) std::filesystem::remove(PathFromUtf8(path), ec);
+    RemoveFile(path);
     return false;
+}
+
+bool RemoveFile(const std::string& path) {
+    std::error_code ec;
+    return IsRegularFile(path) && std::filesystem::remove(PathFromUtf8(path), ec);
 }
 
 }  // namespace tool

@@ -160,8 +160,19 @@ bool CGifWriter::Add(std::span<const std::uint8_t> pixels) {
     return AddCoded(m_coded);
 }
 
-bool CGifWriter::AddCoded(std::span<const std::uint8_t> coded) {
-    if (!m_gif || !m_ok) return false;
+bool CGifWriter::AddRows(const std::function<bool(std::span<std::uint8_t> row)>& next) {
+    if (!m_gif || !m_ok || !PutFrameHeader()) return m_ok = false;
+    try {
+        std::vector<std::uint8_t> row(m_width);
+        for (std::uint32_t y = 0; y < m_height; ++y)
+            if (!next(row) || EGifPutLine(m_gif, row.data(), static_cast<int>(m_width)) != GIF_OK) return m_ok = false;
+    } catch (const std::bad_alloc&) {
+        return m_ok = false;
+    }
+    return m_ok;
+}
+
+bool CGifWriter::PutFrameHeader() {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
     control.UserInputFlag = false;
@@ -169,11 +180,15 @@ bool CGifWriter::AddCoded(std::span<const std::uint8_t> coded) {
     control.TransparentColor = m_transparentZero ? 0 : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
+    return EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
+           EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(m_width), static_cast<int>(m_height), false, nullptr) == GIF_OK;
+}
+
+bool CGifWriter::AddCoded(std::span<const std::uint8_t> coded) {
+    if (!m_gif || !m_ok) return false;
     // The descriptor (and with it the code size, which giflib writes), then the coded
     // sub-blocks as they are, then the terminator.
-    if (EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-        EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(m_width), static_cast<int>(m_height), false, nullptr) != GIF_OK)
-        return m_ok = false;
+    if (!PutFrameHeader()) return m_ok = false;
     for (std::size_t at = 0; at < coded.size(); at += 1 + std::size_t{coded[at]}) {
         if (coded[at] == 0 || coded.size() - at < 1 + std::size_t{coded[at]} ||
             EGifPutCodeNext(m_gif, coded.data() + at) != GIF_OK)

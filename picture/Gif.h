@@ -37,7 +37,6 @@ struct GifFileType;
 namespace picture {
 
 // Where written bytes go; false when they could not be taken.
-using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The delay between frames, in the hundredths of a second GIF counts, for `fps` frames per
 // second (at least 1 hundredth).
@@ -81,10 +80,16 @@ public:
     bool Add(std::span<const std::uint8_t> pixels);
     // The next frame, as CGifFrameEncoder coded it for this writer's size.
     bool AddCoded(std::span<const std::uint8_t> coded);
+    // The next frame row by row, for a frame too large to hold: `next` fills each row in
+    // turn (width indices). The same bytes as Add of the same pixels.
+    bool AddRows(const std::function<bool(std::span<std::uint8_t> row)>& next);
     // Ends the file. False, when anything failed since Open.
     bool Close();
 
 private:
+    // A frame's graphic control block (its delay, its transparent index) and descriptor.
+    bool PutFrameHeader();
+
     GifFileType* m_gif = nullptr;
     ByteSink m_sink;
     std::uint32_t m_width = 0, m_height = 0;

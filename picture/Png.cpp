@@ -95,7 +95,6 @@ bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& err
 struct Context {
     std::span<const std::uint8_t> file;
     std::size_t offset = 0;
-    std::vector<std::uint8_t>* out = nullptr;
     char message[160] = {};
 };
 
@@ -114,17 +113,6 @@ void OnRead(png_structp png, png_bytep data, png_size_t n) {
     if (ctx.file.size() - ctx.offset < n) png_error(png, "the file is cut short");
     std::memcpy(data, ctx.file.data() + ctx.offset, n);
     ctx.offset += n;
-}
-
-void OnWrite(png_structp png, png_bytep data, png_size_t n) {
-    auto& ctx = *static_cast<Context*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        ctx.out->insert(ctx.out->end(), data, data + n);
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) png_error(png, "memory is short");
 }
 
 void OnFlush(png_structp) {}
@@ -407,8 +395,9 @@ struct WriteStruct {
     ~WriteStruct() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-bool WriteRows(png_structp png, png_infop info, const std::uint8_t* pixels, std::uint32_t width,
-               std::uint32_t height, const png_color* colours, bool transparentZero) {
+// Each libpng call that may fail jumps back here: one function each, with plain data only.
+bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, const png_color* colours,
+                 bool transparentZero) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -430,29 +419,92 @@ bool WriteRows(png_structp png, png_infop info, const std::uint8_t* pixels, std:
         png_set_compression_level(png, Z_BEST_SPEED);
     }
     png_write_info(png, info);
-    for (std::uint32_t y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(pixels + std::size_t{y} * width));
+    return true;
+}
+
+bool WriteOneRow(png_structp png, const std::uint8_t* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_row(png, const_cast<png_bytep>(row));
+    return true;
+}
+
+bool WriteEnd(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_write_end(png, info);
     return true;
 }
 
+void OnSinkWrite(png_structp png, png_bytep data, png_size_t n);
+
 }  // namespace
+
+struct CPngRowWriter::State {
+    WriteStruct ws;
+    Context ctx;
+    ByteSink sink;
+    std::uint32_t width = 0, rowsLeft = 0;
+    bool ok = false;
+};
+
+namespace {
+void OnSinkWrite(png_structp png, png_bytep data, png_size_t n) {
+    auto& state = *static_cast<CPngRowWriter::State*>(png_get_io_ptr(png));
+    if (!state.sink({data, n})) png_error(png, "the bytes cannot be written");
+}
+}  // namespace
+
+CPngRowWriter::CPngRowWriter() = default;
+CPngRowWriter::~CPngRowWriter() = default;
+
+bool CPngRowWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette,
+                         bool transparentZero) {
+    m_state = std::make_unique<State>();
+    State& st = *m_state;
+    st.sink = std::move(sink);
+    st.width = width;
+    st.rowsLeft = height;
+    png_color colours[kPaletteEntries];
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    st.ws.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st.ctx, OnError, OnWarning);
+    if (st.ws.png) st.ws.info = png_create_info_struct(st.ws.png);
+    if (!st.ws.png || !st.ws.info) return false;
+    png_set_write_fn(st.ws.png, &st, OnSinkWrite, OnFlush);
+    st.ok = WriteHeader(st.ws.png, st.ws.info, width, height, colours, transparentZero);
+    return st.ok;
+}
+
+bool CPngRowWriter::Row(std::span<const std::uint8_t> row) {
+    if (!m_state || !m_state->ok || m_state->rowsLeft == 0 || row.size() != m_state->width) {
+        if (m_state) m_state->ok = false;
+        return false;
+    }
+    --m_state->rowsLeft;
+    return m_state->ok = WriteOneRow(m_state->ws.png, row.data());
+}
+
+bool CPngRowWriter::Close() {
+    if (!m_state || !m_state->ok || m_state->rowsLeft != 0) return false;
+    return m_state->ok = WriteEnd(m_state->ws.png, m_state->ws.info);
+}
 
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out) {
     if (pixels.size() != std::size_t{width} * height) return false;
-    png_color colours[kPaletteEntries];
-    for (std::size_t i = 0; i < kPaletteEntries; ++i)
-        colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     out.clear();
-    Context ctx;
-    ctx.out = &out;
-    WriteStruct ws;
-    ws.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
-    if (ws.png) ws.info = png_create_info_struct(ws.png);
-    if (!ws.png || !ws.info) return false;
-    png_set_write_fn(ws.png, &ctx, OnWrite, OnFlush);
-    return WriteRows(ws.png, ws.info, pixels.data(), width, height, colours, transparentZero);
+    bool memory = true;
+    CPngRowWriter writer;
+    const auto sink = [&out, &memory](std::span<const std::uint8_t> bytes) {
+        try {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            return true;
+        } catch (const std::bad_alloc&) {
+            return memory = false;
+        }
+    };
+    if (!writer.Open(sink, width, height, palette, transparentZero)) return false;
+    for (std::uint32_t y = 0; y < height; ++y)
+        if (!writer.Row(pixels.subspan(std::size_t{y} * width, width))) return false;
+    return writer.Close() && memory;
 }
 
 }  // namespace picture

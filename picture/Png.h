@@ -15,6 +15,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +55,31 @@ struct PngPicture {
 // saying why, for anything that is not a whole, well-formed PNG of a kind above: a failed
 // CRC, a file cut short, bytes after its end, a size past the limits.
 bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error);
+
+// Where a writer's bytes go, as they come (a file, a buffer); false when it cannot take them.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// An indexed PNG written row by row into a sink, for an image too large to hold: the same
+// bytes WriteIndexedPng gives for the same rows.
+class CPngRowWriter {
+public:
+    CPngRowWriter();
+    ~CPngRowWriter();
+    CPngRowWriter(const CPngRowWriter&) = delete;
+    CPngRowWriter& operator=(const CPngRowWriter&) = delete;
+
+    // Starts the file of width x height; false when memory is short or the sink refused.
+    bool Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette, bool transparentZero);
+    // The next row, `width` indices. False once anything failed.
+    bool Row(std::span<const std::uint8_t> row);
+    // After the last row: the end of the file. False when anything failed, or rows are missing.
+    bool Close();
+
+    struct State;  // libpng's, behind its callbacks
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 // Encodes width * height indices as an indexed PNG into `out` (replacing what it held).
 // False only when memory is short.
