@@ -235,22 +235,67 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
         for (std::size_t n = 0; n < c.files.size(); ++n)
             std::filesystem::copy_file(foreign + c.files[n] + ".png", "f" + std::to_string(n) + ".png");
         for (const auto& name : c.expected) images.push_back(ReadFile(foreign + name));
-        Streams s;
-        ImportJob job;
-        job.output = "f.zel";
-        job.base = "f";
-        if (c.palette) {
-            job.palette = picture::PaletteFromFile(ReadFile(foreign + c.palette)).palette;
-            job.paletteName = c.palette;
+        // Each file held whole, and each read row by row (twice): the same bank, the same words.
+        std::vector<std::string> said;
+        for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
+            SCOPED_TRACE(streamAbove == 0 ? "row by row" : "held whole");
+            std::filesystem::remove("f.zel");
+            Streams s;
+            ImportJob job;
+            job.output = "f.zel";
+            job.base = "f";
+            job.streamAbove = streamAbove;
+            if (c.palette) {
+                job.palette = picture::PaletteFromFile(ReadFile(foreign + c.palette)).palette;
+                job.paletteName = c.palette;
+            }
+            const bool accepted = !c.expected.empty();
+            EXPECT_EQ(ImportPng(job, s.out, s.err).Complete(), accepted) << s.Err();
+            if (accepted) EXPECT_EQ(ReadFile("f.zel"), MakeBank(static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h), images));
+            else EXPECT_FALSE(Exists("f.zel"));
+            for (const auto& line : c.says) EXPECT_NE(s.Err().find(line), std::string::npos) << line << "\nin:\n" << s.Err();
+            for (const auto& name : c.quiet)
+                EXPECT_EQ(s.Err().find("zeltool: " + name + ":"), std::string::npos) << name << " named in:\n" << s.Err();
+            said.push_back(s.Err());
         }
-        const bool accepted = !c.expected.empty();
-        EXPECT_EQ(ImportPng(job, s.out, s.err).Complete(), accepted) << s.Err();
-        if (accepted) EXPECT_EQ(ReadFile("f.zel"), MakeBank(static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h), images));
-        else EXPECT_FALSE(Exists("f.zel"));
-        for (const auto& line : c.says) EXPECT_NE(s.Err().find(line), std::string::npos) << line << "\nin:\n" << s.Err();
-        for (const auto& name : c.quiet)
-            EXPECT_EQ(s.Err().find("zeltool: " + name + ":"), std::string::npos) << name << " named in:\n" << s.Err();
+        EXPECT_EQ(said[0], said[1]);
     }
+}
+
+// Remapped and dithered, a file read row by row (the error carried from row to row) gives the
+// bank a file held whole gives: a gradient in colours the palette lacks.
+TEST(PngBridge, RowByRowImportRemapsAndDithersAsWhole) {
+    TempDir dir;
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    picture::Palette ramp{};
+    for (unsigned i = 0; i < 256; ++i) {
+        ramp[3 * i] = static_cast<std::uint8_t>(i);
+        ramp[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        ramp[3 * i + 2] = 131;
+    }
+    Bytes pixels(32 * 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(1 + (i % 32) * 7 + (i / 32) * 3);
+    Bytes png;
+    ASSERT_TRUE(picture::WriteIndexedPng(pixels, 32, 16, ramp, false, png));
+    WriteFile("f0.png", png);
+    std::vector<Bytes> banks;
+    for (const bool dither : {false, true})
+        for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
+            Streams s;
+            ImportJob job;
+            job.output = "f.zel";
+            job.base = "f";
+            job.streamAbove = streamAbove;
+            job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
+            job.paletteName = "colours.pal";
+            job.colours = {true, dither};
+            ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
+            EXPECT_NE(s.Err().find("moved to their nearest palette colour"), std::string::npos) << s.Err();
+            banks.push_back(ReadFile("f.zel"));
+        }
+    EXPECT_EQ(banks[0], banks[1]);
+    EXPECT_EQ(banks[2], banks[3]);
+    EXPECT_NE(banks[0], banks[2]) << "the dither changed some pixels";
 }
 
 // A sheet follows the same rules over its cells: ImageMagick's PNG8 of an exported file, cut

@@ -1,6 +1,7 @@
 #include "convert/Import.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "bank/BankWriter.h"
@@ -40,14 +41,25 @@ struct Pending {
     std::vector<std::string> notes;  // how its indices were obtained, when not as stored
 };
 
-// How many files a batch holds.
+// How many files a batch holds, and at most how many of their bytes (the first file always).
 constexpr std::size_t kBatch = 128;
+constexpr std::size_t kBatchBytes = std::size_t{16} << 20;
+
+// A PNG file's sides, from its IHDR chunk, where its first bytes hold them.
+std::optional<std::uint64_t> PixelsOf(std::span<const std::uint8_t> file) {
+    if (file.size() < 24 || !std::equal(picture::kPngSignature.begin(), picture::kPngSignature.end(), file.begin()))
+        return std::nullopt;
+    const auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{file[at]} << 24) | (std::uint32_t{file[at + 1]} << 16) | (std::uint32_t{file[at + 2]} << 8) | file[at + 3];
+    };
+    return std::uint64_t{be32(16)} * be32(20);
+}
 
 // The decoding side: every file of the series in order, into the bank while all are accepted.
 struct SeriesBank {
     const ImportJob& job;
     std::uint64_t count;
-    bank::CBankWriter bank;
+    std::optional<bank::CBankWriter> bank;  // open once the first file is accepted
     picture::PngPicture picture;
     picture::IndexedImage image;
     picture::ColourReport report;
@@ -63,6 +75,8 @@ struct SeriesBank {
             return;
         }
         report = {};
+        const auto pixels = PixelsOf(p.file->Bytes());
+        if (pixels && *pixels > job.streamAbove) return TakeRows(p);
         std::string why;
         if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) {
             report.error = why;
@@ -72,14 +86,7 @@ struct SeriesBank {
             return;
         }
         std::optional<picture::CColourRules> own;
-        if (!rules) {
-            own = picture::CColourRules::OwnColours(picture, p.name, job.colours, report);
-            if (!own) {
-                p.refusal = Refusal(p.name, report);
-                accepted = false;
-                return;
-            }
-        }
+        if (!OwnRules(p, picture, own)) return;
         if (!(rules ? *rules : *own).GiveIndices(picture, image, report)) {
             p.refusal = Refusal(p.name, report);
             accepted = false;
@@ -89,22 +96,104 @@ struct SeriesBank {
         if (first.empty()) {
             first = p.name;
             if (!rules) rules = std::move(own);
-            if (!bank.Open(job.output, image.width, image.height, count)) {
-                fatal = FileNote(NoteKind::kCannotWrite, job.output);
-                return;
-            }
-        } else if (image.width != bank.Width() || image.height != bank.Height()) {
-            Note n = FileNote(NoteKind::kWrongSize, p.name);
-            n.width = image.width;
-            n.height = image.height;
-            n.expectedWidth = bank.Width();
-            n.expectedHeight = bank.Height();
-            n.other = first;
-            p.refusal = std::move(n);
-            accepted = false;
+            if (!OpenBank(image.width, image.height)) return;
+        } else if (!SizeFits(p, image.width, image.height)) {
             return;
         }
-        if (accepted && !bank.Add(image.pixels)) fatal = FileNote(NoteKind::kBankTooLarge, job.output);
+        if (accepted && !bank->Add(image.pixels)) fatal = FileNote(NoteKind::kBankTooLarge, job.output);
+    }
+
+    // Without the job's palette, the first file's own colours are the target; false, with
+    // the refusal, for a file of colours, which has none.
+    bool OwnRules(Pending& p, const picture::PngPicture& file, std::optional<picture::CColourRules>& own) {
+        if (rules) return true;
+        own = picture::CColourRules::OwnColours(file, p.name, job.colours, report);
+        if (own) return true;
+        p.refusal = Refusal(p.name, report);
+        accepted = false;
+        return false;
+    }
+
+    bool OpenBank(std::uint32_t width, std::uint32_t height) {
+        bank.emplace();
+        if (bank->Open(job.output, width, height, count)) return true;
+        fatal = FileNote(NoteKind::kCannotWrite, job.output);
+        return false;
+    }
+
+    // Whether a file after the first has the first's size; if not, it is refused.
+    bool SizeFits(Pending& p, std::uint32_t width, std::uint32_t height) {
+        if (width == bank->Width() && height == bank->Height()) return true;
+        Note n = FileNote(NoteKind::kWrongSize, p.name);
+        n.width = width;
+        n.height = height;
+        n.expectedWidth = bank->Width();
+        n.expectedHeight = bank->Height();
+        n.other = first;
+        p.refusal = std::move(n);
+        accepted = false;
+        return false;
+    }
+
+    void RefuseFile(Pending& p, const std::string& why) {
+        report.error = why;
+        report.refused = picture::Refused::kFile;
+        p.refusal = Refusal(p.name, report);
+        accepted = false;
+    }
+
+    // A file too large to hold, read row by row twice: first for what the rules need of the
+    // whole file (the indices an indexed file uses; whether a file of colours has a pixel
+    // less than opaque), then for each row's indices, which go into the bank as they come.
+    void TakeRows(Pending& p) {
+        std::string why;
+        picture::PngPicture header;
+        picture::CPngRowReader reader;
+        if (!reader.Open(p.file->Bytes(), {}, header, why)) return RefuseFile(p, why);
+        std::vector<std::uint8_t> row(reader.RowBytes()), out(header.width);
+        std::array<bool, picture::kPaletteEntries> used{};
+        for (std::uint32_t y = 0; y < header.height; ++y) {
+            if (!reader.NextRow(row, why)) return RefuseFile(p, why);
+            if (header.colour) {
+                for (std::size_t i = 3; i < row.size() && !header.transparency; i += 4) header.transparency = row[i] != 0xFF;
+            } else {
+                for (const std::uint8_t e : row) used[e] = true;
+            }
+        }
+        std::optional<picture::CColourRules> own;
+        if (!OwnRules(p, header, own)) return;
+        picture::CColourRules& given = rules ? *rules : *own;
+        const bool firstFile = first.empty();
+        // The first accepted file makes the bank; a later one of another size is refused
+        // after its colours, as a file held whole is.
+        if (firstFile && !OpenBank(header.width, header.height)) return;
+        const bool sizeFits = firstFile || (header.width == bank->Width() && header.height == bank->Height());
+        bool write = accepted && sizeFits && bank->BeginImage();
+        picture::CPngRowReader again;
+        const bool transparency = header.transparency;  // the whole file's, from the first pass
+        if (!again.Open(p.file->Bytes(), {}, header, why)) return RefuseFile(p, why);
+        header.transparency = transparency;
+        given.Begin(header, used, report);
+        for (std::uint32_t y = 0; y < header.height; ++y) {
+            if (!again.NextRow(row, why)) return RefuseFile(p, why);
+            if (!given.Row(y, row, out, report)) {
+                p.refusal = Refusal(p.name, report);
+                accepted = false;
+                // The bank made for a refused first file is not the one the series makes.
+                if (firstFile) bank.reset();
+                return;
+            }
+            if (write) write = bank->AddRow(out);
+        }
+        given.End(report);
+        p.notes = std::move(report.notes);
+        if (firstFile) {
+            first = p.name;
+            if (!rules) rules = std::move(own);
+        } else if (!SizeFits(p, header.width, header.height)) {
+            return;
+        }
+        if (accepted && !(write && bank->EndImage())) fatal = FileNote(NoteKind::kBankTooLarge, job.output);
     }
 };
 
@@ -133,13 +222,17 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     std::size_t filled[2] = {0, 0};
     std::uint64_t next = range.lo;  // the first file not yet read
     const auto read = [&](int b) {
-        filled[b] = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, range.hi - next + 1));
-        for (std::size_t i = 0; i < filled[b]; ++i, ++next) {
+        const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, range.hi - next + 1));
+        std::size_t bytes = 0;
+        filled[b] = 0;
+        for (std::size_t i = 0; i < most && (i == 0 || bytes < kBatchBytes); ++i, ++next) {
             Pending& p = batches[b][i];
             p.name = tool::SeriesName(job.base, static_cast<std::uint32_t>(next), kPngExtension);
             p.file = tool::ReadWholeFile(p.name);
             p.refusal.reset();
             if (!p.file) p.refusal = UnreadableNote(p.name);
+            else bytes += p.file->Size();
+            ++filled[b];
         }
     };
     tool::CWorker worker;
@@ -166,8 +259,8 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
             return outcome;  // nothing written: the bank is not committed
         }
     }
-    if (!series.accepted) return outcome;
-    if (!series.bank.Commit()) {
+    if (!series.accepted || !series.bank) return outcome;
+    if (!series.bank->Commit()) {
         notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
         return outcome;
     }

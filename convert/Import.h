@@ -28,6 +28,9 @@ struct ImportJob {
     std::optional<picture::Palette> palette;
     std::string paletteName;
     picture::ColourOptions colours;  // remap, dither
+    // A file of a series of more pixels than this is read row by row, twice (the first pass
+    // for what the rules need of the whole file), never held whole (tests: 0, every file).
+    std::uint64_t streamAbove = std::uint64_t{1} << 22;
 };
 
 Outcome Import(const ImportJob& job, const JobControl& control = {});

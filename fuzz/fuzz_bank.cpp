@@ -1,10 +1,12 @@
 // The bank check and dump of an arbitrary file: no read outside the file, no write outside
 // the image, and every raw file counted as dumped is there with width x height bytes. Then
-// its repair: what it writes is a sound bank of exactly the images found whole.
+// its repair: what it writes is a sound bank of exactly the images found whole; and its
+// export, whose files are the same held whole or written row by row.
 #include <cstddef>
 #include <cstdint>
 
 #include "bank/BankDamage.h"
+#include "convert/Export.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/HeadlessWindow.h"
 #include "zel/ZelFormat.h"
@@ -40,6 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::Check(message.rfind(std::to_string(files) + " raw files from ", 0) == 0, "the count is not the files written");
+
+    // Its first images exported as PNG files, held whole and row by row: the same files.
+    if (checked && header) {
+        std::vector<std::uint8_t> pngs[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            convert::ExportJob job;
+            job.bank = "b.zel";
+            job.base = "p";
+            job.to = dlg.m_nTo;
+            job.palette = picture::GrayscalePalette();
+            job.streamAbove = pass == 0 ? convert::kStreamPixels : 0;
+            convert::ExportBank(job);
+            for (std::uint32_t j = 0; j <= dlg.m_nTo; ++j) {
+                const std::string name = "p" + std::to_string(j) + ".png";
+                const auto png = fuzz::ReadBytes(name);
+                pngs[pass].insert(pngs[pass].end(), png.begin(), png.end());
+                pngs[pass].push_back(std::filesystem::exists(name) ? 1 : 0);
+                std::filesystem::remove(name);
+            }
+        }
+        fuzz::Check(pngs[0] == pngs[1], "the export row by row differs");
+    }
 
     bank::CBankReader reader;
     fuzz::Check(reader.Open("b.zel"), "the bank cannot be opened again");

@@ -2,7 +2,8 @@
 // first (so that the fuzzer reaches past the CRC checks into the image data), bit 1 gives a
 // palette to hold the colours against, bit 2 remaps colours it lacks, bit 3 dithers. Import
 // builds a bank only from a file that the reader and the colour rules accept, and that bank
-// holds exactly the indices they gave; a refused file leaves no bank behind.
+// holds exactly the indices they gave; a refused file leaves no bank behind. Read row by row
+// (as a file too large to hold is), it gives the same bank.
 #include <zlib.h>
 
 #include <cstddef>
@@ -62,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.palette = palette;
     job.colours = options;
     const bool imported = zeltool::ImportPng(job, sink, sink).Complete();
-    std::fclose(sink);
     fuzz::Check(imported == read, "import and the reader disagree");
     const auto bank = fuzz::ReadBytes("f.zel");
+    // The same file read row by row, twice, as a file too large to hold is: the same bank.
+    std::remove("f.zel");
+    job.streamAbove = 0;
+    const bool streamed = zeltool::ImportPng(job, sink, sink).Complete();
+    std::fclose(sink);
+    fuzz::Check(streamed == imported && fuzz::ReadBytes("f.zel") == bank, "the row by row import differs");
     if (!imported) {
         fuzz::Check(bank.empty(), "a refused file left a bank");
         return 0;

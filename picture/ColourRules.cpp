@@ -195,125 +195,145 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     image.width = picture.width;
     image.height = picture.height;
     const std::size_t count = std::size_t{picture.width} * picture.height;
-    if (picture.colour) {
-        if (picture.samples.size() != count * 4) {
-            report.error = "its pixels do not fill its size";
-            report.refused = Refused::kFile;
-            return false;
-        }
-        image.pixels.resize(count);
-        if (!m_options.remap || !m_options.dither) return ByColour(picture, image, report);
-        std::vector<std::uint32_t> noted;
-        if (!Dither(picture, image, report, noted)) return false;
-        NoteMoves(report);
-        return true;
-    }
-    if (picture.samples.size() != count) {
+    const std::size_t channels = picture.colour ? 4 : 1;
+    if (picture.samples.size() != count * channels) {
         report.error = "its pixels do not fill its size";
         report.refused = Refused::kFile;
         return false;
     }
+    std::array<bool, kPaletteEntries> used{};
+    if (!picture.colour)
+        for (const std::uint8_t e : picture.samples) used[e] = true;
+    if (!Begin(picture, used, report)) return false;
+    image.pixels.resize(count);
+    const std::size_t w = picture.width;
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        if (!Row(y, std::span(picture.samples).subspan(y * w * channels, w * channels), std::span(image.pixels).subspan(y * w, w),
+                 report))
+            return false;
+    End(report);
+    return true;
+}
 
+bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPaletteEntries>& used, ColourReport& report) {
+    report = {};
+    RowState& r = m_rows;
+    r = RowState{};
+    r.width = header.width;
+    r.transparency = header.transparency;
+    r.colours = header.colours;
+    r.alpha = header.alpha;
+    if (header.colour) {
+        r.mode = m_options.remap && m_options.dither ? RowMode::kDitherColours : RowMode::kByColour;
+        if (r.mode == RowMode::kDitherColours) StartDither(header.width);
+        return true;
+    }
     // The fast path: every used index means the target's colour at that index.
-    const Agreement& agreement = AgreementOf(picture);
-    std::array<std::uint8_t, kPaletteEntries> used{};
+    const Agreement& agreement = AgreementOf(header);
     bool stored = agreement.all;
     if (!stored) {
-        for (const std::uint8_t e : picture.samples) used[e] = 1;
         std::uint8_t differs = 0;
-        for (std::size_t e = 0; e < kPaletteEntries; ++e) differs = static_cast<std::uint8_t>(differs | (used[e] & agreement.differs[e]));
+        for (std::size_t e = 0; e < kPaletteEntries; ++e)
+            differs = static_cast<std::uint8_t>(differs | ((used[e] ? 1 : 0) & agreement.differs[e]));
         stored = differs == 0;
     }
     if (stored) {
-        image.pixels.assign(picture.samples.begin(), picture.samples.end());
+        r.mode = RowMode::kStored;
         report.how = IndexSource::kStored;
         return true;
     }
-
     // By colour, entry by entry; a refused entry is named at its first pixel.
-    std::array<std::uint8_t, kPaletteEntries> map{};
-    std::array<std::string, kPaletteEntries> refused;
-    std::array<Refused, kPaletteEntries> refusedAs{};
-    std::array<std::uint32_t, kPaletteEntries> refusedColour{};
-    std::array<bool, kPaletteEntries> moved{};
-    std::vector<std::uint32_t> noted;
-    std::vector<std::size_t> clear;  // see-through entries other than 0
-    std::size_t matched = 0;
-    bool renumbered = false, anyMoved = false;
+    r.mode = RowMode::kMapped;
+    bool anyMoved = false;
     for (std::size_t e = 0; e < kPaletteEntries; ++e) {
         if (!used[e]) continue;
-        const std::uint8_t a = picture.alpha[e];
-        const std::uint32_t rgb = e < picture.entries ? Rgb(&picture.colours[3 * e]) : 0;
-        if (e >= picture.entries) {
-            refused[e] = "has index " + std::to_string(e) + ", past the " + std::to_string(picture.entries) +
-                         " colours of the file's palette";
-            refusedAs[e] = Refused::kPastPalette;
+        const std::uint8_t a = header.alpha[e];
+        const std::uint32_t rgb = e < header.entries ? Rgb(&header.colours[3 * e]) : 0;
+        if (e >= header.entries) {
+            r.refused[e] = "has index " + std::to_string(e) + ", past the " + std::to_string(header.entries) +
+                           " colours of the file's palette";
+            r.refusedAs[e] = Refused::kPastPalette;
         } else if (a == 0 || (m_options.remap && a < kOpaqueFrom)) {
-            map[e] = 0;
-            if (e != 0) clear.push_back(e);
+            r.map[e] = 0;
+            if (e != 0) r.clear.push_back(e);
         } else if (a != kOpaque && !m_options.remap) {
-            refused[e] = Hex((rgb << 8) | a, 8) + " is partly transparent";
-            refusedAs[e] = Refused::kPartlyTransparent;
-            refusedColour[e] = (rgb << 8) | a;
+            r.refused[e] = Hex((rgb << 8) | a, 8) + " is partly transparent";
+            r.refusedAs[e] = Refused::kPartlyTransparent;
+            r.refusedColour[e] = (rgb << 8) | a;
         } else {
-            switch (Resolve(rgb, picture.transparency, map[e], report, noted)) {
-                case Verdict::kExact: ++matched; break;
-                case Verdict::kMoved: moved[e] = anyMoved = true; break;
+            switch (Resolve(rgb, header.transparency, r.map[e], report, r.noted)) {
+                case Verdict::kExact: ++r.matched; break;
+                case Verdict::kMoved: r.moved[e] = anyMoved = true; break;
                 case Verdict::kOnlyBackground:
-                    refused[e] = Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour";
-                    refusedAs[e] = Refused::kOnlyBackground;
-                    refusedColour[e] = rgb;
+                    r.refused[e] = Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour";
+                    r.refusedAs[e] = Refused::kOnlyBackground;
+                    r.refusedColour[e] = rgb;
                     break;
                 case Verdict::kMissing:
-                    refused[e] = Hex(rgb, 6) + " is not in the palette";
-                    refusedAs[e] = Refused::kNotInPalette;
-                    refusedColour[e] = rgb;
+                    r.refused[e] = Hex(rgb, 6) + " is not in the palette";
+                    r.refusedAs[e] = Refused::kNotInPalette;
+                    r.refusedColour[e] = rgb;
                     break;
             }
-            renumbered = renumbered || map[e] != e;
+            r.renumbered = r.renumbered || r.map[e] != e;
         }
     }
-    for (std::size_t p = 0; p < count; ++p) {
-        const std::uint8_t e = picture.samples[p];
-        if (!refused[e].empty())
-            return Refuse(report, static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width),
-                          refusedAs[e], refusedColour[e], refused[e]);
-    }
-    image.pixels.resize(count);
     if (anyMoved && m_options.dither) {
-        // Error diffusion works on pixels, not entries: the picture as colours.
-        PngPicture colours;
-        colours.width = picture.width;
-        colours.height = picture.height;
-        colours.colour = true;
-        colours.transparency = picture.transparency;
-        colours.samples.resize(count * 4);
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::uint8_t e = picture.samples[p];
-            std::copy_n(&picture.colours[3 * e], 3, &colours.samples[4 * p]);
-            colours.samples[4 * p + 3] = picture.alpha[e];
+        // Error diffusion works on pixels, not entries: each row as colours.
+        r.mode = RowMode::kDitherIndexed;
+        r.rgba.resize(std::size_t{header.width} * 4);
+        StartDither(header.width);
+    }
+    return true;
+}
+
+bool CColourRules::Row(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out,
+                       ColourReport& report) {
+    RowState& r = m_rows;
+    const std::size_t w = r.width;
+    switch (r.mode) {
+        case RowMode::kStored: std::copy(samples.begin(), samples.end(), out.begin()); return true;
+        case RowMode::kByColour: return ByColourRow(y, samples, out, report);
+        case RowMode::kDitherColours: return DitherRow(y, samples, out, report);
+        case RowMode::kMapped:
+        case RowMode::kDitherIndexed: break;
+    }
+    for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t e = samples[x];
+        if (!r.refused[e].empty())
+            return Refuse(report, static_cast<std::uint32_t>(x), y, r.refusedAs[e], r.refusedColour[e], r.refused[e]);
+    }
+    if (r.mode == RowMode::kDitherIndexed) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint8_t e = samples[x];
+            std::copy_n(&r.colours[3 * e], 3, &r.rgba[4 * x]);
+            r.rgba[4 * x + 3] = r.alpha[e];
         }
-        if (!Dither(colours, image, report, noted)) return false;
-    } else {
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::uint8_t e = picture.samples[p];
-            image.pixels[p] = map[e];
-            if (moved[e]) {
-                ++report.moved;
-                report.largest = std::max<double>(report.largest, NearestOf(Rgb(&picture.colours[3 * e])).distance);
-            }
+        return DitherRow(y, r.rgba, out, report);
+    }
+    for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t e = samples[x];
+        out[x] = r.map[e];
+        if (r.moved[e]) {
+            ++report.moved;
+            report.largest = std::max<double>(report.largest, NearestOf(Rgb(&r.colours[3 * e])).distance);
         }
     }
-    if (!clear.empty())
-        report.notes.insert(report.notes.begin(), (clear.size() == 1 ? "its entry " : "its entries ") + List(clear) +
-                                                      (clear.size() == 1 ? " is see-through: its" : " are see-through: their") +
+    return true;
+}
+
+void CColourRules::End(ColourReport& report) {
+    RowState& r = m_rows;
+    if (r.mode == RowMode::kStored) return;
+    if (!r.clear.empty())
+        report.notes.insert(report.notes.begin(), (r.clear.size() == 1 ? "its entry " : "its entries ") + List(r.clear) +
+                                                      (r.clear.size() == 1 ? " is see-through: its" : " are see-through: their") +
                                                       " pixels take index 0, the background");
-    if (renumbered && matched > 0)
-        report.notes.insert(report.notes.begin(), "its palette is in another order; " + std::to_string(matched) +
-                                                      (matched == 1 ? " colour" : " colours") + " matched to " + m_name +
+    if (r.renumbered && r.matched > 0)
+        report.notes.insert(report.notes.begin(), "its palette is in another order; " + std::to_string(r.matched) +
+                                                      (r.matched == 1 ? " colour" : " colours") + " matched to " + m_name +
                                                       " by colour");
     NoteMoves(report);
-    return true;
 }
 
 const CColourRules::Agreement& CColourRules::AgreementOf(const PngPicture& picture) {
@@ -339,34 +359,34 @@ const CColourRules::Agreement& CColourRules::AgreementOf(const PngPicture& pictu
     return a;
 }
 
-bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report) {
-    std::vector<std::uint32_t> noted;
-    const std::size_t count = image.pixels.size();
-    const auto place = [&](std::size_t p, Refused kind, std::uint32_t colour, const std::string& what) {
-        return Refuse(report, static_cast<std::uint32_t>(p % picture.width), static_cast<std::uint32_t>(p / picture.width), kind,
-                      colour, what);
+bool CColourRules::ByColourRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out,
+                               ColourReport& report) {
+    const bool transparency = m_rows.transparency;
+    const std::size_t w = m_rows.width;
+    const auto place = [&](std::size_t x, Refused kind, std::uint32_t colour, const std::string& what) {
+        return Refuse(report, static_cast<std::uint32_t>(x), y, kind, colour, what);
     };
-    for (std::size_t p = 0; p < count; ++p) {
-        const std::uint8_t* px = &picture.samples[4 * p];
+    for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t* px = &samples[4 * x];
         const std::uint8_t a = px[3];
         if (a == 0 || (m_options.remap && a < kOpaqueFrom)) {
-            image.pixels[p] = 0;
+            out[x] = 0;
             continue;
         }
         const std::uint32_t rgb = Rgb(px);
         if (a != kOpaque && !m_options.remap)
-            return place(p, Refused::kPartlyTransparent, (rgb << 8) | a, Hex((rgb << 8) | a, 8) + " is partly transparent");
+            return place(x, Refused::kPartlyTransparent, (rgb << 8) | a, Hex((rgb << 8) | a, 8) + " is partly transparent");
         // Each colour is resolved once (for a series, once in all its files); what a file's
         // notes say of a duplicate is said again in each file that has it.
-        const std::uint32_t key = ((rgb << 1) | (picture.transparency ? 1u : 0u)) + 1;
+        const std::uint32_t key = ((rgb << 1) | (transparency ? 1u : 0u)) + 1;
         Resolved& slot = m_resolved[(key * 2654435761u) >> (32 - kResolvedBits)];
         if (slot.key != key) {
             slot.key = key;
-            slot.verdict = Resolve(rgb, picture.transparency, slot.index, report, noted);
+            slot.verdict = Resolve(rgb, transparency, slot.index, report, m_rows.noted);
             slot.distance = slot.verdict == Verdict::kMoved ? NearestOf(rgb).distance : 0;
         } else if (slot.verdict == Verdict::kExact && m_exact.find(rgb)->second.several &&
-                   std::find(noted.begin(), noted.end(), rgb) == noted.end()) {
-            noted.push_back(rgb);
+                   std::find(m_rows.noted.begin(), m_rows.noted.end(), rgb) == m_rows.noted.end()) {
+            m_rows.noted.push_back(rgb);
             report.notes.push_back(DuplicateNote(rgb, slot.index));
         }
         switch (slot.verdict) {
@@ -376,13 +396,12 @@ bool CColourRules::ByColour(const PngPicture& picture, IndexedImage& image, Colo
                 report.largest = std::max<double>(report.largest, slot.distance);
                 break;
             case Verdict::kOnlyBackground:
-                return place(p, Refused::kOnlyBackground, rgb,
+                return place(x, Refused::kOnlyBackground, rgb,
                              Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour");
-            case Verdict::kMissing: return place(p, Refused::kNotInPalette, rgb, Hex(rgb, 6) + " is not in the palette");
+            case Verdict::kMissing: return place(x, Refused::kNotInPalette, rgb, Hex(rgb, 6) + " is not in the palette");
         }
-        image.pixels[p] = slot.index;
+        out[x] = slot.index;
     }
-    NoteMoves(report);
     return true;
 }
 
@@ -393,62 +412,66 @@ std::uint8_t CColourRules::NearestLinear(const float linear[3]) {
 }
 
 // Floyd-Steinberg in linear light, left to right on even rows and right to left on odd
-// ones. Only pixels whose colour the target lacks take and pass on error.
-bool CColourRules::Dither(const PngPicture& picture, IndexedImage& image, ColourReport& report,
-                          std::vector<std::uint32_t>& noted) {
-    const std::size_t w = picture.width, h = picture.height;
-    // Two rows of error, each with a pixel of room at both ends.
-    std::vector<float> here(3 * (w + 2)), below(3 * (w + 2));
-    for (std::size_t y = 0; y < h; ++y) {
-        std::fill(below.begin(), below.end(), 0.0f);
-        const bool forward = y % 2 == 0;
-        for (std::size_t step = 0; step < w; ++step) {
-            const std::size_t x = forward ? step : w - 1 - step;
-            const std::size_t p = y * w + x;
-            const std::uint8_t* px = &picture.samples[4 * p];
-            if (px[3] < kOpaqueFrom) {
-                image.pixels[p] = 0;
-                continue;
-            }
-            const std::uint32_t rgb = Rgb(px);
-            std::uint8_t index = 0;
-            const auto it = m_exact.find(rgb);
-            if (it != m_exact.end() && (!picture.transparency || it->second.lowest != 0 || it->second.others)) {
-                Resolve(rgb, picture.transparency, index, report, noted);
-                image.pixels[p] = index;
-                continue;
-            }
-            if (m_entries < 2) {
-                return Refuse(report, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), Refused::kNotInPalette, rgb,
-                              Hex(rgb, 6) + " is not in the palette");
-            }
-            float* e = &here[3 * (x + 1)];
-            // The colour is chosen for the value clamped to what can be shown; the error
-            // passed on is the whole of it, so that none is lost at the ends of the range.
-            float source[3], wanted[3], shown[3];
-            LinearOf(rgb, source);
-            for (int c = 0; c < 3; ++c) {
-                wanted[c] = source[c] + e[c];
-                shown[c] = std::clamp(wanted[c], 0.0f, 1.0f);
-            }
-            index = NearestLinear(shown);
-            image.pixels[p] = index;
-            float lab[3];
-            OklabFromLinear(source, lab);
-            ++report.moved;
-            report.largest = std::max<double>(report.largest, Distance(lab, &m_lab[3 * index]));
-            const std::ptrdiff_t ahead = forward ? 1 : -1;
-            const std::size_t at = x + 1;
-            for (int c = 0; c < 3; ++c) {
-                const float error = wanted[c] - m_linear[3 * index + static_cast<std::size_t>(c)];
-                here[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + ahead) + static_cast<std::size_t>(c)] += error * 7 / 16;
-                below[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - ahead) + static_cast<std::size_t>(c)] += error * 3 / 16;
-                below[3 * at + static_cast<std::size_t>(c)] += error * 5 / 16;
-                below[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + ahead) + static_cast<std::size_t>(c)] += error * 1 / 16;
-            }
+// ones. Only pixels whose colour the target lacks take and pass on error. Two rows of error
+// are kept, each with a pixel of room at both ends.
+void CColourRules::StartDither(std::size_t width) {
+    m_rows.here.assign(3 * (width + 2), 0.0f);
+    m_rows.below.assign(3 * (width + 2), 0.0f);
+}
+
+bool CColourRules::DitherRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out,
+                             ColourReport& report) {
+    const std::size_t w = m_rows.width;
+    const bool transparency = m_rows.transparency;
+    std::vector<float>& here = m_rows.here;
+    std::vector<float>& below = m_rows.below;
+    std::fill(below.begin(), below.end(), 0.0f);
+    const bool forward = y % 2 == 0;
+    for (std::size_t step = 0; step < w; ++step) {
+        const std::size_t x = forward ? step : w - 1 - step;
+        const std::uint8_t* px = &samples[4 * x];
+        if (px[3] < kOpaqueFrom) {
+            out[x] = 0;
+            continue;
         }
-        std::swap(here, below);
+        const std::uint32_t rgb = Rgb(px);
+        std::uint8_t index = 0;
+        const auto it = m_exact.find(rgb);
+        if (it != m_exact.end() && (!transparency || it->second.lowest != 0 || it->second.others)) {
+            Resolve(rgb, transparency, index, report, m_rows.noted);
+            out[x] = index;
+            continue;
+        }
+        if (m_entries < 2) {
+            return Refuse(report, static_cast<std::uint32_t>(x), y, Refused::kNotInPalette, rgb,
+                          Hex(rgb, 6) + " is not in the palette");
+        }
+        float* e = &here[3 * (x + 1)];
+        // The colour is chosen for the value clamped to what can be shown; the error
+        // passed on is the whole of it, so that none is lost at the ends of the range.
+        float source[3], wanted[3], shown[3];
+        LinearOf(rgb, source);
+        for (int c = 0; c < 3; ++c) {
+            wanted[c] = source[c] + e[c];
+            shown[c] = std::clamp(wanted[c], 0.0f, 1.0f);
+        }
+        index = NearestLinear(shown);
+        out[x] = index;
+        float lab[3];
+        OklabFromLinear(source, lab);
+        ++report.moved;
+        report.largest = std::max<double>(report.largest, Distance(lab, &m_lab[3 * index]));
+        const std::ptrdiff_t ahead = forward ? 1 : -1;
+        const std::size_t at = x + 1;
+        for (int c = 0; c < 3; ++c) {
+            const float error = wanted[c] - m_linear[3 * index + static_cast<std::size_t>(c)];
+            here[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + ahead) + static_cast<std::size_t>(c)] += error * 7 / 16;
+            below[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - ahead) + static_cast<std::size_t>(c)] += error * 3 / 16;
+            below[3 * at + static_cast<std::size_t>(c)] += error * 5 / 16;
+            below[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + ahead) + static_cast<std::size_t>(c)] += error * 1 / 16;
+        }
     }
+    std::swap(here, below);
     return true;
 }
 

@@ -79,6 +79,15 @@ public:
     // Remapped colours are remembered, so that a series pays for each nearest search once.
     bool GiveIndices(const PngPicture& picture, IndexedImage& image, ColourReport& report);
 
+    // The same a row at a time, for a picture too large to hold (the same indices, notes and
+    // refusals): Begin with what the file is (`header`: its samples need not be there, its
+    // transparency must be the whole file's) and, for an indexed file, the indices its
+    // pixels use; then Row for each row in order (false, with the refusal, at the first
+    // refused pixel); then End, which adds the notes that sum up the file.
+    bool Begin(const PngPicture& header, const std::array<bool, kPaletteEntries>& used, ColourReport& report);
+    bool Row(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out, ColourReport& report);
+    void End(ColourReport& report);
+
     const std::string& Name() const { return m_name; }
 
 private:
@@ -98,11 +107,35 @@ private:
                     std::vector<std::uint32_t>& noted);
     Nearest NearestOf(std::uint32_t rgb);
     std::uint8_t NearestLinear(const float linear[3]);
-    bool ByColour(const PngPicture& picture, IndexedImage& image, ColourReport& report);
-    bool Dither(const PngPicture& picture, IndexedImage& image, ColourReport& report, std::vector<std::uint32_t>& noted);
+    bool ByColourRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out, ColourReport& report);
+    void StartDither(std::size_t width);
+    bool DitherRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out, ColourReport& report);
     bool Refuse(ColourReport& report, std::uint32_t x, std::uint32_t y, Refused kind, std::uint32_t colour,
                 const std::string& what) const;
     std::string DuplicateNote(std::uint32_t rgb, std::uint8_t taken) const;
+
+    // What Begin decided for the file whose rows come, and what the rows carry along.
+    enum class RowMode { kStored, kMapped, kDitherIndexed, kByColour, kDitherColours };
+    struct RowState {
+        RowMode mode = RowMode::kStored;
+        std::size_t width = 0;
+        bool transparency = false;
+        Palette colours{};
+        std::array<std::uint8_t, kPaletteEntries> alpha{};
+        // An indexed file's entries: their index, or why they are refused, and whether moved.
+        std::array<std::uint8_t, kPaletteEntries> map{};
+        std::array<std::string, kPaletteEntries> refused;
+        std::array<Refused, kPaletteEntries> refusedAs{};
+        std::array<std::uint32_t, kPaletteEntries> refusedColour{};
+        std::array<bool, kPaletteEntries> moved{};
+        std::vector<std::size_t> clear;  // see-through entries other than 0
+        std::size_t matched = 0;
+        bool renumbered = false;
+        std::vector<std::uint32_t> noted;  // colours whose duplicate note was given
+        std::vector<std::uint8_t> rgba;    // an indexed row as colours, for the dither
+        std::vector<float> here, below;    // the dither's two rows of error
+    };
+    RowState m_rows;
 
     Palette m_colours;
     std::size_t m_entries;

@@ -33,7 +33,7 @@ std::string ChunkName(const std::uint8_t* type) {
 // Gives the first chunk's IHDR fields and the bytes of image data.
 struct Scan {
     std::uint32_t width = 0, height = 0;
-    std::uint8_t bitDepth = 0, colourType = 0;
+    std::uint8_t bitDepth = 0, colourType = 0, interlace = 0;
     std::uint64_t idatBytes = 0;
     bool transparency = false;  // a tRNS chunk
 };
@@ -76,6 +76,7 @@ bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& err
             scan.height = LoadBigEndian32(data + 4);
             scan.bitDepth = data[8];
             scan.colourType = data[9];
+            scan.interlace = data[12];
             first = false;
         }
         at += kChunkOverhead + length;
@@ -192,70 +193,47 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+bool ReadOneRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+bool ReadEnd(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_end(png, info);
+    return true;
+}
+
 struct ReadStruct {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// A file of colours of its own (Widened): its rows as stored, then each pixel as R, G, B, A.
-bool ReadWidened(png_structp png, png_infop info, const Scan& scan, unsigned samples, const Layout& layout,
-                 const Context& ctx, PngPicture& picture, std::string& error) {
-    Widened w;
-    w.depth = scan.bitDepth;
-    w.channels = samples;
-    const std::size_t bytes = w.depth == 16 ? 2 : 1;
-    if (layout.rowBytes != std::size_t{scan.width} * samples * bytes || layout.channels != samples) {
-        error = "its rows do not decode to one value a channel";
-        return false;
-    }
-    png_bytep alpha = nullptr;
-    int count = 0;
-    png_color_16p colour = nullptr;
-    // Gray and RGB may name a see-through colour; with alpha they have none.
-    if (samples % 2 == 1 && png_get_tRNS(png, info, &alpha, &count, &colour) == PNG_INFO_tRNS && colour) {
-        w.trns = true;
-        w.trnsGray = colour->gray;
-        w.trnsRed = colour->red;
-        w.trnsGreen = colour->green;
-        w.trnsBlue = colour->blue;
-    }
-    const std::size_t pixels = std::size_t{scan.width} * scan.height;
-    std::vector<std::uint8_t> stored;
-    std::vector<png_bytep> rows;
-    try {
-        stored.resize(layout.rowBytes * scan.height);
-        picture.samples.resize(pixels * 4);
-        rows.resize(scan.height);
-    } catch (const std::bad_alloc&) {
-        error = "memory is short";
-        return false;
-    }
-    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = stored.data() + std::size_t{y} * layout.rowBytes;
-    if (!ReadRows(png, info, rows.data())) {
-        error = ctx.message;
-        return false;
-    }
-    picture.width = scan.width;
-    picture.height = scan.height;
-    picture.colour = true;
-    picture.gray = false;
-    picture.entries = 0;
-    picture.alpha.fill(0xFF);
-    for (std::uint32_t y = 0; y < scan.height; ++y)
-        w.Row(rows[y], scan.width, picture.samples.data() + std::size_t{y} * scan.width * 4);
-    picture.transparency = false;
-    for (std::size_t p = 3; p < picture.samples.size() && !picture.transparency; p += 4)
-        picture.transparency = picture.samples[p] != 0xFF;
-    // A tRNS colour no pixel has still makes a file that can show a see-through pixel.
-    picture.transparency = picture.transparency || w.trns;
-    return true;
-}
-
 }  // namespace
 
-bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
+struct CPngRowReader::State {
+    ReadStruct rs;
+    Context ctx;
     Scan scan;
+    Layout layout;
+    bool widened = false;
+    Widened w;
+    std::size_t channels = 1;            // of the rows handed on: 1, or 4 for colours
+    std::vector<std::uint8_t> stored;    // a widened file's row as stored
+    std::vector<std::uint8_t> whole;     // an interlaced file's rows, read whole
+    std::uint32_t y = 0;
+};
+
+CPngRowReader::CPngRowReader() = default;
+CPngRowReader::~CPngRowReader() = default;
+
+bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture,
+                         std::string& error) {
+    m_state = std::make_unique<State>();
+    State& st = *m_state;
+    Scan& scan = st.scan;
     if (!ScanChunks(file, scan, error)) return false;
     const bool palette = scan.colourType == PNG_COLOR_TYPE_PALETTE;
     const bool anyGray = scan.colourType == PNG_COLOR_TYPE_GRAY || scan.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -293,17 +271,22 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
                 std::to_string(scan.height);
         return false;
     }
+    // The passes of an interlaced file each cover the whole picture: it is read whole.
+    if (scan.interlace != 0 && pixels > kInterlacedWhole) {
+        error = "an interlaced PNG of " + std::to_string(scan.width) + " x " + std::to_string(scan.height) +
+                " is too large to read (save it without interlacing)";
+        return false;
+    }
 
-    Context ctx;
-    ctx.file = file;
-    ReadStruct rs;
-    rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+    st.ctx.file = file;
+    ReadStruct& rs = st.rs;
+    rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st.ctx, OnError, OnWarning);
     if (rs.png) rs.info = png_create_info_struct(rs.png);
     if (!rs.png || !rs.info) {
         error = "memory is short";
         return false;
     }
-    png_set_read_fn(rs.png, &ctx, OnRead);
+    png_set_read_fn(rs.png, &st.ctx, OnRead);
     // The strictest reading: every benign error ends the read. Every chunk's CRC has been
     // checked by the walk above, so libpng need not compute them again. The stored indices
     // are taken as they are, even past the file's own palette.
@@ -316,74 +299,151 @@ bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPic
 
     // An RGB file's tRNS names one colour that is transparent: it becomes alpha, so index 0.
     const bool rgbTransparency = rgb && scan.colourType == PNG_COLOR_TYPE_RGB && scan.transparency;
-    Layout layout;
-    if (!ReadInfo(rs.png, rs.info, rgb, rgbTransparency, layout)) {
-        error = ctx.message;
+    if (!ReadInfo(rs.png, rs.info, rgb, rgbTransparency, st.layout)) {
+        error = st.ctx.message;
         return false;
     }
-    if (widened) return ReadWidened(rs.png, rs.info, scan, samples, layout, ctx, picture, error);
-    const std::size_t channels = rgb ? 4 : 1;
-    if (layout.rowBytes != std::size_t{scan.width} * channels || layout.channels != channels) {
-        error = "its rows do not decode to one value a channel";
-        return false;
-    }
-
-    // The file's own colours and their alpha: a palette's PLTE and tRNS, or the grayscale
-    // ramp with the one gray value a tRNS chunk names.
     picture.width = scan.width;
     picture.height = scan.height;
-    picture.colour = rgb;
-    picture.gray = gray;
-    // (png_color is three bytes, red, green, blue: the layout of a Palette.)
-    static_assert(sizeof(png_color) == 3);
+    picture.samples.clear();
     picture.entries = 0;
     picture.alpha.fill(0xFF);
     picture.transparency = false;
-    if (gray) {
-        picture.colours = GrayscalePalette();
-        picture.entries = kPaletteEntries;
-    } else if (palette) {
-        png_colorp plte = nullptr;
-        int count = 0;
-        if (png_get_PLTE(rs.png, rs.info, &plte, &count) == PNG_INFO_PLTE && plte)
-            picture.entries = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
-        if (picture.entries > 0) std::memcpy(picture.colours.data(), plte, 3 * picture.entries);
-        std::fill(picture.colours.begin() + static_cast<std::ptrdiff_t>(3 * picture.entries), picture.colours.end(), 0);
-    }
-    if (!rgb) {
+    st.widened = widened;
+    if (widened) {
+        Widened& w = st.w;
+        w.depth = scan.bitDepth;
+        w.channels = samples;
+        const std::size_t bytes = w.depth == 16 ? 2 : 1;
+        if (st.layout.rowBytes != std::size_t{scan.width} * samples * bytes || st.layout.channels != samples) {
+            error = "its rows do not decode to one value a channel";
+            return false;
+        }
         png_bytep alpha = nullptr;
         int count = 0;
-        png_color_16p gray16 = nullptr;
-        if (png_get_tRNS(rs.png, rs.info, &alpha, &count, &gray16) == PNG_INFO_tRNS) {
-            if (palette && alpha) {
-                const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
-                std::memcpy(picture.alpha.data(), alpha, n);
-                picture.transparency = std::any_of(alpha, alpha + n, [](std::uint8_t a) { return a != 0xFF; });
-            } else if (gray && gray16 && gray16->gray < kPaletteEntries) {
-                picture.alpha[gray16->gray] = 0;
-                picture.transparency = true;
+        png_color_16p colour = nullptr;
+        // Gray and RGB may name a see-through colour; with alpha they have none.
+        if (samples % 2 == 1 && png_get_tRNS(rs.png, rs.info, &alpha, &count, &colour) == PNG_INFO_tRNS && colour) {
+            w.trns = true;
+            w.trnsGray = colour->gray;
+            w.trnsRed = colour->red;
+            w.trnsGreen = colour->green;
+            w.trnsBlue = colour->blue;
+        }
+        picture.colour = true;
+        picture.gray = false;
+        // A tRNS colour no pixel has still makes a file that can show a see-through pixel.
+        picture.transparency = w.trns;
+        st.channels = 4;
+    } else {
+        st.channels = rgb ? 4 : 1;
+        if (st.layout.rowBytes != std::size_t{scan.width} * st.channels || st.layout.channels != st.channels) {
+            error = "its rows do not decode to one value a channel";
+            return false;
+        }
+        // The file's own colours and their alpha: a palette's PLTE and tRNS, or the grayscale
+        // ramp with the one gray value a tRNS chunk names.
+        picture.colour = rgb;
+        picture.gray = gray;
+        // (png_color is three bytes, red, green, blue: the layout of a Palette.)
+        static_assert(sizeof(png_color) == 3);
+        if (gray) {
+            picture.colours = GrayscalePalette();
+            picture.entries = kPaletteEntries;
+        } else if (palette) {
+            png_colorp plte = nullptr;
+            int count = 0;
+            if (png_get_PLTE(rs.png, rs.info, &plte, &count) == PNG_INFO_PLTE && plte)
+                picture.entries = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
+            if (picture.entries > 0) std::memcpy(picture.colours.data(), plte, 3 * picture.entries);
+            std::fill(picture.colours.begin() + static_cast<std::ptrdiff_t>(3 * picture.entries), picture.colours.end(), 0);
+        }
+        if (!rgb) {
+            png_bytep alpha = nullptr;
+            int count = 0;
+            png_color_16p gray16 = nullptr;
+            if (png_get_tRNS(rs.png, rs.info, &alpha, &count, &gray16) == PNG_INFO_tRNS) {
+                if (palette && alpha) {
+                    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), kPaletteEntries);
+                    std::memcpy(picture.alpha.data(), alpha, n);
+                    picture.transparency = std::any_of(alpha, alpha + n, [](std::uint8_t a) { return a != 0xFF; });
+                } else if (gray && gray16 && gray16->gray < kPaletteEntries) {
+                    picture.alpha[gray16->gray] = 0;
+                    picture.transparency = true;
+                }
             }
+        } else {
+            picture.transparency = rgbTransparency;
         }
     }
-
-    std::vector<png_bytep> rows;
     try {
-        picture.samples.resize(static_cast<std::size_t>(pixels) * channels);
-        rows.resize(scan.height);
+        if (widened) st.stored.resize(st.layout.rowBytes);
+        if (scan.interlace != 0) {
+            // Its passes each cover the picture: read whole (at most kInterlacedWhole pixels).
+            std::vector<std::uint8_t> stored(st.layout.rowBytes * scan.height);
+            std::vector<png_bytep> rows(scan.height);
+            for (std::uint32_t r = 0; r < scan.height; ++r) rows[r] = stored.data() + std::size_t{r} * st.layout.rowBytes;
+            if (!ReadRows(rs.png, rs.info, rows.data())) {
+                error = st.ctx.message;
+                return false;
+            }
+            if (widened) {
+                st.whole.resize(static_cast<std::size_t>(pixels) * 4);
+                for (std::uint32_t r = 0; r < scan.height; ++r)
+                    st.w.Row(rows[r], scan.width, st.whole.data() + std::size_t{r} * scan.width * 4);
+            } else {
+                st.whole = std::move(stored);
+            }
+        }
     } catch (const std::bad_alloc&) {
         error = "memory is short";
         return false;
     }
-    for (std::uint32_t y = 0; y < scan.height; ++y) rows[y] = picture.samples.data() + std::size_t{y} * layout.rowBytes;
-    if (!ReadRows(rs.png, rs.info, rows.data())) {
-        error = ctx.message;
+    return true;
+}
+
+std::size_t CPngRowReader::RowBytes() const { return m_state ? std::size_t{m_state->scan.width} * m_state->channels : 0; }
+
+bool CPngRowReader::NextRow(std::span<std::uint8_t> row, std::string& error) {
+    if (!m_state || m_state->y >= m_state->scan.height || row.size() != RowBytes()) {
+        error = "no more rows";
         return false;
     }
-    if (rgb) {
-        picture.transparency = rgbTransparency;
+    State& st = *m_state;
+    const std::uint32_t y = st.y++;
+    if (!st.whole.empty()) {
+        std::memcpy(row.data(), st.whole.data() + std::size_t{y} * row.size(), row.size());
+        return true;
+    }
+    if (!ReadOneRow(st.rs.png, st.widened ? st.stored.data() : row.data())) {
+        error = st.ctx.message;
+        return false;
+    }
+    if (st.widened) st.w.Row(st.stored.data(), st.scan.width, row.data());
+    // After the last row, what follows the image data is checked too.
+    if (st.y == st.scan.height && !ReadEnd(st.rs.png, st.rs.info)) {
+        error = st.ctx.message;
+        return false;
+    }
+    return true;
+}
+
+bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
+    CPngRowReader reader;
+    if (!reader.Open(file, limits, picture, error)) return false;
+    const std::size_t rowBytes = reader.RowBytes();
+    try {
+        picture.samples.resize(rowBytes * picture.height);
+    } catch (const std::bad_alloc&) {
+        error = "memory is short";
+        return false;
+    }
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        if (!reader.NextRow({picture.samples.data() + std::size_t{y} * rowBytes, rowBytes}, error)) return false;
+    // A file of colours shows see-through pixels where an alpha is below opaque.
+    if (picture.colour)
         for (std::size_t p = 3; p < picture.samples.size() && !picture.transparency; p += 4)
             picture.transparency = picture.samples[p] != 0xFF;
-    }
     return true;
 }
 

@@ -51,6 +51,36 @@ struct PngPicture {
     bool transparency = false;
 };
 
+// The most pixels an interlaced file may have: its passes each cover the whole picture, so it
+// is read whole, where any other file can be read a row at a time.
+inline constexpr std::uint64_t kInterlacedWhole = std::uint64_t{64} << 20;
+
+// A PNG file read a row at a time, for a picture too large to hold. Open gives what the file
+// is, as ReadPng would (a PngPicture without its samples: its size, its kind, its own colours
+// and tRNS; a file of colours' transparency as its tRNS says, before any alpha is seen), then
+// NextRow each row's samples in turn, laid out as ReadPng lays them out.
+class CPngRowReader {
+public:
+    CPngRowReader();
+    ~CPngRowReader();
+    CPngRowReader(const CPngRowReader&) = delete;
+    CPngRowReader& operator=(const CPngRowReader&) = delete;
+
+    // False, with `error`, as ReadPng refuses a file, and for an interlaced file of more than
+    // kInterlacedWhole pixels.
+    bool Open(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& header, std::string& error);
+    // The bytes of one row: width, or 4 x width for colours.
+    std::size_t RowBytes() const;
+    // The next row into `row` (RowBytes() bytes). False, with `error`, when the file breaks
+    // (after the last row, what follows the image data is checked too).
+    bool NextRow(std::span<std::uint8_t> row, std::string& error);
+
+    struct State;  // libpng's, behind its callbacks
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 // Reads the PNG file `file` into `picture` (whose buffers are reused). False, with `error`
 // saying why, for anything that is not a whole, well-formed PNG of a kind above: a failed
 // CRC, a file cut short, bytes after its end, a size past the limits.

@@ -291,5 +291,35 @@ TEST(Png, SizesPastTheLimitsAreRefusedBeforeAllocating) {
               "its 10000000000 pixels are more than a bank can hold");
 }
 
+// An interlaced file can't be read a row at a time: up to 64 Mi pixels it is read whole (and
+// its rows handed on as ReadPng gives them), above that it is refused, saying what to do.
+TEST(Png, AnInterlacedFileIsReadWholeOrRefused) {
+    const std::string foreign = ZEL_FOREIGN_DIR "/";
+    const Bytes small = ReadFile(foreign + "im-palette-interlaced.png");
+    ASSERT_EQ(small[28], 1) << "the file is interlaced";
+    PngPicture whole, header;
+    std::string error;
+    ASSERT_TRUE(ReadPng(small, {}, whole, error)) << error;
+    CPngRowReader rows;
+    ASSERT_TRUE(rows.Open(small, {}, header, error)) << error;
+    Bytes got(rows.RowBytes() * header.height);
+    for (std::uint32_t y = 0; y < header.height; ++y)
+        ASSERT_TRUE(rows.NextRow(std::span(got).subspan(y * rows.RowBytes(), rows.RowBytes()), error)) << error;
+    EXPECT_EQ(got, whole.samples);
+    // 9000 x 8000 declared, with image data enough to pass the size check: refused unread.
+    Bytes big = WithSize(small, 9000, 8000);
+    const std::size_t idat = FindChunk(big, "IDAT");
+    Bytes data(80000, 0);
+    Bytes chunk = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    PutBig32(chunk, 0, static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.resize(chunk.size() + 4);
+    PutBig32(chunk, chunk.size() - 4, static_cast<std::uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size()))));
+    big.insert(big.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
+    CPngRowReader refused;
+    EXPECT_FALSE(refused.Open(big, {}, header, error));
+    EXPECT_EQ(error, "an interlaced PNG of 9000 x 8000 is too large to read (save it without interlacing)");
+}
+
 }  // namespace
 }  // namespace picture
