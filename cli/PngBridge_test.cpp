@@ -307,16 +307,35 @@ TEST(PngBridge, SheetImportMatchesARenumberedSheetByColour) {
     std::vector<Bytes> cells(2, Bytes(16 * 16));
     for (std::size_t y = 0; y < 16; ++y)
         for (std::size_t x = 0; x < 32; ++x) cells[x / 16][y * 16 + x % 16] = seen[y * 32 + x];
-    Streams s;
-    ImportJob job;
-    job.output = "s.zel";
-    job.sheet = foreign + "im-png8.png";
-    job.width = job.height = 16;
-    job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
-    job.paletteName = "colours.pal";
-    ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
-    EXPECT_EQ(ReadFile("s.zel"), MakeBank(16, 16, cells));
-    EXPECT_NE(s.Err().find("im-png8.png: its palette is in another order; "), std::string::npos) << s.Err();
+    // Held whole, and read row by row a row of cells at a time: the same bank and words;
+    // cells of another size are refused the same way.
+    for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
+        SCOPED_TRACE(streamAbove);
+        std::filesystem::remove("s.zel");
+        Streams s;
+        ImportJob job;
+        job.output = "s.zel";
+        job.sheet = foreign + "im-png8.png";
+        job.width = job.height = 16;
+        job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
+        job.paletteName = "colours.pal";
+        job.streamAbove = streamAbove;
+        ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
+        EXPECT_EQ(ReadFile("s.zel"), MakeBank(16, 16, cells));
+        EXPECT_NE(s.Err().find("im-png8.png: its palette is in another order; "), std::string::npos) << s.Err();
+        Streams refused;
+        job.output = "t.zel";
+        job.width = 5;
+        const convert::Outcome outcome = ImportPng(job, refused.out, refused.err);
+        EXPECT_FALSE(outcome.Complete());
+        EXPECT_EQ(outcome.total, 1u);
+        EXPECT_NE(refused.Err().find("not a whole number of"), std::string::npos) << refused.Err();
+        EXPECT_FALSE(Exists("t.zel"));
+        job.width = 16;
+        job.count = 3;
+        EXPECT_FALSE(ImportPng(job, refused.out, refused.err).Complete());
+        EXPECT_FALSE(Exists("t.zel"));
+    }
 }
 
 // With many files, the notes of the first ten are shown and one line counts the rest.

@@ -268,6 +268,100 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     return outcome;
 }
 
+// A sheet's bank written at last: all its cells done, or the failure noted.
+Outcome Committed(bank::CBankWriter& bank, std::uint64_t count, const ImportJob& job, CNoteList& notes, Outcome& outcome) {
+    if (bank.Commit()) outcome.done = count;
+    else notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+    return outcome;
+}
+
+// A sheet too large to hold, read row by row twice (as a large file of a series is), each
+// row of cells into the bank once its rows have come: only one row of cells is held.
+Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file, CNoteList& notes, Outcome& outcome) {
+    const std::string& name = *job.sheet;
+    picture::PngPicture header;
+    picture::ColourReport report;
+    std::string why;
+    const auto refuse = [&](const std::string& error) {
+        report.error = error;
+        report.refused = picture::Refused::kFile;
+        notes.Add(Refusal(name, report));
+        return outcome;
+    };
+    picture::CPngRowReader reader;
+    if (!reader.Open(file, {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, header, why)) return refuse(why);
+    std::vector<std::uint8_t> row(reader.RowBytes());
+    std::array<bool, picture::kPaletteEntries> used{};
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        if (!reader.NextRow(row, why)) return refuse(why);
+        if (header.colour) {
+            for (std::size_t i = 3; i < row.size() && !header.transparency; i += 4) header.transparency = row[i] != 0xFF;
+        } else {
+            for (const std::uint8_t e : row) used[e] = true;
+        }
+    }
+    std::optional<picture::CColourRules> rules = PaletteRules(job);
+    if (!rules && !(rules = picture::CColourRules::OwnColours(header, name, job.colours, report))) {
+        notes.Add(Refusal(name, report));
+        return outcome;
+    }
+    // What the held sheet would say after its colours: whole cells, and enough of them.
+    const bool whole = header.width % job.width == 0 && header.height % job.height == 0;
+    const CSheet layout(whole ? header.width / job.width : 1, job.width, job.height);
+    const std::uint64_t cells = whole ? layout.Columns() * (header.height / job.height) : 0;
+    const std::uint64_t count = job.count.value_or(cells);
+    bank::CBankWriter bank;
+    bool write = whole && count <= cells;
+    if (write && !bank.Open(job.output, job.width, job.height, count)) {
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        return outcome;
+    }
+    const bool transparency = header.transparency;
+    picture::CPngRowReader again;
+    if (!again.Open(file, {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, header, why)) return refuse(why);
+    header.transparency = transparency;
+    rules->Begin(header, used, report);
+    std::vector<std::uint8_t> band(std::size_t{header.width} * job.height), image(std::size_t{job.width} * job.height);
+    std::uint64_t added = 0;
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        if (!again.NextRow(row, why)) return refuse(why);
+        const std::size_t inBand = whole ? y % job.height : 0;
+        if (!rules->Row(y, row, std::span(band).subspan(inBand * header.width, header.width), report)) {
+            notes.Add(Refusal(name, report));
+            return outcome;
+        }
+        if (!write || inBand + 1 != job.height) continue;
+        for (std::uint64_t c = 0; c < layout.Columns() && added < count; ++c, ++added) {
+            layout.Cut(band, c, image);
+            if (!bank.Add(image)) {
+                notes.Add(FileNote(NoteKind::kBankTooLarge, job.output));
+                return outcome;
+            }
+        }
+    }
+    rules->End(report);
+    ColourNotes(notes, name, std::nullopt, report.notes);
+    if (!whole) {
+        Note n = FileNote(NoteKind::kNotWholeCells, name);
+        n.width = header.width;
+        n.height = header.height;
+        n.expectedWidth = job.width;
+        n.expectedHeight = job.height;
+        notes.Add(std::move(n));
+        return outcome;
+    }
+    outcome.total = count;
+    if (count > cells) {
+        notes.Add(TooFewNote(name, cells, count, false));
+        return outcome;
+    }
+    return Committed(bank, count, job, notes, outcome);
+}
+
 Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
     const std::string& name = *job.sheet;
     Outcome outcome{0, job.count.value_or(1), {}, false};
@@ -280,6 +374,8 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
         notes.Add(UnreadableNote(name));
         return outcome;
     }
+    if (const auto pixels = PixelsOf(file->Bytes()); pixels && *pixels > job.streamAbove && job.width > 0 && job.height > 0)
+        return ImportSheetRows(job, file->Bytes(), notes, outcome);
     std::string why;
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     picture::ColourReport report;
@@ -323,12 +419,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
             return outcome;
         }
     }
-    if (!bank.Commit()) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
-        return outcome;
-    }
-    outcome.done = count;
-    return outcome;
+    return Committed(bank, count, job, notes, outcome);
 }
 
 }  // namespace
