@@ -52,9 +52,16 @@ bool CBankWriter::Open(const std::string& target, std::size_t width, std::size_t
 
 bool CBankWriter::Add(std::span<const std::uint8_t> image) {
     if (image.size() != m_width * m_height || !BeginImage()) return m_fits = false;
-    for (std::size_t r = 0; r < m_height; ++r)
-        if (!AddRow(image.subspan(r * m_width, m_width))) return false;
-    return EndImage();
+    // The rows at once (AddRow's work without its checks, which an export of thousands of
+    // sprites would pay for every row).
+    for (std::size_t r = 0; r < m_height; ++r) {
+        const std::size_t size = zel::EncodeRow(image.subspan(r * m_width, m_width), m_record);
+        m_running += size;
+        if (m_running > zel::kMaxBankSize) return m_fits = false;
+        m_writer->Write(m_record.first(size));
+    }
+    m_rowsLeft.reset();
+    return true;
 }
 
 bool CBankWriter::BeginImage() {

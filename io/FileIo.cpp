@@ -264,10 +264,12 @@ bool CReplaceFile::Open(const std::string& name) {
     }
     const std::filesystem::path path(target);
     if (path.filename().empty()) return false;
-    RemoveLeftSaves(target);
     m_replaces = true;
     const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
 #ifdef O_TMPFILE
+    // Where the folder takes unnamed files, a killed writer leaves none behind (but for the
+    // instant between linkat and rename), so there is nothing to look for: a folder of
+    // thousands of files is not read at every save.
     if (ProcFdNames()) {
         CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
         if (unnamed.IsOpen() && ::flock(unnamed.Handle(), LOCK_EX) == 0) {
@@ -276,7 +278,9 @@ bool CReplaceFile::Open(const std::string& name) {
         }
     }
 #endif
-    // No unnamed file here: one under a marked name, locked from the start.
+    // No unnamed file here: one under a marked name, locked from the start, after those that
+    // killed writers left are gone.
+    RemoveLeftSaves(target);
     int fd = -1;
     const auto made = MarkedName(path, [&fd](const std::string& candidate) {
         fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -201,8 +201,9 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
         report.refused = Refused::kFile;
         return false;
     }
+    // The indices used, where the fast path needs them: not when every entry keeps its own.
     std::array<bool, kPaletteEntries> used{};
-    if (!picture.colour)
+    if (!picture.colour && !AgreementOf(picture).all)
         for (const std::uint8_t e : picture.samples) used[e] = true;
     if (!Begin(picture, used, report)) return false;
     image.pixels.resize(count);
@@ -218,8 +219,16 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
 bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPaletteEntries>& used, ColourReport& report) {
     report = {};
     RowState& r = m_rows;
-    r = RowState{};
+    r.mode = RowMode::kStored;
     r.width = header.width;
+    r.entries = header.entries;
+    r.map.fill(0);
+    r.refusedAs.fill(Refused::kNone);
+    r.moved.fill(false);
+    r.clear.clear();
+    r.matched = 0;
+    r.renumbered = false;
+    r.noted.clear();
     r.transparency = header.transparency;
     r.colours = header.colours;
     r.alpha = header.alpha;
@@ -250,14 +259,11 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
         const std::uint8_t a = header.alpha[e];
         const std::uint32_t rgb = e < header.entries ? Rgb(&header.colours[3 * e]) : 0;
         if (e >= header.entries) {
-            r.refused[e] = "has index " + std::to_string(e) + ", past the " + std::to_string(header.entries) +
-                           " colours of the file's palette";
             r.refusedAs[e] = Refused::kPastPalette;
         } else if (a == 0 || (m_options.remap && a < kOpaqueFrom)) {
             r.map[e] = 0;
             if (e != 0) r.clear.push_back(e);
         } else if (a != kOpaque && !m_options.remap) {
-            r.refused[e] = Hex((rgb << 8) | a, 8) + " is partly transparent";
             r.refusedAs[e] = Refused::kPartlyTransparent;
             r.refusedColour[e] = (rgb << 8) | a;
         } else {
@@ -265,12 +271,10 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
                 case Verdict::kExact: ++r.matched; break;
                 case Verdict::kMoved: r.moved[e] = anyMoved = true; break;
                 case Verdict::kOnlyBackground:
-                    r.refused[e] = Hex(rgb, 6) + " is opaque, but only index 0, the background, has that colour";
                     r.refusedAs[e] = Refused::kOnlyBackground;
                     r.refusedColour[e] = rgb;
                     break;
                 case Verdict::kMissing:
-                    r.refused[e] = Hex(rgb, 6) + " is not in the palette";
                     r.refusedAs[e] = Refused::kNotInPalette;
                     r.refusedColour[e] = rgb;
                     break;
@@ -300,8 +304,18 @@ bool CColourRules::Row(std::uint32_t y, std::span<const std::uint8_t> samples, s
     }
     for (std::size_t x = 0; x < w; ++x) {
         const std::uint8_t e = samples[x];
-        if (!r.refused[e].empty())
-            return Refuse(report, static_cast<std::uint32_t>(x), y, r.refusedAs[e], r.refusedColour[e], r.refused[e]);
+        if (r.refusedAs[e] == Refused::kNone) continue;
+        const std::uint32_t c = r.refusedColour[e];
+        std::string what;
+        switch (r.refusedAs[e]) {
+            case Refused::kPastPalette:
+                what = "has index " + std::to_string(e) + ", past the " + std::to_string(r.entries) + " colours of the file's palette";
+                break;
+            case Refused::kPartlyTransparent: what = Hex(c, 8) + " is partly transparent"; break;
+            case Refused::kOnlyBackground: what = Hex(c, 6) + " is opaque, but only index 0, the background, has that colour"; break;
+            default: what = Hex(c, 6) + " is not in the palette"; break;
+        }
+        return Refuse(report, static_cast<std::uint32_t>(x), y, r.refusedAs[e], c, what);
     }
     if (r.mode == RowMode::kDitherIndexed) {
         for (std::size_t x = 0; x < w; ++x) {

@@ -119,12 +119,12 @@ private:
     struct RowState {
         RowMode mode = RowMode::kStored;
         std::size_t width = 0;
+        std::size_t entries = 0;  // of the file's own palette
         bool transparency = false;
         Palette colours{};
         std::array<std::uint8_t, kPaletteEntries> alpha{};
         // An indexed file's entries: their index, or why they are refused, and whether moved.
         std::array<std::uint8_t, kPaletteEntries> map{};
-        std::array<std::string, kPaletteEntries> refused;
         std::array<Refused, kPaletteEntries> refusedAs{};
         std::array<std::uint32_t, kPaletteEntries> refusedColour{};
         std::array<bool, kPaletteEntries> moved{};

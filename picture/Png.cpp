@@ -428,18 +428,41 @@ bool CPngRowReader::NextRow(std::span<std::uint8_t> row, std::string& error) {
     return true;
 }
 
-bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
-    CPngRowReader reader;
-    if (!reader.Open(file, limits, picture, error)) return false;
-    const std::size_t rowBytes = reader.RowBytes();
+bool CPngRowReader::ReadAll(std::vector<std::uint8_t>& samples, std::string& error) {
+    if (!m_state || m_state->y != 0) {
+        error = "no more rows";
+        return false;
+    }
+    State& st = *m_state;
+    const std::size_t rowBytes = RowBytes();
+    const std::uint32_t height = st.scan.height;
     try {
-        picture.samples.resize(rowBytes * picture.height);
+        if (!st.whole.empty()) {
+            samples = std::move(st.whole);
+        } else {
+            samples.resize(rowBytes * height);
+            std::vector<std::uint8_t> stored(st.widened ? st.layout.rowBytes * height : 0);
+            std::vector<png_bytep> rows(height);
+            for (std::uint32_t r = 0; r < height; ++r)
+                rows[r] = st.widened ? stored.data() + std::size_t{r} * st.layout.rowBytes : samples.data() + std::size_t{r} * rowBytes;
+            if (!ReadRows(st.rs.png, st.rs.info, rows.data())) {
+                error = st.ctx.message;
+                return false;
+            }
+            if (st.widened)
+                for (std::uint32_t r = 0; r < height; ++r) st.w.Row(rows[r], st.scan.width, samples.data() + std::size_t{r} * rowBytes);
+        }
     } catch (const std::bad_alloc&) {
         error = "memory is short";
         return false;
     }
-    for (std::uint32_t y = 0; y < picture.height; ++y)
-        if (!reader.NextRow({picture.samples.data() + std::size_t{y} * rowBytes, rowBytes}, error)) return false;
+    st.y = height;
+    return true;
+}
+
+bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
+    CPngRowReader reader;
+    if (!reader.Open(file, limits, picture, error) || !reader.ReadAll(picture.samples, error)) return false;
     // A file of colours shows see-through pixels where an alpha is below opaque.
     if (picture.colour)
         for (std::size_t p = 3; p < picture.samples.size() && !picture.transparency; p += 4)
@@ -547,24 +570,44 @@ bool CPngRowWriter::Close() {
     return m_state->ok = WriteEnd(m_state->ws.png, m_state->ws.info);
 }
 
+namespace {
+
+void OnBufferWrite(png_structp png, png_bytep data, png_size_t n) {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        out.insert(out.end(), data, data + n);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) png_error(png, "memory is short");
+}
+
+// A whole image in one go (thousands of small ones an export): the header as CPngRowWriter
+// writes it, then every row under one error jump.
+bool WriteAllRows(png_structp png, png_infop info, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(pixels + std::size_t{y} * width));
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out) {
     if (pixels.size() != std::size_t{width} * height) return false;
+    png_color colours[kPaletteEntries];
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     out.clear();
-    bool memory = true;
-    CPngRowWriter writer;
-    const auto sink = [&out, &memory](std::span<const std::uint8_t> bytes) {
-        try {
-            out.insert(out.end(), bytes.begin(), bytes.end());
-            return true;
-        } catch (const std::bad_alloc&) {
-            return memory = false;
-        }
-    };
-    if (!writer.Open(sink, width, height, palette, transparentZero)) return false;
-    for (std::uint32_t y = 0; y < height; ++y)
-        if (!writer.Row(pixels.subspan(std::size_t{y} * width, width))) return false;
-    return writer.Close() && memory;
+    Context ctx;
+    WriteStruct ws;
+    ws.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+    if (ws.png) ws.info = png_create_info_struct(ws.png);
+    if (!ws.png || !ws.info) return false;
+    png_set_write_fn(ws.png, &out, OnBufferWrite, OnFlush);
+    return WriteHeader(ws.png, ws.info, width, height, colours, transparentZero) &&
+           WriteAllRows(ws.png, ws.info, pixels.data(), width, height);
 }
 
 }  // namespace picture

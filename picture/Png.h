@@ -74,6 +74,8 @@ public:
     // The next row into `row` (RowBytes() bytes). False, with `error`, when the file breaks
     // (after the last row, what follows the image data is checked too).
     bool NextRow(std::span<std::uint8_t> row, std::string& error);
+    // Every row at once, instead of NextRow (ReadPng).
+    bool ReadAll(std::vector<std::uint8_t>& samples, std::string& error);
 
     struct State;  // libpng's, behind its callbacks
 

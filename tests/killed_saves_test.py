@@ -101,7 +101,8 @@ def main():
             left_total += len(left)
             if unnamed and left:
                 failures.append(f"{name}, killed at {moment + 1}/{MOMENTS}: left {left}")
-        # Whatever the killed runs left, the next save removes.
+        # Whatever the killed runs left (where the folder takes no unnamed files), the next
+        # save removes.
         fresh()
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         left = sorted(set(os.listdir(".")) - inputs - {"b.zel"})

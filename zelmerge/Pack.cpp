@@ -26,8 +26,17 @@ constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 bool PackRawImage(const std::string& name, std::size_t width, std::size_t height, std::span<std::uint8_t> rows,
                   CBankWriter& bank, bool& fits) {
     auto file = CFile::OpenRead(name);
+    const std::size_t imageBytes = width * height;
+    if (imageBytes <= rows.size()) {
+        // An image of one read (a sprite): read, then encoded at once.
+        const std::span<std::uint8_t> image = rows.first(imageBytes);
+        const bool whole = file && file->Read(image) == image.size();
+        if (!whole) std::fill(image.begin(), image.end(), std::uint8_t{0});
+        fits = bank.Add(image);
+        return whole;
+    }
     const auto length = file ? file->Length() : std::nullopt;
-    bool whole = length && *length >= std::uint64_t{width} * height;
+    bool whole = length && *length >= std::uint64_t{imageBytes};
     fits = bank.BeginImage();
     const std::size_t perRead = std::max<std::size_t>(1, rows.size() / std::max<std::size_t>(width, 1));
     for (std::size_t y = 0; y < height && fits; y += perRead) {
