@@ -31,6 +31,7 @@
 #include <algorithm>
 
 #include "convert/PngFile.h"
+#include "convert/ImageSource.h"
 #include "convert/Sheet.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
@@ -144,9 +145,18 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     auto* doc = EditDoc();
     if (!doc || doc->Count() == 0) return std::nullopt;
     const std::uint64_t k = m_grid->Current();
-    const Cell& cell = m_grid->CellAt(k);
-    if (!cell.fault.empty()) {
-        Refuse(QString("image %1").arg(k), QString::fromStdString(cell.fault));
+    // An image too large to hold goes out row by row, from its records, never decoded whole.
+    const bool large = std::uint64_t{doc->CellWidth()} * doc->CellHeight() > kClipboardMost;
+    std::string why;
+    std::unique_ptr<convert::IRowCursor> rows;
+    if (large) {
+        convert::CEditModelSource source(doc->Model());
+        rows = source.Rows(k, why);
+    } else {
+        why = m_grid->CellAt(k).fault;
+    }
+    if ((large && !rows) || (!large && !why.empty())) {
+        Refuse(QString("image %1").arg(k), QString::fromStdString(why));
         return std::nullopt;
     }
     if (!m_paintDir) {
@@ -161,10 +171,18 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     const QString stem = doc->Path().empty() ? QString("untitled") : QFileInfo(QString::fromStdString(doc->Path())).completeBaseName();
     const QString path = m_paintDir->filePath(QString("%1-%2.png").arg(stem).arg(k));
     std::vector<std::uint8_t> png;
-    if (!convert::ReplaceWithPng(path.toStdString(), cell.pixels, doc->CellWidth(), doc->CellHeight(), m_viewer.Palette(), true, png)) {
+    const bool written =
+        large ? convert::StreamPng(path.toStdString(), true, doc->CellWidth(), doc->CellHeight(), m_viewer.Palette(), true,
+                                   [&rows](std::span<std::uint8_t> row) { return rows->Next(row); })
+              : convert::ReplaceWithPng(path.toStdString(), m_grid->CellAt(k).pixels, doc->CellWidth(), doc->CellHeight(),
+                                        m_viewer.Palette(), true, png);
+    if (!written) {
         Refuse(path, "cannot be written");
         return std::nullopt;
     }
+    // What was written, to tell the paint program's saves from it.
+    if (large)
+        if (const auto file = tool::ReadWholeFile(path.toStdString())) png.assign(file->Bytes().begin(), file->Bytes().end());
     m_viewer.PaintLoop().Track(path.toStdString(), k, std::move(png));
     m_paintWatcher.addPath(path);
     LaunchPaintProgram(path, QSettings().value("paintCommand").toString());
@@ -387,6 +405,12 @@ void CViewerWindow::Copy() {
     const auto sel = m_grid->Selection();
     if (!Doc() || sel.empty()) return;
     const std::uint32_t w = Doc()->CellWidth(), h = Doc()->CellHeight();
+    // The clipboard holds its picture whole: a picture too large to hold is refused before
+    // anything is decoded (Export Selected writes it row by row instead).
+    if (const auto refused = ClipboardRefusal(sel.front(), sel.size(), w, h)) {
+        QMessageBox::warning(this, "zelview", QString::fromStdString(*refused));
+        return;
+    }
     // One image as itself, several as a sheet one image high; index 0 transparent.
     const convert::CSheet layout(sel.size(), w, h);
     std::vector<std::uint8_t> sheet(std::size_t{w} * sel.size() * h);

@@ -38,6 +38,7 @@
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
 #include "zelview/ViewerWindow.h"
+#include "zelview/core/ExportReport.h"
 
 namespace zelview {
 namespace {
@@ -811,6 +812,27 @@ TEST_F(Viewer, PreferencesTestOpensASampleWithTheCommand) {
     ASSERT_TRUE(picture::ReadIndexedPng(ReadFile("seen.png"), nullptr, {}, sample, error)) << error;
     EXPECT_EQ(sample.width, 16u);
     EXPECT_EQ(sample.pixels[255], 255);
+}
+
+// The clipboard holds its picture whole: an image above 64 Mi pixels is refused with its size,
+// before it is decoded, and the clipboard keeps what it had.
+TEST_F(Viewer, TheClipboardRefusesAnImageTooLargeForIt) {
+    const std::uint16_t w = 9000, h = 8000;
+    Bytes bank = {0, 0, 0, 0, static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8),
+                  static_cast<std::uint8_t>(h & 0xFF), static_cast<std::uint8_t>(h >> 8), 1, 0, 0, 0, 16, 0, 0, 0};
+    for (std::uint32_t y = 0; y < h; ++y) bank.insert(bank.end(), {0xFF, 0xFF});
+    const auto size = static_cast<std::uint32_t>(bank.size());
+    for (int i = 0; i < 4; ++i) bank[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    WriteFile("large.zel", bank);
+    ASSERT_TRUE(window.OpenFile("large.zel", true));
+    QApplication::clipboard()->setText("kept");
+    QString said;
+    AnswerNextBox(QMessageBox::Ok, &said);
+    window.Copy();
+    EXPECT_EQ(said, "image 0 is 9000 x 8000, too large for the clipboard");
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(ClipboardRefusal(3, 2, 8192, 4097), "2 images of 8192 x 4097 are too large for the clipboard together");
+    EXPECT_FALSE(ClipboardRefusal(0, 1, 8192, 8192)) << "64 Mi pixels exactly still go";
 }
 
 }  // namespace

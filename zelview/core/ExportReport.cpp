@@ -21,6 +21,13 @@ std::string ResultLine(const convert::Outcome& outcome, const std::string& thing
            (outcome.cancelled ? "; cancelled." : ".");
 }
 
+std::optional<std::string> ClipboardRefusal(std::uint64_t first, std::uint64_t count, std::uint32_t width, std::uint32_t height) {
+    if (std::uint64_t{width} * height * count <= kClipboardMost) return std::nullopt;
+    const std::string size = tool::Num(width) + " x " + tool::Num(height);
+    if (count == 1) return "image " + tool::Num(first) + " is " + size + ", too large for the clipboard";
+    return Grouped(count) + " images of " + size + " are too large for the clipboard together";
+}
+
 std::string RefusalText(const picture::ColourReport& report) {
     std::string text = report.error;
     if (!report.ownPalette.empty()) text += " (the palette is " + report.ownPalette + "'s own)";
