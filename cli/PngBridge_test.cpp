@@ -140,6 +140,33 @@ TEST(PngBridge, MalformedImagesAreSkippedAndNamed) {
 }
 
 // Every file of the series must pass, or nothing is written and the old bank stays.
+// Read row by row, a series whose last file is refused (by colour, after its first rows went
+// into the new bank) leaves the old bank, and nothing beside it.
+TEST(PngBridge, ARowByRowImportRefusedAtItsLastFileLeavesTheOldBank) {
+    TempDir dir;
+    picture::Palette odd = picture::GrayscalePalette();
+    odd[3 * 9] = 200;  // entry 9 is no gray
+    for (int n = 0; n < 3; ++n) {
+        Bytes png;
+        ASSERT_TRUE(picture::WriteIndexedPng(Bytes{1, 2, 3, static_cast<std::uint8_t>(n == 2 ? 9 : 4)}, 2, 2, n == 2 ? odd : picture::GrayscalePalette(),
+                                             true, png));
+        WriteFile("h" + std::to_string(n) + ".png", png);
+    }
+    WriteFile("out.zel", {1, 2, 3});
+    Streams s;
+    ImportJob job;
+    job.output = "out.zel";
+    job.base = "h";
+    job.palette = picture::GrayscalePalette();
+    job.paletteName = "gray.pal";
+    job.streamAbove = 0;
+    EXPECT_FALSE(ImportPng(job, s.out, s.err).Complete());
+    EXPECT_NE(s.Err().find("zeltool: h2.png: pixel (1, 1) #c80909 is not in the palette"), std::string::npos) << s.Err();
+    EXPECT_EQ(ReadFile("out.zel"), (Bytes{1, 2, 3}));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().front(), '.') << "the unfinished bank is left behind";
+}
+
 TEST(PngBridge, ImportRefusesAllOrNothing) {
     TempDir dir;
     const auto png = [](const Bytes& pixels, std::uint32_t w, std::uint32_t h) {

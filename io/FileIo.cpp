@@ -1,5 +1,6 @@
 #include "io/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -229,24 +231,45 @@ bool ProcFdNames() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 }  // namespace
 
+namespace {
+
+// Removes the marked file `name` if it is a regular file that no writer holds (its writer
+// keeps a lock on it for as long as it runs: a lock taken here means none does).
+bool RemoveIfUnheld(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held {}, named {};
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                        ::lstat(name.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+    const bool removed = unheld && ::unlink(name.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// The one name an unnamed file takes for the instant between linkat and rename: known, so
+// that the next save finds what a writer killed in that instant left without reading the
+// folder.
+std::string LinkName(const std::filesystem::path& target) {
+    return (target.parent_path() / ("." + target.filename().string() + kSaveMark + "link")).string();
+}
+
+}  // namespace
+
 std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
     const std::filesystem::path path(target);
     const std::string prefix = "." + path.filename().string() + kSaveMark;
-    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::error_code ec;
+    const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
+    // The folder's names read as they are, compared by their first bytes: a folder of ten
+    // thousand raw files costs a fraction of a millisecond, not a lookup of each.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) found.push_back(folder + "/" + entry->d_name);
+    ::closedir(dir);
     std::size_t removed = 0;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        // Its writer holds a lock on it for as long as it runs: a lock taken here means none does.
-        CFile file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held {}, named {};
-        if (!file.IsOpen() || ::flock(file.Handle(), LOCK_EX | LOCK_NB) != 0 || ::fstat(file.Handle(), &held) != 0 ||
-            !S_ISREG(held.st_mode) || ::lstat(it->path().c_str(), &named) != 0 || named.st_ino != held.st_ino ||
-            named.st_dev != held.st_dev)
-            continue;
-        if (::unlink(it->path().c_str()) == 0) ++removed;
-    }
+    for (const std::string& name : found)
+        if (RemoveIfUnheld(name)) ++removed;
     return removed;
 }
 
@@ -267,18 +290,17 @@ bool CReplaceFile::Open(const std::string& name) {
     m_replaces = true;
     const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
 #ifdef O_TMPFILE
-    // Where the folder takes unnamed files, a killed writer leaves none behind (but for the
-    // instant between linkat and rename), so there is nothing to look for: a folder of
-    // thousands of files is not read at every save.
     if (ProcFdNames()) {
         CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
         if (unnamed.IsOpen() && ::flock(unnamed.Handle(), LOCK_EX) == 0) {
             m_file = std::move(unnamed);
+            // What a writer killed between its linkat and its rename left.
+            RemoveIfUnheld(LinkName(path));
             return true;
         }
     }
 #endif
-    // No unnamed file here: one under a marked name, locked from the start, after those that
+    // No unnamed file here: one under a marked name, locked from the start, once those that
     // killed writers left are gone.
     RemoveLeftSaves(target);
     int fd = -1;
@@ -308,11 +330,18 @@ bool CReplaceFile::Commit() {
     if (m_temp.empty()) {
         // The complete file gets its name only now, and for the moment before the rename alone.
         const std::string handle = "/proc/self/fd/" + std::to_string(m_file.Handle());
-        const auto named = MarkedName(std::filesystem::path(m_target), [&handle](const std::string& candidate) {
+        const auto link = [&handle](const std::string& candidate) {
             return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        });
-        if (!named) return false;
-        m_temp = *named;
+        };
+        // The known name, unless another writer of the same target holds it this instant.
+        const std::string known = LinkName(std::filesystem::path(m_target));
+        if (link(known)) {
+            m_temp = known;
+        } else {
+            const auto named = MarkedName(std::filesystem::path(m_target), link);
+            if (!named) return false;
+            m_temp = *named;
+        }
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();

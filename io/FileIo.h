@@ -123,8 +123,9 @@ bool RemoveFile(const std::string& path);
 // new file has no name (O_TMPFILE in the target's folder) until it is complete and synced.
 // Where it needs one (Windows, or a file system that refuses O_TMPFILE) the name says whose it
 // is, `.b.zel.zeltools-save-XXXXXX` (kSaveMark), and the file is held so that it can't be taken
-// from its writer (locked on POSIX, opened without sharing on Windows). Open then first
-// removes such files of the same target that nobody holds: what earlier runs left.
+// from its writer (locked on POSIX, opened without sharing on Windows); an unnamed file takes
+// that name too, for the instant between linkat and rename. Open first removes such files of
+// the same target that nobody holds: what killed writers left.
 inline constexpr const char* kSaveMark = ".zeltools-save-";
 
 class CReplaceFile {

@@ -56,21 +56,25 @@ TEST(ReplaceFile, WritesBesideTheTargetAndLeavesNothing) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"t.bin"});
 }
 
-// What killed writers of the same target left goes (at the next write that needs a named
-// file: a folder that takes unnamed ones has none to find); other files stay, the marked
-// files of other targets too.
+// What killed writers of the same target left goes at the next write: the name an unnamed
+// file takes between linkat and rename always, a fallback's named file where the write is
+// named itself (a folder that takes unnamed files has none of those), and every marked file
+// when asked; other files stay, the marked files of other targets too.
 TEST(ReplaceFile, TheNextWriteRemovesWhatKilledWritersLeft) {
     TempDir dir;
     WriteFile("t.bin", {1});
+    const std::string link = std::string(".t.bin") + kSaveMark + "link";
     const std::string left = std::string(".t.bin") + kSaveMark + "old111";
     const std::string other = std::string(".u.bin") + kSaveMark + "old222";
     const std::vector<std::string> stay = {other, ".t.bin.abcdef", "t.bin.zeltools-save-x"};
     for (const std::string& name : stay) WriteFile(name, {5, 5});
+    WriteFile(link, {5, 5});
     WriteFile(left, {5, 5});
     CReplaceFile out;
     ASSERT_TRUE(out.Open("t.bin"));
+    EXPECT_FALSE(Exists(link));
     if (!out.TempName().empty()) {
-        EXPECT_FALSE(Exists(left)) << "a named write removes what was left";
+        EXPECT_FALSE(Exists(left)) << "a named write removes every one left";
     }
     EXPECT_EQ(CReplaceFile::RemoveLeftSaves("t.bin"), out.TempName().empty() ? 1u : 0u);
     EXPECT_FALSE(Exists(left));

@@ -206,6 +206,11 @@ bool CColourRules::GiveIndices(const PngPicture& picture, IndexedImage& image, C
     if (!picture.colour && !AgreementOf(picture).all)
         for (const std::uint8_t e : picture.samples) used[e] = true;
     if (!Begin(picture, used, report)) return false;
+    // Indices as stored: the samples at once.
+    if (m_rows.mode == RowMode::kStored) {
+        image.pixels.assign(picture.samples.begin(), picture.samples.end());
+        return true;
+    }
     image.pixels.resize(count);
     const std::size_t w = picture.width;
     for (std::uint32_t y = 0; y < picture.height; ++y)
@@ -222,16 +227,11 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
     r.mode = RowMode::kStored;
     r.width = header.width;
     r.entries = header.entries;
-    r.map.fill(0);
-    r.refusedAs.fill(Refused::kNone);
-    r.moved.fill(false);
     r.clear.clear();
     r.matched = 0;
     r.renumbered = false;
     r.noted.clear();
     r.transparency = header.transparency;
-    r.colours = header.colours;
-    r.alpha = header.alpha;
     if (header.colour) {
         r.mode = m_options.remap && m_options.dither ? RowMode::kDitherColours : RowMode::kByColour;
         if (r.mode == RowMode::kDitherColours) StartDither(header.width);
@@ -253,6 +253,11 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
     }
     // By colour, entry by entry; a refused entry is named at its first pixel.
     r.mode = RowMode::kMapped;
+    r.colours = header.colours;
+    r.alpha = header.alpha;
+    r.map.fill(0);
+    r.refusedAs.fill(Refused::kNone);
+    r.moved.fill(false);
     bool anyMoved = false;
     for (std::size_t e = 0; e < kPaletteEntries; ++e) {
         if (!used[e]) continue;

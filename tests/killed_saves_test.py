@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """zeltool replace and merge of a bank of some tens of MB, each killed (SIGKILL) at 30 moments
-spread over a run: the bank is the old one or the new one every time, and no file is left
-beside it where the folder takes unnamed files (O_TMPFILE); elsewhere the next save removes
-what the killed ones left. Not a timed test: the moments are shares of a run measured first.
+spread over a run: the bank is the old one or the new one every time; what a kill leaves
+beside it is only a file marked as a save of it (where the folder takes unnamed files, one
+caught in the instant between its linkat and its rename, which a loaded machine makes longer),
+and the next save removes it. Not a timed test: the moments are shares of a run measured first.
 
 Usage: killed_saves_test.py ZELTOOL
 """
@@ -99,8 +100,9 @@ def main():
                 failures.append(f"{name}, killed at {moment + 1}/{MOMENTS}: the bank is neither the old nor the new one")
             left = sorted(set(os.listdir(".")) - inputs - {"b.zel"})
             left_total += len(left)
-            if unnamed and left:
-                failures.append(f"{name}, killed at {moment + 1}/{MOMENTS}: left {left}")
+            strays = [f for f in left if not f.startswith(".b.zel.zeltools-save-")]
+            if strays:
+                failures.append(f"{name}, killed at {moment + 1}/{MOMENTS}: left {strays}, which no save marked")
         # Whatever the killed runs left (where the folder takes no unnamed files), the next
         # save removes.
         fresh()

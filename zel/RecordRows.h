@@ -51,6 +51,23 @@ public:
         return true;
     }
 
+    // The bytes the image's records take.
+    std::size_t Size() const { return m_records.size(); }
+    // Past the next row without copying it.
+    bool Skip() {
+        if (m_rowsLeft == 0) return false;
+        ByteReader r(m_records, m_at);
+        const auto x = r.ReadU16();
+        if (!x) return false;
+        if (*x != kEmptyRow) {
+            const auto length = r.ReadU16();
+            if (!length || !r.ReadBytes(*length)) return false;
+        }
+        --m_rowsLeft;
+        m_at = r.Offset();
+        return true;
+    }
+
 private:
     std::vector<std::uint8_t> m_records;
     std::size_t m_width = 0, m_rowsLeft = 0, m_at = 0;

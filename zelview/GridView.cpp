@@ -166,6 +166,24 @@ void CGridView::SelectAll() {
     SelectionChanged();
 }
 
+bool CGridView::Large() const { return m_doc && std::uint64_t{m_doc->CellWidth()} * m_doc->CellHeight() > kWholeCellPixels; }
+
+std::string CGridView::FaultOf(std::uint64_t k) {
+    // A large image's records are checked through one sampled pixel: it is not decoded.
+    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt).fault;
+}
+
+std::uint64_t CGridView::StoredBytes(std::uint64_t k) {
+    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt).storedBytes;
+}
+
+std::optional<unsigned> CGridView::IndexAt(std::uint64_t k, std::uint32_t x, std::uint32_t y) {
+    if (!m_doc || x >= m_doc->CellWidth() || y >= m_doc->CellHeight()) return std::nullopt;
+    const Cell& cell = Large() ? m_cache.Get(*m_doc, k, CellView{x, y, 1, 1, 1, 1}) : m_cache.Get(*m_doc, k);
+    if (!cell.fault.empty() || cell.pixels.empty()) return std::nullopt;
+    return Large() ? cell.pixels[0] : cell.pixels[std::size_t{y} * m_doc->CellWidth() + x];
+}
+
 CGrid CGridView::Grid() const {
     return m_doc ? CGrid(m_doc->CellWidth(), m_doc->CellHeight(), m_zoom) : CGrid(1, 1, m_zoom);
 }
@@ -200,21 +218,23 @@ void CGridView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
     if (!m_doc || m_doc->Count() == 0) return;
-    const auto drawCell = [&](std::uint64_t k, const QRect& r) {
-        const Cell& cell = m_cache.Get(*m_doc, k);
+    // Cell k into r: its image whole, or the part `view` shows, sampled, which fills r.
+    const auto drawCell = [&](std::uint64_t k, const QRect& r, const std::optional<CellView>& view) {
+        const Cell& cell = m_cache.Get(*m_doc, k, view);
         if (!cell.fault.empty()) {
             MarkedCell(p, r);
             return;
         }
         if (!m_indexZeroAsColour) Checkerboard(p, r);
-        QImage image(cell.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
-                     static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
+        const int iw = static_cast<int>(view ? view->shownWidth : m_doc->CellWidth());
+        const int ih = static_cast<int>(view ? view->shownHeight : m_doc->CellHeight());
+        QImage image(cell.pixels.data(), iw, ih, iw, QImage::Format_Indexed8);
         image.setColorTable(m_colours);
         // No smoothing: each pixel becomes a square of zoom x zoom.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(r, image);
         // The pixel grid: a line between each two pixels, once they are large enough to tell.
-        const int z = r.width() / std::max(1, static_cast<int>(m_doc->CellWidth()));
+        const int z = r.width() / std::max(1, static_cast<int>(view ? view->width : m_doc->CellWidth()));
         if (m_pixelGrid && z >= kPixelGridZoom) {
             p.setPen(QColor(128, 128, 128, 160));
             for (int x = r.left() + z; x < r.left() + r.width(); x += z) p.drawLine(x, r.top(), x, r.bottom());
@@ -225,7 +245,20 @@ void CGridView::paintEvent(QPaintEvent*) {
         const int z = SingleZoom();
         const QSize size(static_cast<int>(m_doc->CellWidth()) * z, static_cast<int>(m_doc->CellHeight()) * z);
         const QRect r(QPoint((viewport()->width() - size.width()) / 2, (viewport()->height() - size.height()) / 2), size);
-        drawCell(m_selection.Current(), r);
+        if (!viewport()->rect().contains(r)) {
+            // Larger than the view: only the part in sight is read.
+            const QRect vis = r.intersected(viewport()->rect());
+            const int w = static_cast<int>(m_doc->CellWidth()), h = static_cast<int>(m_doc->CellHeight());
+            const int x0 = (vis.left() - r.left()) / z, y0 = (vis.top() - r.top()) / z;
+            const int x1 = std::min(w, (vis.right() + 1 - r.left() + z - 1) / z);
+            const int y1 = std::min(h, (vis.bottom() + 1 - r.top() + z - 1) / z);
+            const auto part = [](int v) { return static_cast<std::uint32_t>(std::max(v, 1)); };
+            const CellView view{static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), part(x1 - x0), part(y1 - y0),
+                                part(x1 - x0), part(y1 - y0)};
+            drawCell(m_selection.Current(), QRect(r.left() + x0 * z, r.top() + y0 * z, (x1 - x0) * z, (y1 - y0) * z), view);
+            return;
+        }
+        drawCell(m_selection.Current(), r, std::nullopt);
         // The onion skin: the frame before shows faintly through the background of this one,
         // as animators see it in paint programs.
         if (m_onion && !m_indexZeroAsColour) {
@@ -260,11 +293,16 @@ void CGridView::paintEvent(QPaintEvent*) {
     const int width = viewport()->width();
     const int top = verticalScrollBar()->value();
     const auto [first, end] = grid.Visible(m_doc->Count(), width, top, viewport()->height());
-    const QSize size(static_cast<int>(m_doc->CellWidth()) * m_zoom, static_cast<int>(m_doc->CellHeight()) * m_zoom);
+    const QSize size(static_cast<int>(grid.ShownWidth()), static_cast<int>(grid.ShownHeight()));
+    // A cell scaled down is read sampled: its image is never decoded whole.
+    const std::optional<CellView> scaled =
+        grid.Scaled() ? std::optional<CellView>(CellView{0, 0, m_doc->CellWidth(), m_doc->CellHeight(),
+                                                         static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())})
+                      : std::nullopt;
     for (std::uint64_t k = first; k < end; ++k) {
         const auto [x, y] = grid.Origin(k, width);
         const QRect r(QPoint(static_cast<int>(x), static_cast<int>(y) - top), size);
-        drawCell(k, r);
+        drawCell(k, r, scaled);
         if (m_selection.IsSelected(k)) {
             p.setPen(QPen(palette().highlight().color(), k == m_selection.Current() && hasFocus() ? 3 : 2));
             p.drawRect(r.adjusted(-2, -2, 1, 1));
@@ -382,9 +420,9 @@ bool CGridView::viewportEvent(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const auto point = PointAt(help->pos());
         if (point && m_doc) {
-            const Cell& cell = m_cache.Get(*m_doc, point->cell);
-            if (!cell.fault.empty()) {
-                QToolTip::showText(help->globalPos(), QString::fromStdString(cell.fault), this);
+            const std::string fault = FaultOf(point->cell);
+            if (!fault.empty()) {
+                QToolTip::showText(help->globalPos(), QString::fromStdString(fault), this);
                 return true;
             }
         }

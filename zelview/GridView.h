@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "picture/Palette.h"
@@ -48,8 +49,16 @@ public:
     void SelectAll();
     // The cell under a point of the window (global coordinates), if any.
     std::optional<std::uint64_t> CellUnder(QPoint global) const;
-    // Cell k's decoded indices, from the cache.
+    // Cell k's decoded indices, from the cache (the whole image: for a large one, the
+    // sampled reads below).
     const Cell& CellAt(std::uint64_t k) { return m_cache.Get(*m_doc, k); }
+    // What breaks cell k (empty: nothing), and the index of its pixel (x, y): a large image is
+    // read through its records for them, not decoded whole.
+    std::string FaultOf(std::uint64_t k);
+    std::optional<unsigned> IndexAt(std::uint64_t k, std::uint32_t x, std::uint32_t y);
+    std::uint64_t StoredBytes(std::uint64_t k);
+    // Images of more pixels than this are read in parts: sampled, or the part in sight.
+    static constexpr std::uint64_t kWholeCellPixels = std::uint64_t{1} << 22;
     std::size_t CachedCells() const { return m_cache.Size(); }
     const CCellCache& Cache() const { return m_cache; }
     // A playback: cell k one image large, with `onion` faintly under it; the selection (the
@@ -82,6 +91,7 @@ protected:
 
 private:
     CGrid Grid() const;
+    bool Large() const;
     int SingleZoom() const;
     std::optional<GridPoint> PointAt(QPoint pos) const;
     void UpdateScrollBars();

@@ -468,14 +468,14 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
         m_status->setText(QString::fromStdString(Doc()->Status()));
         return;
     }
-    const Cell& cell = m_grid->CellAt(point->cell);
+    const std::string fault = m_grid->FaultOf(point->cell);
     QString text = QString("image %1: %2 x %3").arg(Doc()->Label(point->cell)).arg(Doc()->CellWidth()).arg(Doc()->CellHeight());
-    if (Doc()->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(cell.storedBytes);
-    if (!cell.fault.empty()) {
-        text += "; " + QString::fromStdString(cell.fault);
-    } else {
-        const unsigned index = cell.pixels[std::size_t{point->y} * Doc()->CellWidth() + point->x];
-        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(index).arg(Rgb(m_viewer.Palette(), index));
+    if (Doc()->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(m_grid->StoredBytes(point->cell));
+    const auto index = fault.empty() ? m_grid->IndexAt(point->cell, point->x, point->y) : std::nullopt;
+    if (!fault.empty()) {
+        text += "; " + QString::fromStdString(fault);
+    } else if (index) {
+        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(*index).arg(Rgb(m_viewer.Palette(), *index));
     }
     m_status->setText(text);
 }
@@ -539,8 +539,8 @@ void CViewerWindow::ExportSelected() {
     if (picks.empty()) return;
     // One image as itself; several as one sheet, in their order, 16 to a row.
     if (picks.size() == 1) {
-        const Cell& cell = m_grid->CellAt(picks.front());
-        if (!cell.fault.empty()) return Refuse(QString("image %1").arg(picks.front()), QString::fromStdString(cell.fault));
+        const std::string fault = m_grid->FaultOf(picks.front());
+        if (!fault.empty()) return Refuse(QString("image %1").arg(picks.front()), QString::fromStdString(fault));
     }
     const QString name = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
     if (name.isEmpty()) return;

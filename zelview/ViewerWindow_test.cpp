@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QDialog>
 #include <QTimer>
 #include <QDir>
@@ -833,6 +834,45 @@ TEST_F(Viewer, TheClipboardRefusesAnImageTooLargeForIt) {
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     EXPECT_EQ(ClipboardRefusal(3, 2, 8192, 4097), "2 images of 8192 x 4097 are too large for the clipboard together");
     EXPECT_FALSE(ClipboardRefusal(0, 1, 8192, 8192)) << "64 Mi pixels exactly still go";
+}
+
+// An image larger than a cell is shown scaled down, sampled from its records: the thumbnail
+// shows each sampled pixel's colour, and the cache holds what is shown, not the image. One
+// image large, only the part in sight is read.
+TEST_F(Viewer, ALargeImageIsShownSampled) {
+    const std::uint32_t w = 4000, h = 3000;
+    Bytes image(std::size_t{w} * h, 0);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) image[std::size_t{y} * w + x] = static_cast<std::uint8_t>(1 + (x / 100 + y / 100 * 3) % 200);
+    WriteFile("large.zel", MakeBank(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), {image}));
+    ASSERT_TRUE(window.OpenFile("large.zel", true));
+    window.Grid()->SetZoom(1);
+    const CGrid grid(w, h, 1);
+    ASSERT_TRUE(grid.Scaled());
+    const QImage shot = Grab();
+    const auto [ox, oyContent] = grid.Origin(0, window.Grid()->viewport()->width());
+    const std::int64_t oy = oyContent - window.Grid()->verticalScrollBar()->value();
+    const auto sw = static_cast<std::uint32_t>(grid.ShownWidth()), sh = static_cast<std::uint32_t>(grid.ShownHeight());
+    for (std::uint32_t j = 0; j < sh && oy + j < shot.height(); j += 97)
+        for (std::uint32_t i = 0; i < sw && ox + i < shot.width(); i += 89) {
+            if (oy + j < 0) continue;
+            const std::uint8_t index = image[std::size_t{j * h / sh} * w + i * w / sw];
+            EXPECT_EQ(shot.pixelColor(static_cast<int>(ox + i), static_cast<int>(oy + j)), Colour(window.CurrentPalette(), index))
+                << i << ", " << j;
+        }
+    EXPECT_LT(window.Grid()->Cache().Held(), image.size() / 4) << "the thumbnail, not the image";
+    // Hovering names the image's own pixel, read through its records.
+    EXPECT_EQ(window.Grid()->IndexAt(0, 1234, 2345), image[std::size_t{2345} * w + 1234]);
+    window.Grid()->SetSingle(true);
+    const QImage large = Grab();
+    EXPECT_LT(window.Grid()->Cache().Held(), image.size() / 4) << "the part in sight, not the image";
+    // The centre of the view is the centre of the image, at zoom 1.
+    const QPoint centre(large.width() / 2, large.height() / 2);
+    const auto point = window.Grid()->CellUnder(window.Grid()->viewport()->mapToGlobal(centre));
+    ASSERT_TRUE(point);
+    const int vw = window.Grid()->viewport()->width(), vh = window.Grid()->viewport()->height();
+    const int x = centre.x() - (vw - static_cast<int>(w)) / 2, y = centre.y() - (vh - static_cast<int>(h)) / 2;
+    EXPECT_EQ(large.pixelColor(centre), Colour(window.CurrentPalette(), image[std::size_t(y) * w + static_cast<std::size_t>(x)]));
 }
 
 }  // namespace

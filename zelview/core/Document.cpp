@@ -1,4 +1,6 @@
 #include "zelview/core/Document.h"
+
+#include "zel/RecordRows.h"
 #include "io/Utf8Path.h"
 
 #include <algorithm>
@@ -45,22 +47,36 @@ public:
 
     Kind GetKind() const override { return Kind::Bank; }
 
-    Cell Read(std::uint64_t k) const override {
-        Cell cell;
+    // Image k's records as far as the file holds them; false, with the cell's fault, where
+    // there are none.
+    bool Records(std::uint64_t k, std::vector<std::uint8_t>& records, Cell& cell) const {
         const std::uint64_t length = m_reader.Length();
         if (k >= m_table.size()) {
             cell.fault = "its table entry lies past the end of the file (" + Num(length) + " bytes)";
-            return cell;
+            return false;
         }
         const std::uint64_t start = m_table[static_cast<std::size_t>(k)];
-        std::vector<std::uint8_t> records;
         switch (m_reader.ReadRecords(start, records)) {
-            case bank::CBankReader::Records::kRead: break;
+            case bank::CBankReader::Records::kRead: return true;
             case bank::CBankReader::Records::kPastEnd:
                 cell.fault = "the table entry " + Num(start) + " lies past the end of the file (" + Num(length) + " bytes)";
-                return cell;
-            case bank::CBankReader::Records::kShort: cell.fault = "its records cannot be read"; return cell;
+                return false;
+            case bank::CBankReader::Records::kShort: cell.fault = "its records cannot be read"; return false;
         }
+        return false;
+    }
+
+    Cell ReadSampled(std::uint64_t k, const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys) const override {
+        Cell cell;
+        std::vector<std::uint8_t> records;
+        if (Records(k, records, cell)) SampleRecords(std::move(records), m_width, m_height, xs, ys, cell);
+        return cell;
+    }
+
+    Cell Read(std::uint64_t k) const override {
+        Cell cell;
+        std::vector<std::uint8_t> records;
+        if (!Records(k, records, cell)) return cell;
         cell.pixels.resize(std::size_t{m_width} * m_height);
         if (zel::DecodeRecords(records, m_width, m_height, cell.pixels)) {
             cell.storedBytes = zel::DescribeRecords(records, m_width, m_height).bytes;
@@ -82,15 +98,19 @@ public:
         // forged count of four billion costs no walk.
         const std::uint64_t entries = m_table.size();
         std::uint64_t smallest = UINT64_MAX, largest = 0, total = 0, malformed = m_count - std::min(m_count, entries);
+        std::vector<std::uint8_t> records;
         for (std::uint64_t k = 0; k < std::min(m_count, entries); ++k) {
-            const Cell cell = Read(k);
-            if (!cell.fault.empty()) {
+            // What each image stores, from its records: none is decoded.
+            Cell cell;
+            const zel::ImageReport report =
+                Records(k, records, cell) ? zel::DescribeRecords(records, m_width, m_height) : zel::ImageReport{0, 0, "none"};
+            if (!report.fault.empty()) {
                 ++malformed;
                 continue;
             }
-            smallest = std::min(smallest, cell.storedBytes);
-            largest = std::max(largest, cell.storedBytes);
-            total += cell.storedBytes;
+            smallest = std::min(smallest, report.bytes);
+            largest = std::max(largest, report.bytes);
+            total += report.bytes;
         }
         if (malformed < m_count)
             lines.push_back("stored bytes per image: smallest " + Num(smallest) + ", largest " + Num(largest) +
@@ -313,6 +333,63 @@ void CEditDocument::Refresh() {
     m_status = Num(m_count) + " images (" + Num(m_width) + " x " + Num(m_height) + ")";
     // A damaged bank: why Save is held back, until the broken images are gone.
     if (const auto held = m_model.SaveHeldBack()) m_status += "; " + *held;
+}
+
+std::vector<std::uint32_t> Samples(std::uint32_t from, std::uint32_t length, std::uint32_t shown) {
+    std::vector<std::uint32_t> at(shown);
+    for (std::uint32_t i = 0; i < shown; ++i)
+        at[i] = from + static_cast<std::uint32_t>(std::uint64_t{i} * length / std::max<std::uint32_t>(shown, 1));
+    return at;
+}
+
+bool SampleRecords(std::vector<std::uint8_t> records, std::uint32_t width, std::uint32_t height,
+                   const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys, Cell& cell) {
+    zel::CRecordRows rows;
+    std::string fault;
+    if (!rows.Start(std::move(records), width, height, fault)) {
+        cell.fault = fault;
+        return false;
+    }
+    cell.storedBytes = rows.Size();
+    cell.pixels.clear();
+    cell.pixels.reserve(xs.size() * ys.size());
+    std::vector<std::uint8_t> row(width);
+    std::size_t next = 0;  // the next sampled row
+    for (std::uint32_t y = 0; y < height && next < ys.size(); ++y) {
+        // Only the rows sampled are copied; the others are walked past.
+        if (ys[next] != y) {
+            if (!rows.Skip()) break;
+            continue;
+        }
+        if (!rows.Next(row)) break;
+        for (; next < ys.size() && ys[next] == y; ++next)
+            for (const std::uint32_t x : xs) cell.pixels.push_back(x < width ? row[x] : 0);
+    }
+    if (cell.pixels.size() == xs.size() * ys.size()) return true;
+    cell.pixels.clear();
+    cell.fault = "its records break the format";
+    return false;
+}
+
+Cell CDocument::ReadSampled(std::uint64_t k, const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys) const {
+    Cell whole = Read(k);
+    if (!whole.fault.empty()) return whole;
+    Cell cell;
+    cell.storedBytes = whole.storedBytes;
+    cell.pixels.reserve(xs.size() * ys.size());
+    for (const std::uint32_t y : ys)
+        for (const std::uint32_t x : xs)
+            cell.pixels.push_back(x < m_width && y < m_height ? whole.pixels[std::size_t{y} * m_width + x] : 0);
+    return cell;
+}
+
+Cell CEditDocument::ReadSampled(std::uint64_t k, const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys) const {
+    if (const auto j = m_model.SourceIndex(k); j && m_source) return m_source->ReadSampled(*j, xs, ys);
+    Cell cell;
+    std::vector<std::uint8_t> records;
+    if (!m_model.ImageRecords(k, records, cell.fault)) return cell;
+    SampleRecords(std::move(records), m_width, m_height, xs, ys, cell);
+    return cell;
 }
 
 Cell CEditDocument::Read(std::uint64_t k) const {

@@ -44,6 +44,10 @@ public:
     // The number under cell k: its index in the bank or series.
     virtual std::uint64_t Label(std::uint64_t k) const { return k; }
     virtual Cell Read(std::uint64_t k) const = 0;
+    // Part of cell k, sampled: the pixels at columns `xs` of rows `ys` (each ascending, within
+    // the image), nearest, so `ys.size()` rows of `xs.size()`. What a cell larger than it is
+    // shown needs: a bank's image is walked from its records, never decoded whole.
+    virtual Cell ReadSampled(std::uint64_t k, const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys) const;
     // A PCX file's own colours.
     virtual std::optional<picture::Palette> OwnPalette() const { return std::nullopt; }
     // The palette the window shows. A PNG file's pixels take their indices from it by the
@@ -59,6 +63,13 @@ protected:
     std::uint64_t m_count = 0;
     std::uint32_t m_width = 0, m_height = 0;
 };
+
+// The columns (or rows) that a side of `shown` pixels samples from `from` ... from + length - 1
+// of an image, nearest: shown pixel i takes from + i * length / shown.
+std::vector<std::uint32_t> Samples(std::uint32_t from, std::uint32_t length, std::uint32_t shown);
+// The sampled pixels of an image's records; false, with the cell's fault, when they break.
+bool SampleRecords(std::vector<std::uint8_t> records, std::uint32_t width, std::uint32_t height,
+                   const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys, Cell& cell);
 
 // A bank open for editing: the cells are the edit model's images. The images of the opened
 // file are shown as a bank document shows them, read through the model's own handle on it,
@@ -79,6 +90,7 @@ public:
 
     Kind GetKind() const override { return Kind::Bank; }
     Cell Read(std::uint64_t k) const override;
+    Cell ReadSampled(std::uint64_t k, const std::vector<std::uint32_t>& xs, const std::vector<std::uint32_t>& ys) const override;
     std::vector<std::string> Properties() const override;
 
 private:

@@ -202,5 +202,45 @@ TEST(CellCache, KeepsTheCellsUsedLastWithinItsBytes) {
     EXPECT_EQ(tiny.Size(), 1u);
 }
 
+// A cell read sampled from its records is the whole cell sampled: for a bank read-only and
+// for one open for editing (a new image among the file's), at views of every shape.
+TEST(Document, SampledCellsAreTheWholeCellSampled) {
+    TempDir dir;
+    std::vector<Bytes> images;
+    for (int k = 0; k < 3; ++k) {
+        Bytes img(37 * 23, 0);
+        for (std::size_t i = 0; i < img.size(); ++i)
+            if ((i * 7 + static_cast<std::size_t>(k)) % 5 < 3) img[i] = static_cast<std::uint8_t>(1 + (i * 13 + static_cast<std::size_t>(k)) % 250);
+        images.push_back(img);
+    }
+    WriteFile("s.zel", MakeBank(37, 23, images));
+    auto doc = OpenOk("s.zel");
+    ASSERT_TRUE(doc);
+    auto* edit = dynamic_cast<CEditDocument*>(doc.get());
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(edit->Model().Replace(1, images[2]));
+    edit->Refresh();
+    struct View {
+        std::uint32_t x, y, w, h, sw, sh;
+    };
+    const View views[] = {{0, 0, 37, 23, 10, 7}, {0, 0, 37, 23, 37, 23}, {5, 3, 20, 9, 20, 9}, {36, 22, 1, 1, 1, 1}, {0, 0, 37, 23, 3, 20}};
+    for (std::uint64_t k = 0; k < 3; ++k)
+        for (const View& v : views) {
+            const auto xs = Samples(v.x, v.w, v.sw), ys = Samples(v.y, v.h, v.sh);
+            const Cell sampled = doc->ReadSampled(k, xs, ys);
+            const Cell whole = doc->CDocument::ReadSampled(k, xs, ys);
+            ASSERT_TRUE(sampled.fault.empty()) << sampled.fault;
+            EXPECT_EQ(sampled.pixels, whole.pixels) << k << " " << v.x << "," << v.y << " " << v.sw << "x" << v.sh;
+            EXPECT_EQ(sampled.pixels.size(), std::size_t{v.sw} * v.sh);
+        }
+    // A broken image says why, sampled too.
+    Bytes bank = MakeBank(37, 23, images);
+    bank.resize(bank.size() - 5);
+    WriteFile("cut.zel", bank);
+    auto cut = OpenOk("cut.zel");
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->ReadSampled(2, {0}, {0}).fault.empty());
+}
+
 }  // namespace
 }  // namespace zelview

@@ -15,16 +15,29 @@ struct GridPoint {
     std::uint32_t x, y;  // the pixel of the image under the point
 };
 
+// A cell larger than this at its zoom (on either side) is shown scaled down to it, its image
+// sampled (nearest): a bank of 65535 x 65535 images shows thumbnails, decoding only them.
+inline constexpr std::int64_t kMaxCellSide = 1024;
+
 class CGrid {
 public:
     static constexpr int kGap = 8;       // around each cell
     static constexpr int kCaption = 16;  // the number under it
 
     CGrid(std::uint32_t cellWidth, std::uint32_t cellHeight, int zoom)
-        : m_w(std::max<std::uint32_t>(cellWidth, 1)), m_h(std::max<std::uint32_t>(cellHeight, 1)), m_zoom(zoom) {}
+        : m_w(std::max<std::uint32_t>(cellWidth, 1)), m_h(std::max<std::uint32_t>(cellHeight, 1)), m_zoom(zoom) {
+        const std::int64_t w = std::int64_t{m_w} * zoom, h = std::int64_t{m_h} * zoom, side = std::max(w, h);
+        m_shownW = side <= kMaxCellSide ? w : std::max<std::int64_t>(1, w * kMaxCellSide / side);
+        m_shownH = side <= kMaxCellSide ? h : std::max<std::int64_t>(1, h * kMaxCellSide / side);
+    }
 
-    std::int64_t BoxWidth() const { return std::int64_t{m_w} * m_zoom + kGap; }
-    std::int64_t BoxHeight() const { return std::int64_t{m_h} * m_zoom + kCaption + kGap; }
+    // The size a cell is shown at: its image at the zoom, or scaled down to kMaxCellSide.
+    std::int64_t ShownWidth() const { return m_shownW; }
+    std::int64_t ShownHeight() const { return m_shownH; }
+    bool Scaled() const { return m_shownW < std::int64_t{m_w} * m_zoom || m_shownH < std::int64_t{m_h} * m_zoom; }
+
+    std::int64_t BoxWidth() const { return m_shownW + kGap; }
+    std::int64_t BoxHeight() const { return m_shownH + kCaption + kGap; }
     std::uint64_t Columns(std::int64_t viewWidth) const {
         return static_cast<std::uint64_t>(std::max<std::int64_t>(1, viewWidth / BoxWidth()));
     }
@@ -54,14 +67,15 @@ public:
         if (col >= cols) return std::nullopt;
         const std::uint64_t k = row * cols + col;
         const std::int64_t ix = x % BoxWidth() - kGap / 2, iy = y % BoxHeight() - kGap / 2;
-        if (k >= count || ix < 0 || iy < 0 || ix >= std::int64_t{m_w} * m_zoom || iy >= std::int64_t{m_h} * m_zoom)
-            return std::nullopt;
-        return GridPoint{k, static_cast<std::uint32_t>(ix / m_zoom), static_cast<std::uint32_t>(iy / m_zoom)};
+        if (k >= count || ix < 0 || iy < 0 || ix >= m_shownW || iy >= m_shownH) return std::nullopt;
+        // The image's pixel the shown one samples (at a zoom: ix / zoom).
+        return GridPoint{k, static_cast<std::uint32_t>(ix * m_w / m_shownW), static_cast<std::uint32_t>(iy * m_h / m_shownH)};
     }
 
 private:
     std::uint32_t m_w, m_h;
     int m_zoom;
+    std::int64_t m_shownW, m_shownH;
 };
 
 // The most a bank opens at, and the least zoom the pixel grid is drawn at.
