@@ -108,31 +108,21 @@ public:
     std::uint32_t Width() const override { return m_source.Width() * m_scale; }
     std::uint32_t Height() const override { return m_source.Height() * m_scale; }
     std::uint64_t Count() const override { return m_source.Count(); }
+    // Its rows, one after another, into the whole image.
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override {
-        const std::size_t w = m_source.Width(), h = m_source.Height(), n = m_scale;
-        // A GIF's and a PNG sheet's cells keep to 16-bit sides.
-        if (w * n > 0xFFFF || h * n > 0xFFFF) {
-            why = "scaled " + std::to_string(n) + " times it is " + std::to_string(w * n) + " x " + std::to_string(h * n) +
-                  ", larger than 65535 a side";
-            return false;
-        }
-        m_small.resize(w * h);
-        if (!m_source.Decode(k, m_small, why)) return false;
-        image.resize(w * n * h * n);
-        for (std::size_t y = 0; y < h; ++y) {
-            std::uint8_t* row = &image[y * n * w * n];
-            for (std::size_t x = 0; x < w; ++x) std::fill_n(row + x * n, n, m_small[y * w + x]);
-            for (std::size_t copy = 1; copy < n; ++copy) std::copy_n(row, w * n, row + copy * w * n);
-        }
+        auto rows = Rows(k, why);
+        if (!rows) return false;
+        const std::size_t w = Width();
+        image.resize(w * Height());
+        for (std::size_t y = 0; y < Height(); ++y)
+            if (!rows->Next(std::span(image).subspan(y * w, w))) return false;
         return true;
     }
-
     std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why) override;
 
 private:
     IImageSource& m_source;
     std::uint32_t m_scale;
-    std::vector<std::uint8_t> m_small;
 };
 
 // Some images of another source, in the order given: image j is the source's picks[j]. An

@@ -149,17 +149,9 @@ struct SeriesBank {
         std::string why;
         picture::PngPicture header;
         picture::CPngRowReader reader;
-        if (!reader.Open(p.file->Bytes(), {}, header, why)) return RefuseFile(p, why);
-        std::vector<std::uint8_t> row(reader.RowBytes()), out(header.width);
         std::array<bool, picture::kPaletteEntries> used{};
-        for (std::uint32_t y = 0; y < header.height; ++y) {
-            if (!reader.NextRow(row, why)) return RefuseFile(p, why);
-            if (header.colour) {
-                for (std::size_t i = 3; i < row.size() && !header.transparency; i += 4) header.transparency = row[i] != 0xFF;
-            } else {
-                for (const std::uint8_t e : row) used[e] = true;
-            }
-        }
+        if (!picture::ScanThenOpen(p.file->Bytes(), {}, reader, header, used, why)) return RefuseFile(p, why);
+        std::vector<std::uint8_t> row(reader.RowBytes()), out(header.width);
         std::optional<picture::CColourRules> own;
         if (!OwnRules(p, header, own)) return;
         picture::CColourRules& given = rules ? *rules : *own;
@@ -169,13 +161,9 @@ struct SeriesBank {
         if (firstFile && !OpenBank(header.width, header.height)) return;
         const bool sizeFits = firstFile || (header.width == bank->Width() && header.height == bank->Height());
         bool write = accepted && sizeFits && bank->BeginImage();
-        picture::CPngRowReader again;
-        const bool transparency = header.transparency;  // the whole file's, from the first pass
-        if (!again.Open(p.file->Bytes(), {}, header, why)) return RefuseFile(p, why);
-        header.transparency = transparency;
         given.Begin(header, used, report);
         for (std::uint32_t y = 0; y < header.height; ++y) {
-            if (!again.NextRow(row, why)) return RefuseFile(p, why);
+            if (!reader.NextRow(row, why)) return RefuseFile(p, why);
             if (!given.Row(y, row, out, report)) {
                 p.refusal = Refusal(p.name, report);
                 accepted = false;
@@ -268,6 +256,20 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     return outcome;
 }
 
+// What a sheet's reader may take: far wider or taller than one image, bounded by what a bank
+// can hold.
+constexpr picture::PngLimits kSheetLimits{0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu};
+
+// A sheet of width x height that is not a whole number of the job's cells.
+Note NotWholeCellsNote(const ImportJob& job, std::uint32_t width, std::uint32_t height) {
+    Note n = FileNote(NoteKind::kNotWholeCells, *job.sheet);
+    n.width = width;
+    n.height = height;
+    n.expectedWidth = job.width;
+    n.expectedHeight = job.height;
+    return n;
+}
+
 // A sheet's bank written at last: all its cells done, or the failure noted.
 Outcome Committed(bank::CBankWriter& bank, std::uint64_t count, const ImportJob& job, CNoteList& notes, Outcome& outcome) {
     if (bank.Commit()) outcome.done = count;
@@ -289,17 +291,9 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
         return outcome;
     };
     picture::CPngRowReader reader;
-    if (!reader.Open(file, {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, header, why)) return refuse(why);
-    std::vector<std::uint8_t> row(reader.RowBytes());
     std::array<bool, picture::kPaletteEntries> used{};
-    for (std::uint32_t y = 0; y < header.height; ++y) {
-        if (!reader.NextRow(row, why)) return refuse(why);
-        if (header.colour) {
-            for (std::size_t i = 3; i < row.size() && !header.transparency; i += 4) header.transparency = row[i] != 0xFF;
-        } else {
-            for (const std::uint8_t e : row) used[e] = true;
-        }
-    }
+    if (!picture::ScanThenOpen(file, kSheetLimits, reader, header, used, why)) return refuse(why);
+    std::vector<std::uint8_t> row(reader.RowBytes());
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     if (!rules && !(rules = picture::CColourRules::OwnColours(header, name, job.colours, report))) {
         notes.Add(Refusal(name, report));
@@ -316,10 +310,6 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
         notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
         return outcome;
     }
-    const bool transparency = header.transparency;
-    picture::CPngRowReader again;
-    if (!again.Open(file, {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, header, why)) return refuse(why);
-    header.transparency = transparency;
     rules->Begin(header, used, report);
     std::vector<std::uint8_t> band(std::size_t{header.width} * job.height), image(std::size_t{job.width} * job.height);
     std::uint64_t added = 0;
@@ -328,7 +318,7 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
             outcome.cancelled = true;
             return outcome;
         }
-        if (!again.NextRow(row, why)) return refuse(why);
+        if (!reader.NextRow(row, why)) return refuse(why);
         const std::size_t inBand = whole ? y % job.height : 0;
         if (!rules->Row(y, row, std::span(band).subspan(inBand * header.width, header.width), report)) {
             notes.Add(Refusal(name, report));
@@ -346,12 +336,7 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
     rules->End(report);
     ColourNotes(notes, name, std::nullopt, report.notes);
     if (!whole) {
-        Note n = FileNote(NoteKind::kNotWholeCells, name);
-        n.width = header.width;
-        n.height = header.height;
-        n.expectedWidth = job.width;
-        n.expectedHeight = job.height;
-        notes.Add(std::move(n));
+        notes.Add(NotWholeCellsNote(job, header.width, header.height));
         return outcome;
     }
     outcome.total = count;
@@ -379,19 +364,14 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
     std::string why;
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     picture::ColourReport report;
-    if (!picture::ReadWithRules(file->Bytes(), {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu}, rules, name, job.colours, sheet,
+    if (!picture::ReadWithRules(file->Bytes(), kSheetLimits, rules, name, job.colours, sheet,
                                 report, why)) {
         notes.Add(Refusal(name, report));
         return outcome;
     }
     ColourNotes(notes, name, std::nullopt, report.notes);
     if (sheet.width % job.width != 0 || sheet.height % job.height != 0) {
-        Note n = FileNote(NoteKind::kNotWholeCells, name);
-        n.width = sheet.width;
-        n.height = sheet.height;
-        n.expectedWidth = job.width;
-        n.expectedHeight = job.height;
-        notes.Add(std::move(n));
+        notes.Add(NotWholeCellsNote(job, sheet.width, sheet.height));
         return outcome;
     }
     const CSheet layout(sheet.width / job.width, job.width, job.height);

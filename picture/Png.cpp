@@ -460,6 +460,26 @@ bool CPngRowReader::ReadAll(std::vector<std::uint8_t>& samples, std::string& err
     return true;
 }
 
+bool ScanThenOpen(std::span<const std::uint8_t> file, const PngLimits& limits, CPngRowReader& reader, PngPicture& header,
+                  std::array<bool, kPaletteEntries>& used, std::string& error) {
+    CPngRowReader first;
+    if (!first.Open(file, limits, header, error)) return false;
+    std::vector<std::uint8_t> row(first.RowBytes());
+    used.fill(false);
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        if (!first.NextRow(row, error)) return false;
+        if (header.colour) {
+            for (std::size_t i = 3; i < row.size() && !header.transparency; i += 4) header.transparency = row[i] != 0xFF;
+        } else {
+            for (const std::uint8_t e : row) used[e] = true;
+        }
+    }
+    const bool transparency = header.transparency;  // the whole file's
+    if (!reader.Open(file, limits, header, error)) return false;
+    header.transparency = transparency;
+    return true;
+}
+
 bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error) {
     CPngRowReader reader;
     if (!reader.Open(file, limits, picture, error) || !reader.ReadAll(picture.samples, error)) return false;

@@ -83,6 +83,13 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// The first of two passes over a file read row by row: what the colour rules need of the
+// whole file before its first row is given indices (the indices it uses; for a file of
+// colours, whether a pixel is less than opaque, in `header.transparency`), then `reader`
+// opened again at its first row. False, with `error`, as the reader refuses the file.
+bool ScanThenOpen(std::span<const std::uint8_t> file, const PngLimits& limits, CPngRowReader& reader, PngPicture& header,
+                  std::array<bool, kPaletteEntries>& used, std::string& error);
+
 // Reads the PNG file `file` into `picture` (whose buffers are reused). False, with `error`
 // saying why, for anything that is not a whole, well-formed PNG of a kind above: a failed
 // CRC, a file cut short, bytes after its end, a size past the limits.

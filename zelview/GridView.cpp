@@ -168,14 +168,14 @@ void CGridView::SelectAll() {
 
 bool CGridView::Large() const { return m_doc && std::uint64_t{m_doc->CellWidth()} * m_doc->CellHeight() > kWholeCellPixels; }
 
-std::string CGridView::FaultOf(std::uint64_t k) {
+const Cell& CGridView::Probe(std::uint64_t k) {
     // A large image's records are checked through one sampled pixel: it is not decoded.
-    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt).fault;
+    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt);
 }
 
-std::uint64_t CGridView::StoredBytes(std::uint64_t k) {
-    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt).storedBytes;
-}
+std::string CGridView::FaultOf(std::uint64_t k) { return Probe(k).fault; }
+
+std::uint64_t CGridView::StoredBytes(std::uint64_t k) { return Probe(k).storedBytes; }
 
 std::optional<unsigned> CGridView::IndexAt(std::uint64_t k, std::uint32_t x, std::uint32_t y) {
     if (!m_doc || x >= m_doc->CellWidth() || y >= m_doc->CellHeight()) return std::nullopt;

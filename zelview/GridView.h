@@ -92,6 +92,8 @@ protected:
 private:
     CGrid Grid() const;
     bool Large() const;
+    // Cell k for what it says of itself (its fault, its bytes): a large one through one pixel.
+    const Cell& Probe(std::uint64_t k);
     int SingleZoom() const;
     std::optional<GridPoint> PointAt(QPoint pos) const;
     void UpdateScrollBars();
