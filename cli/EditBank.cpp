@@ -27,7 +27,7 @@ bool ReadImage(const std::string& name, const EditJob& job, std::uint32_t width,
     }
     std::string why;
     std::optional<picture::CColourRules> rules;
-    if (job.palette) rules.emplace(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
+    if (job.palette) rules.emplace(*job.palette, job.paletteEntries, job.paletteName, false, job.colours);
     picture::IndexedImage image;
     picture::ColourReport report;
     if (!picture::ReadWithRules(file->Bytes(), {}, rules, name, job.colours, image, report, why)) {

@@ -21,6 +21,7 @@ struct EditJob {
     std::uint64_t from = 0, to = 0;      // delete, move: the images
     std::uint64_t before = 0;            // move: where they go
     std::optional<picture::Palette> palette;  // the colours the files' pixels are held against
+    std::size_t paletteEntries = picture::kPaletteEntries;
     std::string paletteName;
     picture::ColourOptions colours;
 };

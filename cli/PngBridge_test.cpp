@@ -315,7 +315,7 @@ TEST(PngBridge, RowByRowImportRemapsAndDithersAsWhole) {
             job.streamAbove = streamAbove;
             job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
             job.paletteName = "colours.pal";
-            job.colours = {true, dither};
+            job.colours = picture::RemapOptions(dither ? picture::Dither::kFloydSteinberg : picture::Dither::kNone);
             ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
             EXPECT_NE(s.Err().find("moved to their nearest palette colour"), std::string::npos) << s.Err();
             banks.push_back(ReadFile("f.zel"));

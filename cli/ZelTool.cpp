@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/ColourWords.h"
 #include "cli/DialogDriver.h"
 #include "cli/EditBank.h"
+#include "cli/PaletteCommand.h"
+#include "cli/Recolour.h"
 #include "cli/PngBridge.h"
 #include "cli/RepairBank.h"
 #include "io/FileIo.h"
@@ -34,14 +37,18 @@ constexpr const char* kUsage =
     "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "  zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
-    "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
-    "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
-    "  zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap [--dither]]\n"
-    "  zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap [--dither]]\n"
-    "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
+    "                     [--cycle LO-HI:RATE[,...]]\n"
+    "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+    "  zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+    "  zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+    "  zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+    "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
     "  zeltool delete  BANK --from N [--to M]\n"
     "  zeltool move    BANK --from N [--to M] --before K\n"
     "  zeltool repair  BANK OUT [--blank]\n"
+    "  zeltool palette IN [OUT] [--format riff|jasc|gpl|act|txt|hex|png]\n"
+    "  zeltool recolour BANK --from PALETTE --to PALETTE [--output OUT] [COLOUR OPTIONS]\n"
+    "Colour options: --reserve LIST (e.g. 240-255,7), --dither [ordered|fs], --dither-amount A\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
@@ -86,6 +93,7 @@ const std::map<std::string, const char*> kCommandHelp = {
      "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "                   [--cycle LO-HI:RATE[,...]]\n"
      "Writes images N ... M of the ZEL image bank BANK as indexed PNG files NAME<n>.png in the\n"
      "current folder (or -C DIR), or all of them into the one PNG file FILE: a sheet of C columns\n"
      "(default 16) of cells of the bank's size, filled left to right, then top to bottom; cells\n"
@@ -97,14 +105,18 @@ const std::map<std::string, const char*> kCommandHelp = {
      "--opaque; each frame is cleared before the next is shown.\n"
      "--scale S (1 ... 16) makes a sheet or a GIF larger to share: each pixel becomes an S x S block\n"
      "of the same index, so that the indices stay exact.\n"
-     "--palette FILE: the colours, from a 256-colour RIFF palette or an 8-bit PCX file (told by\n"
-     "content); without it, index i is gray (i, i, i).\n"
+     "--cycle LO-HI:RATE,...: one image (--from N --to N) with its palette cycling, as a game cycles\n"
+     "water or fire: entries LO ... HI rotate by one RATE times a second (a negative RATE the other\n"
+     "way). One frame per step until the palette is back where it began, each with its palette as\n"
+     "its colour table and the delay its rate gives.\n"
+     "--palette FILE: the colours, from a palette file of any format zeltool palette reads (told by\n"
+     "content); without it, index i is gray (i, i, i). The indices past a palette's count are black.\n"
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
      "--to to the bank's last image. An image that breaks the format is skipped and named.\n"},
     {"import",
-     "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap [--dither]]\n"
-     "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap [--dither]]\n"
-     "zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap [--dither]]\n"
+     "zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+     "zeltool import OUTPUT --sheet FILE --width W --height H [--count N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
+     "zeltool import OUTPUT --gif FILE [--count N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
      "Builds the ZEL image bank OUTPUT from the PNG files NAME<n>.png, n = N ... M, in the current\n"
      "folder (or -C DIR), all of one width and height (at most 65535), or from the first N cells of\n"
      "W x H of the sheet FILE (default: all of them), or from the first N frames of the GIF FILE\n"
@@ -112,7 +124,7 @@ const std::map<std::string, const char*> kCommandHelp = {
      "transparent index, the disposal of the frame before) and as large as the screen. A GIF's\n"
      "colour table is its palette, its transparent index the background. Each pixel keeps the\n"
      "colour it shows:\n"
-     "--palette FILE (a 256-colour RIFF palette or an 8-bit PCX file) names the colours the indices\n"
+     "--palette FILE (a palette file of any format zeltool palette reads) names the colours the indices\n"
      "stand for; without it a series is held against its first file's own palette, a sheet\n"
      "against its own and a GIF against its global colour table. A palette PNG (1, 2, 4 or 8 bits) whose indices have those colours keeps its\n"
      "indices as stored; one whose palette a paint program reordered or shrank is matched by colour,\n"
@@ -124,21 +136,44 @@ const std::map<std::string, const char*> kCommandHelp = {
      "that has transparency; in a file without any, entry 0's colour is 0.\n"
      "A colour the palette lacks, or a partly transparent pixel, is refused with its place, unless\n"
      "--remap: such colours go to their nearest palette colour (OKLab), alpha below 128 is index 0;\n"
-     "--dither adds Floyd-Steinberg error diffusion. A colour that is in the palette never moves.\n"
+     "--dither adds Floyd-Steinberg error diffusion in linear light (--dither fs, the same);\n"
+     "--dither ordered an 8 x 8 Bayer pattern, the same for a colour wherever it stands, so that the\n"
+     "frames of an animation don't shimmer; --dither-amount A (0 ... 1, default 1) scales either.\n"
+     "A colour that is in the palette never moves. --reserve LIST (e.g. 240-255,7): indices that\n"
+     "remap and dither never give (a game's cycling colours, its interface); an exact colour takes\n"
+     "one only where no other index but 0 has it, and the note says so.\n"
      "--from defaults to 0, --to to the last n for which every file from N on exists (at most\n"
      "9999). OUTPUT is written only when every file was accepted, and replaced only once the new\n"
      "bank is complete: the same bank as a pack of raw files with those indices.\n"},
     {"replace",
-     "zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap [--dither]]\n"
+     "zeltool replace BANK INDEX FILE.png [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
      "Replaces image INDEX of the ZEL image bank BANK with the PNG file FILE.png, which must have\n"
      "the bank's width and height. Its pixels take their indices as import gives them: by colour\n"
-     "against --palette FILE (without it, the file's indices as stored), --remap and --dither as\n"
-     "there. Every other image keeps its stored records byte for byte. BANK is replaced only once\n"
+     "against --palette FILE (without it, the file's indices as stored), --remap, --dither and\n"
+     "--reserve as there. Every other image keeps its stored records byte for byte. BANK is replaced only once\n"
      "the new bank is complete; a refusal leaves it as it was.\n"},
     {"insert",
-     "zeltool insert BANK INDEX FILE.png... [--palette FILE] [--remap [--dither]]\n"
+     "zeltool insert BANK INDEX FILE.png... [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
      "Inserts the PNG files, in the order given, before image INDEX of the ZEL image bank BANK\n"
      "(INDEX may be the bank's count, to append). Their pixels as for replace.\n"},
+    {"palette",
+     "zeltool palette IN [OUT] [--format riff|jasc|gpl|act|txt|hex|png]\n"
+     "Reads the palette file IN, told by its content: a RIFF palette, an 8-bit PCX file, JASC-PAL,\n"
+     "a GIMP palette (.gpl), a Photoshop colour table (.act, 768 or 772 bytes), a Paint.NET palette\n"
+     "(.txt), a list of hex colours, a PNG file (an indexed file's palette, or the at most 256\n"
+     "colours of any other in the order they first appear) or 768 bytes of 6-bit VGA values.\n"
+     "Without OUT it prints the format, the number of colours and every colour that stands at more\n"
+     "than one index. With OUT it writes the palette in --format, or in the format OUT's extension\n"
+     "names (.pal: a RIFF palette; a JASC-PAL file needs --format jasc); alpha and a transparent\n"
+     "index are kept where the format holds them. OUT is replaced only once it is complete.\n"},
+    {"recolour",
+     "zeltool recolour BANK --from PALETTE --to PALETTE [--output OUT] [COLOUR OPTIONS]\n"
+     "Moves the ZEL image bank BANK from one palette to another: each index's colour in --from goes\n"
+     "to the index of --to that has it, or else to its nearest colour there (OKLab); 0 stays 0 and\n"
+     "no other index becomes 0. --reserve LIST: indices it never gives but to an exact colour.\n"
+     "Without --dither the table of 256 indices is applied to the stored records; with --dither\n"
+     "(ordered or fs, --dither-amount) each image is decoded and dithered. The bank is replaced only\n"
+     "once the new one is complete (--output OUT: written to OUT, BANK unchanged).\n"},
     {"delete",
      "zeltool delete BANK --from N [--to M]\n"
      "Deletes images N ... M (--to defaults to --from) of the ZEL image bank BANK; the images after\n"
@@ -163,7 +198,7 @@ struct Options {
     bool opaque = false;
     bool blank = false;
     bool remap = false;
-    bool dither = false;
+    std::optional<std::string> dither, ditherAmount, reserve, format, fromPalette, toPalette, output, cycle;
     bool help = false;
     bool version = false;
     std::vector<std::string> files;  // the command's own words: its bank, index, pictures
@@ -196,6 +231,8 @@ Parsed Parse(int argc, char** argv) {
     // Each command and its words (the last of insert is one picture or more).
     std::map<std::string, std::vector<CLI::Option*>> words;
     std::vector<std::string> pictures;  // a word of many values is bound to a vector
+    std::string ditherWord;
+    std::vector<CLI::Option*> ditherFlags;
     const auto command = [&](const char* name, std::vector<const char*> names) {
         CLI::App* sub = app.add_subcommand(name);
         sub->set_help_flag("-h,--help");
@@ -208,10 +245,20 @@ Parsed Parse(int argc, char** argv) {
     const auto series = [&](CLI::App* sub) {
         return std::array<CLI::Option*, 3>{text(sub, "--base", o.base), text(sub, "--from", o.from), text(sub, "--to", o.to)};
     };
+    // --dither is a flag that may name its kind: --dither=ordered (JoinDitherWords makes
+    // "--dither ordered" so); bare, it is Floyd-Steinberg. --reserve goes with it.
+    const auto dithers = [&](CLI::App* sub) {
+        std::string* word = &ditherWord;
+        CLI::Option* dither = sub->add_flag("--dither{fs}", *word)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        ditherFlags.push_back(dither);
+        text(sub, "--dither-amount", o.ditherAmount)->needs(dither);
+        text(sub, "--reserve", o.reserve);
+    };
     const auto colours = [&](CLI::App* sub) {
         text(sub, "--palette", o.palette);
         CLI::Option* remap = sub->add_flag("--remap", o.remap);
-        sub->add_flag("--dither", o.dither)->needs(remap);
+        dithers(sub);
+        ditherFlags.back()->needs(remap);
     };
 
     command("info", {"bank"});
@@ -232,6 +279,7 @@ Parsed Parse(int argc, char** argv) {
         text(exp, "--columns", o.columns)->needs(sheet);
         CLI::Option* gif = text(exp, "--gif", o.gif)->excludes(sheet)->excludes(base);
         text(exp, "--fps", o.fps)->needs(gif);
+        text(exp, "--cycle", o.cycle)->needs(gif);
         // --scale goes with --sheet or --gif: checked below.
         text(exp, "--scale", o.scale);
     }
@@ -255,6 +303,21 @@ Parsed Parse(int argc, char** argv) {
     }
     command("repair", {"bank", "output"})->add_flag("--blank", o.blank);
     {
+        CLI::App* palette = app.add_subcommand("palette");
+        palette->set_help_flag("-h,--help");
+        words["palette"].push_back(palette->add_option("in")->required());
+        CLI::Option* outFile = palette->add_option("out");
+        words["palette"].push_back(outFile);
+        text(palette, "--format", o.format)->needs(outFile);
+    }
+    {
+        CLI::App* recolour = command("recolour", {"bank"});
+        text(recolour, "--from", o.fromPalette)->required();
+        text(recolour, "--to", o.toPalette)->required();
+        text(recolour, "--output", o.output);
+        dithers(recolour);
+    }
+    {
         CLI::App* move = command("move", {"bank"});
         text(move, "--from", o.from)->required();
         text(move, "--to", o.to);
@@ -263,8 +326,11 @@ Parsed Parse(int argc, char** argv) {
     const auto given = [&] {
         for (const CLI::App* sub : app.get_subcommands()) o.command = sub->get_name();
     };
+    std::vector<std::string> joined = JoinDitherWords(argc, argv);
+    std::vector<char*> args;
+    for (std::string& w : joined) args.push_back(w.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(args.size()), args.data());
     } catch (const CLI::CallForHelp&) {
         // A command's own --help is the command's text, whatever else is missing.
         given();
@@ -285,6 +351,8 @@ Parsed Parse(int argc, char** argv) {
     given();
     for (auto& [option, into] : texts)
         if (option->count() > 0) *into = option->as<std::string>();
+    for (const CLI::Option* dither : ditherFlags)
+        if (dither->count() > 0) o.dither = ditherWord;
     for (const CLI::Option* word : words[o.command])
         for (const std::string& w : word->results()) o.files.push_back(w);
     if (o.command == "import" && o.count && !o.sheet && !o.gif) return {std::nullopt, "--count goes with import --sheet or --gif"};
@@ -331,33 +399,47 @@ std::optional<std::uint32_t> NumberOption(const std::string& name, const std::st
     return n;
 }
 
-// The colours of the --palette file; false, with the refusal on err, when it gives none.
-bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* err) {
-    const auto file = tool::ReadWholeFile(name);
-    if (!file) {
-        PutLine(err, "zeltool: " + name + ": File not found");
-        return false;
+// --dither, --dither-amount and --reserve, into `colours`; false, with the refusal on err.
+bool DitherOptions(const Options& o, picture::ColourOptions& colours, std::FILE* err) {
+    if (o.dither) {
+        const auto dither = ParseDither(*o.dither);
+        if (!dither) {
+            PutLine(err, Naming("--dither", *o.dither) + "Please name ordered, fs or none.");
+            return false;
+        }
+        colours.dither = *dither;
     }
-    const auto load = picture::PaletteFromFile(file->Bytes());
-    if (!load.palette) {
-        PutLine(err, "zeltool: " + name + ": " + load.error);
-        return false;
+    if (o.ditherAmount) {
+        const auto amount = ParseAmount(*o.ditherAmount);
+        if (!amount) {
+            PutLine(err, Naming("--dither-amount", *o.ditherAmount) + "Please enter a number from 0 to 1.");
+            return false;
+        }
+        colours.amount = *amount;
     }
-    palette = *load.palette;
+    if (o.reserve) {
+        std::string why;
+        const auto reserved = ParseIndexList(*o.reserve, why);
+        if (!reserved) {
+            PutLine(err, Naming("--reserve", *o.reserve) + why + ".");
+            return false;
+        }
+        colours.reserved = *reserved;
+    }
     return true;
 }
 
-// --palette, --remap and --dither of the commands that read PNG files.
-bool ColourOptions(const Options& o, std::optional<picture::Palette>& palette, std::string& name,
+// --palette, --remap, --dither and --reserve of the commands that read PNG files.
+bool ColourOptions(const Options& o, std::optional<picture::Palette>& palette, std::size_t& entries, std::string& name,
                    picture::ColourOptions& colours, std::FILE* err) {
     if (o.palette) {
         picture::Palette loaded{};
-        if (!LoadPalette(*o.palette, loaded, err)) return false;
+        if (!LoadPalette(*o.palette, loaded, err, &entries)) return false;
         palette = loaded;
         name = *o.palette;
     }
-    colours = {o.remap, o.dither};
-    return true;
+    colours.remap = o.remap;
+    return DitherOptions(o, colours, err);
 }
 
 // export: the bank, base name and range are filled into zelsplit's dialog and checked as a
@@ -415,7 +497,7 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     job.output = output;
     job.sheet = o.sheet;
     job.gif = o.gif;
-    if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
+    if (!ColourOptions(o, job.palette, job.paletteEntries, job.paletteName, job.colours, err)) return kExitUsage;
     if (o.sheet) {
         const auto width = NumberOption("--width", *o.width, 1, zelmerge::kMaxImageSide, err);
         const auto height = width ? NumberOption("--height", *o.height, 1, zelmerge::kMaxImageSide, err) : std::nullopt;
@@ -465,7 +547,7 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
     if (command == "replace" || command == "insert") {
         if (!number("INDEX", o.files[1], job.index)) return kExitUsage;
         job.files.assign(o.files.begin() + 2, o.files.end());
-        if (!ColourOptions(o, job.palette, job.paletteName, job.colours, err)) return kExitUsage;
+        if (!ColourOptions(o, job.palette, job.paletteEntries, job.paletteName, job.colours, err)) return kExitUsage;
     } else {
         if (!number("--from", *o.from, job.from) || !number("--to", Or(o.to, *o.from), job.to)) return kExitUsage;
         if (command == "move" && !number("--before", *o.before, job.before)) return kExitUsage;
@@ -478,6 +560,13 @@ int RunCommand(const std::string& command, const std::string& file, const Option
                std::FILE* err) {
     if (command == "export") return RunExport(file, o, out, err);
     if (command == "repair") return RepairBankFile(o.files[0], o.files[1], o.blank, out, err);
+    if (command == "palette")
+        return RunPalette(o.files[0], o.files.size() > 1 ? std::optional(o.files[1]) : std::nullopt, o.format, out, err);
+    if (command == "recolour") {
+        RecolourWords words{o.files[0], *o.fromPalette, *o.toPalette, o.output, {}};
+        if (!DitherOptions(o, words.colours, err)) return kExitUsage;
+        return RunRecolour(words, out, err);
+    }
     if (command == "import") return RunImport(file, o, out, err);
     if (IsEdit(command)) return RunEdit(command, o, out, err);
     const std::string from = Or(o.from, "0");

@@ -1,6 +1,8 @@
 // zeltool as a user runs it: the real program, its exit status and what it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -259,7 +261,7 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
     WriteFile("bad.pal", shortPalette);
     struct Case { std::vector<std::string> args; int status; std::string err; };
     const Case cases[] = {
-        {{"export", "bank.zel", "--palette", "bad.pal"}, 2, "zeltool: bad.pal: Not supported file format\n"},
+        {{"export", "bank.zel", "--palette", "bad.pal"}, 2, "zeltool: bad.pal: a RIFF palette: its header says 1,048 bytes, the file has 1,049\n"},
         {{"export", "bank.zel", "--palette", "none.pal"}, 2, "zeltool: none.pal: File not found\n"},
         {{"export", "bank.zel", "--to", "7"}, 2, "--to 7: Please enter an integer between 0 and 2.\n"},
         {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, 2, "--columns 0: Please enter an integer between 1 and 4294967295.\n"},
@@ -299,6 +301,130 @@ TEST_F(ZeltoolRun, ExportAndImportRefusals) {
 // A bank cut short: info says what is wrong under the dialog's line; repair keeps exactly
 // the images that decode whole, their records byte for byte (with --blank the broken ones as
 // empty images in their places), and leaves the damaged file as it was.
+// zeltool palette: what a palette file holds, and the same palette in every written format
+// and back, byte for byte; --palette of the conversions takes each of them.
+TEST_F(ZeltoolRun, PaletteTellsWhatAFileHoldsAndConvertsIt) {
+    WriteFile("game.pal", MakePalette());
+    auto r = Zeltool({"palette", "game.pal"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "game.pal: a RIFF palette of 256 colours\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> format;
+        const char* said;
+    } conversions[] = {
+        {"g.gpl", {}, "g.gpl: a GIMP palette of 256 colours written\n"},
+        {"g.hex", {}, "g.hex: a hex colour list of 256 colours written\n"},
+        {"g.act", {}, "g.act: a Photoshop colour table of 256 colours written\n"},
+        {"g.txt", {}, "g.txt: a Paint.NET palette of 256 colours written\n"},
+        {"g.png", {}, "g.png: a PNG file of 256 colours written\n"},
+        {"jasc.pal", {"--format", "jasc"}, "jasc.pal: a JASC-PAL palette of 256 colours written\n"},
+    };
+    ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "riff", "--palette", "game.pal"}).status, 0);
+    // A RIFF palette is written with each entry's flags byte 0.
+    Bytes unflagged = MakePalette();
+    for (std::size_t i = 0; i < 256; ++i) unflagged[24 + 4 * i + 3] = 0;
+    for (const auto& c : conversions) {
+        std::vector<std::string> args = {"palette", "game.pal", c.name};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        r = Zeltool(args);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.said);
+        r = Zeltool({"palette", c.name, "back.pal"});
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(ReadFile("back.pal"), unflagged) << c.name;
+        // The conversions see the same colours through the other format.
+        ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "o", "--palette", c.name}).status, 0) << c.name;
+        EXPECT_EQ(ReadFile("o2.png"), ReadFile("riff2.png")) << c.name;
+    }
+    // A colour at several indices is named; refusals say what is wrong.
+    WriteFile("dupes.hex", Bytes{'1', '2', '3', '4', '5', '6', '\n', '0', '0', '0', '0', '0', '0', '\n', '1', '2', '3', '4', '5', '6', '\n'});
+    r = Zeltool({"palette", "dupes.hex"});
+    EXPECT_EQ(r.out, "dupes.hex: a hex colour list of 3 colours\n#123456 stands at indices 0 and 2\n");
+    WriteFile("junk.bin", Bytes(1000, 1));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refusals[] = {
+        {{"palette", "junk.bin"}, 1,
+         "zeltool: junk.bin: not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 1,000 "
+         "bytes is no raw palette size (768 or 772)\n"},
+        {{"palette", "game.pal", "x.bmp"}, 2,
+         "zeltool: x.bmp: its extension names no palette format: name one with --format riff|jasc|gpl|act|txt|hex|png\n"},
+        {{"palette", "game.pal", "x.pal", "--format", "bmp"}, 2, "--format bmp: Please name riff, jasc, gpl, act, txt, hex or png.\n"},
+        {{"palette", "none.gpl"}, 1, "zeltool: none.gpl: File not found\n"},
+        {{"export", "bank.zel", "--palette", "junk.bin"}, 2,
+         "zeltool: junk.bin: not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 1,000 "
+         "bytes is no raw palette size (768 or 772)\n"},
+    };
+    for (const auto& c : refusals) {
+        r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.pal"));
+}
+
+// zeltool recolour: a palette permuted moves each index to its colour's new place and back
+// exactly; a refusal leaves the bank as it was.
+TEST_F(ZeltoolRun, RecolourMovesABankAndBack) {
+    const Bytes riff = MakePalette();
+    WriteFile("game.pal", riff);
+    // The new palette: entry j is the old entry 255 - j + 1 for j >= 1 (0 stays).
+    std::string hex;
+    const auto entry = [&](std::size_t i) {
+        char line[8];
+        std::snprintf(line, sizeof line, "%02x%02x%02x", riff[24 + 4 * i], riff[25 + 4 * i], riff[26 + 4 * i]);
+        return std::string(line);
+    };
+    hex += entry(0) + "\n";
+    for (std::size_t j = 1; j < 256; ++j) hex += entry(256 - j) + "\n";
+    WriteFile("turned.hex", Bytes(hex.begin(), hex.end()));
+    const Bytes before = ReadFile("bank.zel");
+    auto r = Zeltool({"recolour", "bank.zel", "--from", "game.pal", "--to", "turned.hex", "--output", "t.zel"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "bank.zel: 0 of 3 used colours moved; every one is in turned.hex; written to t.zel\n");
+    EXPECT_EQ(ReadFile("bank.zel"), before);
+    std::vector<Bytes> turned = images;
+    for (Bytes& image : turned)
+        for (std::uint8_t& p : image) p = p == 0 ? 0 : static_cast<std::uint8_t>(256 - p);
+    EXPECT_EQ(ReadFile("t.zel"), MakeBank(2, 2, turned));
+    r = Zeltool({"recolour", "t.zel", "--from", "turned.hex", "--to", "game.pal"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("t.zel"), before);
+    // The bank uses index 3, past a palette of 2 colours: refused, the bank as it was.
+    WriteFile("two.hex", Bytes{'0', '0', '0', '0', '0', '0', '\n', 'f', 'f', 'f', 'f', 'f', 'f', '\n'});
+    r = Zeltool({"recolour", "bank.zel", "--from", "two.hex", "--to", "game.pal", "--dither", "ordered"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("zeltool: bank.zel: image 0: pixel (0, 1) has index 2, past the 2 colours"), std::string::npos) << r.err;
+    r = Zeltool({"recolour", "bank.zel", "--from", "two.hex", "--to", "game.pal"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zeltool: bank.zel: its images use index 2, past the 2 colours of two.hex\n");
+    EXPECT_EQ(ReadFile("bank.zel"), before);
+    // The colour options' words.
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } words[] = {
+        {{"recolour", "bank.zel", "--from", "game.pal", "--to", "game.pal", "--reserve", "250-260"},
+         "--reserve 250-260: \"250-260\" is not an index from 0 to 255 or a range of them (240-255).\n"},
+        {{"recolour", "bank.zel", "--from", "game.pal", "--to", "game.pal", "--dither=spiral"},
+         "--dither spiral: Please name ordered, fs or none.\n"},
+        {{"recolour", "bank.zel", "--from", "game.pal", "--to", "game.pal", "--dither", "--dither-amount", "1.5"},
+         "--dither-amount 1.5: Please enter a number from 0 to 1.\n"},
+    };
+    for (const auto& w : words) {
+        r = Zeltool(w.args);
+        EXPECT_EQ(r.status, 2) << w.args.back();
+        EXPECT_EQ(r.err, w.err);
+    }
+    // A bare --dither before a picture's name stays a flag.
+    ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "e", "--palette", "game.pal"}).status, 0);
+    r = Zeltool({"replace", "bank.zel", "0", "--palette", "game.pal", "--remap", "--dither", "e1.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ZeltoolRun, InfoExplainsADamagedBankAndRepairKeepsItsWholeImages) {
     const Bytes whole = ReadFile("bank.zel");
     const auto entry = [&](std::size_t k) {

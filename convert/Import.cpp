@@ -406,7 +406,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
 
 std::optional<picture::CColourRules> PaletteRules(const ImportJob& job) {
     if (!job.palette) return std::nullopt;
-    return picture::CColourRules(*job.palette, picture::kPaletteEntries, job.paletteName, false, job.colours);
+    return picture::CColourRules(*job.palette, job.paletteEntries, job.paletteName, false, job.colours);
 }
 
 Note TooFewNote(const std::string& name, std::uint64_t have, std::uint64_t asked, bool frames) {

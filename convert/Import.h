@@ -26,8 +26,9 @@ struct ImportJob {
     // The colours the indices stand for, and the file's name for the notes; without it, a
     // series is held against its first file's own colours, a GIF against its own table.
     std::optional<picture::Palette> palette;
+    std::size_t paletteEntries = picture::kPaletteEntries;  // the colours it has (from 1)
     std::string paletteName;
-    picture::ColourOptions colours;  // remap, dither
+    picture::ColourOptions colours;  // remap, dither, reserved indices
     // A file of a series of more pixels than this is read row by row, twice (the first pass
     // for what the rules need of the whole file), never held whole (tests: 0, every file).
     std::uint64_t streamAbove = std::uint64_t{1} << 22;

@@ -1,6 +1,6 @@
 // The GIF reader with its composition and the colour rules, over arbitrary bytes. The first
 // byte chooses: bit 0 holds the frames against a palette of our own instead of the file's
-// colours, bit 1 remaps colours it lacks, bit 2 dithers. A file of a small screen and at most
+// colours, bit 1 remaps colours it lacks, bit 2 dithers (bit 3: ordered). A file of a small screen and at most
 // 64 frames is counted, then read: every frame handed on must be a whole screen, and the
 // import of the same bytes must build the bank of exactly the indices the rules gave.
 #include <cstddef>
@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::EnterScratchFolder();
     if (size < 1) return 0;
     const std::vector<std::uint8_t> gif(data + 1, data + size);
-    const picture::ColourOptions options{(data[0] & 2) != 0, (data[0] & 6) == 6};
+    picture::ColourOptions options;
+    options.remap = (data[0] & 2) != 0;
+    if ((data[0] & 6) == 6) options.dither = (data[0] & 8) ? picture::Dither::kOrdered : picture::Dither::kFloydSteinberg;
     std::optional<picture::Palette> palette;
     if (data[0] & 1) palette = picture::GrayscalePalette();
 

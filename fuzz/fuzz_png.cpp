@@ -1,6 +1,7 @@
 // The PNG import of arbitrary bytes. The first byte chooses: bit 0 mends every chunk's CRC
 // first (so that the fuzzer reaches past the CRC checks into the image data), bit 1 gives a
-// palette to hold the colours against, bit 2 remaps colours it lacks, bit 3 dithers. Import
+// palette to hold the colours against, bit 2 remaps colours it lacks, bit 3 dithers (bit 4: ordered, else
+// Floyd-Steinberg), bit 5 reserves indices 240 ... 255 and halves the dither. Import
 // builds a bank only from a file that the reader and the colour rules accept, and that bank
 // holds exactly the indices they gave; a refused file leaves no bank behind. Read row by row
 // (as a file too large to hold is), it gives the same bank.
@@ -41,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) MendCrcs(png);
     std::optional<picture::Palette> palette;
     if (data[0] & 2) palette = picture::GrayscalePalette();
-    const picture::ColourOptions options{(data[0] & 4) != 0, (data[0] & 12) == 12};
+    picture::ColourOptions options;
+    options.remap = (data[0] & 4) != 0;
+    if ((data[0] & 12) == 12) options.dither = (data[0] & 16) ? picture::Dither::kOrdered : picture::Dither::kFloydSteinberg;
+    if (data[0] & 32) {
+        for (std::size_t i = 240; i < 256; ++i) options.reserved.set(i);
+        options.amount = 0.5f;
+    }
     fuzz::WriteBytes("f0.png", png);
     std::remove("f.zel");
 

@@ -3,6 +3,7 @@
 own, well-formed and malformed. Run it again to make them anew."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -27,6 +28,10 @@ def bank(width, height, images):
 def palette(entries=256, extra=b""):
     body = struct.pack("<HH", 0x0300, entries) + b"".join(bytes([i % 256, 255 - i % 256, i // 2 % 256, 0]) for i in range(entries))
     return b"RIFF" + struct.pack("<I", 12 + len(body) + len(extra)) + b"PAL data" + struct.pack("<I", len(body)) + body + extra
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
 def write(target, name, data):
@@ -61,6 +66,20 @@ def main():
     cut = cut[:4] + struct.pack("<I", len(cut) - 8) + cut[8:]
     write("fuzz_palette", "entries-cut", struct.pack("<H", len(cut) // 2) + cut + pcx)
     write("fuzz_palette", "short-pcx", split + palette() + bytes(100))
+    # The palette formats, each told by content.
+    write("fuzz_palette_formats", "riff", palette())
+    write("fuzz_palette_formats", "riff-16", palette(16))
+    write("fuzz_palette_formats", "riff-cut", palette()[:300])
+    write("fuzz_palette_formats", "jasc", b"JASC-PAL\r\n0100\r\n3\r\n0 0 0\r\n255 128 7 40\r\n1 2 3\r\n")
+    write("fuzz_palette_formats", "gimp", b"GIMP Palette\nName: x\nColumns: 4\n# c\n  0  10 200 Blue\n255 255 255\n")
+    write("fuzz_palette_formats", "act-772", bytes(range(256)) * 3 + b"\x00\x10\x00\x03")
+    write("fuzz_palette_formats", "paint-net", b"; paint.net Palette File\r\nFF102030\r\n80A0B0C0\r\n")
+    write("fuzz_palette_formats", "hex", b"#102030\n405060\n\n")
+    write("fuzz_palette_formats", "vga", bytes(i % 64 for i in range(768)))
+    plte = bytes([9, 8, 7, 200, 100, 50])
+    write("fuzz_palette_formats", "png", b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 1, 8, 3, 0, 0, 0)) +
+          png_chunk(b"PLTE", plte) + png_chunk(b"tRNS", b"\x00") + png_chunk(b"IDAT", zlib.compress(b"\x00\x00\x01")) +
+          png_chunk(b"IEND", b""))
 
     for name, text in [("zero", b"0"), ("plus", b"+5"), ("plus-zero", b"+0"), ("minus", b"-1"),
                        ("blanks", b" \t42 \t"), ("big", b"99999999999999999999"), ("max", b"4294967295"),

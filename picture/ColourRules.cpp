@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -85,12 +86,30 @@ void NoteMoves(ColourReport& report) {
 
 float LinearFromSrgb(std::uint8_t value) { return LinearTable()[value]; }
 
+// The cube root of a cone response (0 ... about 1): x is m 2^(3q + r) with m in [1, 2), so its
+// root is cbrt(m) cbrt(2^r) 2^q; a quadratic through three points gives cbrt(m) to 9e-4, and
+// one of Halley's steps, which triples the digits, the rest (the library's cbrtf takes several
+// times as long, and the nearest search asks for three a colour).
+float CubeRoot(float x) {
+    if (!(x >= 1e-30f)) return 0.0f;
+    const auto bits = std::bit_cast<std::uint32_t>(x);
+    const int e = static_cast<int>(bits >> 23) - 127;
+    const int q = (e + 300) / 3 - 100;  // floor(e / 3)
+    const int r = e - 3 * q;
+    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    static constexpr float kRootOfTwoTo[3] = {1.0f, 1.25992105f, 1.58740105f};
+    const float scale = std::bit_cast<float>(static_cast<std::uint32_t>(q + 127) << 23);
+    const float y = (0.625687227f + (0.433560592f - 0.0583617208f * m) * m) * kRootOfTwoTo[r] * scale;
+    const float y3 = y * y * y;
+    return y * (y3 + 2 * x) / (2 * y3 + x);
+}
+
 // Björn Ottosson's OKLab: linear sRGB to a cone response, its cube root, then L, a, b.
 void OklabFromLinear(const float linear[3], float lab[3]) {
     const float r = linear[0], g = linear[1], b = linear[2];
-    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const float l = CubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = CubeRoot(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = CubeRoot(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
     lab[0] = 0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s;
     lab[1] = 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s;
     lab[2] = 0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s;
@@ -99,8 +118,9 @@ void OklabFromLinear(const float linear[3], float lab[3]) {
 CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::string name, bool own,
                            ColourOptions options)
     : m_colours(colours), m_entries(std::min(entries, kPaletteEntries)), m_name(std::move(name)), m_own(own),
-      m_options(options), m_resolved(std::size_t{1} << kResolvedBits), m_lab(3 * kPaletteEntries),
+      m_options(options), m_exact(std::size_t{1} << kExactBits), m_resolved(std::size_t{1} << kResolvedBits), m_lab(3 * kPaletteEntries),
       m_linear(3 * kPaletteEntries) {
+    m_options.amount = std::clamp(m_options.amount, 0.0f, 1.0f);
     for (std::size_t i = 0; i < m_entries; ++i) {
         LinearOf(Rgb(&m_colours[3 * i]), &m_linear[3 * i]);
         OklabFromLinear(&m_linear[3 * i], &m_lab[3 * i]);
@@ -109,8 +129,8 @@ CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::str
     for (std::size_t i = 0; i < m_entries; ++i) {
         const std::uint32_t rgb = Rgb(&m_colours[3 * i]);
         const auto index = static_cast<std::uint8_t>(i);
-        const auto [it, fresh] = m_exact.try_emplace(rgb);
-        Match& m = it->second;
+        bool fresh = false;
+        Match& m = AddExact(rgb, fresh);
         if (fresh) {
             m.lowest = index;
         } else {
@@ -120,7 +140,13 @@ CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::str
             m.others = true;
             m.lowestOpaque = index;
         }
+        if (i > 0 && m.lowestFree == 0 && !m_options.reserved[i]) m.lowestFree = index;
     }
+    // Remap and dither give any index but 0, the background, and the reserved ones.
+    std::vector<std::uint8_t> allowed;
+    for (std::size_t i = 1; i < m_entries; ++i)
+        if (!m_options.reserved[i]) allowed.push_back(static_cast<std::uint8_t>(i));
+    m_search.emplace(m_lab, std::move(allowed));
 }
 
 std::optional<CColourRules> CColourRules::OwnColours(const PngPicture& picture, const std::string& name,
@@ -151,25 +177,59 @@ std::string CColourRules::DuplicateNote(std::uint32_t rgb, std::uint8_t taken) c
     return Hex(rgb, 6) + " is at indices " + List(at) + "; its pixels take " + std::to_string(taken);
 }
 
-CColourRules::Nearest CColourRules::NearestOf(std::uint32_t rgb) {
-    if (const auto it = m_nearest.find(rgb); it != m_nearest.end()) return it->second;
-    float lab[3];
-    OklabOf(rgb, lab);
-    Nearest best{0, INFINITY};
-    // Opaque pixels never take index 0, the background.
-    for (std::size_t i = 1; i < m_entries; ++i) {
-        const float d = Distance(lab, &m_lab[3 * i]);
-        if (d < best.distance) best = {static_cast<std::uint8_t>(i), d};
+CColourRules::Nearest CColourRules::NearestOf(std::uint32_t rgb) { return m_search->Of(rgb); }
+
+namespace {
+std::size_t ExactSlot(std::uint32_t rgb, unsigned bits) { return ((rgb + 1) * 2654435761u) >> (32 - bits); }
+}  // namespace
+
+// The exact colours: open addressing over four times as many slots as a palette has entries.
+const CColourRules::Match* CColourRules::FindExact(std::uint32_t rgb) const {
+    const std::size_t mask = m_exact.size() - 1;
+    for (std::size_t at = ExactSlot(rgb, kExactBits);; at = (at + 1) & mask) {
+        const Exact& e = m_exact[at];
+        if (e.key == rgb + 1) return &e.match;
+        if (e.key == 0) return nullptr;
     }
-    m_nearest.emplace(rgb, best);
-    return best;
+}
+
+CColourRules::Match& CColourRules::AddExact(std::uint32_t rgb, bool& fresh) {
+    const std::size_t mask = m_exact.size() - 1;
+    for (std::size_t at = ExactSlot(rgb, kExactBits);; at = (at + 1) & mask) {
+        Exact& e = m_exact[at];
+        fresh = e.key == 0;
+        if (fresh) e.key = rgb + 1;
+        if (e.key == rgb + 1) return e.match;
+    }
+}
+
+bool CColourRules::Noteworthy(std::uint32_t rgb, std::uint8_t index) const {
+    const Match* m = FindExact(rgb);
+    return m && (m->several || (index != 0 && m_options.reserved[index]));
+}
+
+// What a file's notes say of an exact colour, once a file: the indices it stands at, and a
+// reserved index that it alone takes.
+void CColourRules::NoteExact(std::uint32_t rgb, std::uint8_t index, ColourReport& report) {
+    std::vector<std::uint32_t>& noted = m_rows.noted;
+    if (std::find(noted.begin(), noted.end(), rgb) != noted.end()) return;
+    const Match* m = FindExact(rgb);
+    if (!m) return;
+    if (index != 0 && m_options.reserved[index]) {
+        noted.push_back(rgb);
+        report.notes.push_back(Hex(rgb, 6) + " stands only at reserved index " + std::to_string(index) +
+                               ": its pixels take it");
+    } else if (m->several) {
+        noted.push_back(rgb);
+        report.notes.push_back(DuplicateNote(rgb, index));
+    }
 }
 
 CColourRules::Verdict CColourRules::Resolve(std::uint32_t rgb, bool transparency, std::uint8_t& index,
-                                            ColourReport& report, std::vector<std::uint32_t>& noted) {
-    const auto it = m_exact.find(rgb);
-    if (it != m_exact.end()) {
-        const Match& m = it->second;
+                                            ColourReport& report) {
+    const Match* found = FindExact(rgb);
+    if (found) {
+        const Match& m = *found;
         if (!transparency || m.lowest != 0) {
             index = m.lowest;
         } else if (m.others) {
@@ -178,15 +238,16 @@ CColourRules::Verdict CColourRules::Resolve(std::uint32_t rgb, bool transparency
             index = 0;
         }
         if (index != 0 || !transparency) {
-            if (m.several && std::find(noted.begin(), noted.end(), rgb) == noted.end()) {
-                noted.push_back(rgb);
-                report.notes.push_back(DuplicateNote(rgb, index));
-            }
+            // A reserved index gives way to another with the colour.
+            if (index != 0 && m_options.reserved[index] && m.lowestFree != 0) index = m.lowestFree;
+            NoteExact(rgb, index, report);
             return Verdict::kExact;
         }
     }
-    if (!m_options.remap || m_entries < 2) return it != m_exact.end() ? Verdict::kOnlyBackground : Verdict::kMissing;
-    index = NearestOf(rgb).index;
+    if (!m_options.remap || m_search->Empty()) return found ? Verdict::kOnlyBackground : Verdict::kMissing;
+    const Nearest nearest = NearestOf(rgb);
+    index = nearest.index;
+    m_lastMove = nearest.distance;
     return Verdict::kMoved;
 }
 
@@ -233,7 +294,7 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
     r.noted.clear();
     r.transparency = header.transparency;
     if (header.colour) {
-        r.mode = m_options.remap && m_options.dither ? RowMode::kDitherColours : RowMode::kByColour;
+        r.mode = m_options.remap && m_options.dither != Dither::kNone ? RowMode::kDitherColours : RowMode::kByColour;
         if (r.mode == RowMode::kDitherColours) StartDither(header.width);
         return true;
     }
@@ -272,9 +333,12 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
             r.refusedAs[e] = Refused::kPartlyTransparent;
             r.refusedColour[e] = (rgb << 8) | a;
         } else {
-            switch (Resolve(rgb, header.transparency, r.map[e], report, r.noted)) {
+            switch (Resolve(rgb, header.transparency, r.map[e], report)) {
                 case Verdict::kExact: ++r.matched; break;
-                case Verdict::kMoved: r.moved[e] = anyMoved = true; break;
+                case Verdict::kMoved:
+                    r.moved[e] = anyMoved = true;
+                    r.distance[e] = m_lastMove;
+                    break;
                 case Verdict::kOnlyBackground:
                     r.refusedAs[e] = Refused::kOnlyBackground;
                     r.refusedColour[e] = rgb;
@@ -287,7 +351,7 @@ bool CColourRules::Begin(const PngPicture& header, const std::array<bool, kPalet
             r.renumbered = r.renumbered || r.map[e] != e;
         }
     }
-    if (anyMoved && m_options.dither) {
+    if (anyMoved && m_options.dither != Dither::kNone) {
         // Error diffusion works on pixels, not entries: each row as colours.
         r.mode = RowMode::kDitherIndexed;
         r.rgba.resize(std::size_t{header.width} * 4);
@@ -335,7 +399,7 @@ bool CColourRules::Row(std::uint32_t y, std::span<const std::uint8_t> samples, s
         out[x] = r.map[e];
         if (r.moved[e]) {
             ++report.moved;
-            report.largest = std::max<double>(report.largest, NearestOf(Rgb(&r.colours[3 * e])).distance);
+            report.largest = std::max<double>(report.largest, r.distance[e]);
         }
     }
     return true;
@@ -372,6 +436,8 @@ const CColourRules::Agreement& CColourRules::AgreementOf(const PngPicture& pictu
         else if (picture.alpha[e] == 0) keeps = e == 0;  // see-through is index 0
         else if (picture.alpha[e] != kOpaque) keeps = false;
         else keeps = e < m_entries && Rgb(&picture.colours[3 * e]) == Rgb(&m_colours[3 * e]) && !(e == 0 && picture.transparency);
+        // A reserved entry goes by colour: another index may have it, or the notes say it was taken.
+        if (e != 0 && m_options.reserved[e]) keeps = false;
         a.differs[e] = keeps ? 0 : 1;
         a.all = a.all && keeps;
     }
@@ -401,12 +467,12 @@ bool CColourRules::ByColourRow(std::uint32_t y, std::span<const std::uint8_t> sa
         Resolved& slot = m_resolved[(key * 2654435761u) >> (32 - kResolvedBits)];
         if (slot.key != key) {
             slot.key = key;
-            slot.verdict = Resolve(rgb, transparency, slot.index, report, m_rows.noted);
-            slot.distance = slot.verdict == Verdict::kMoved ? NearestOf(rgb).distance : 0;
-        } else if (slot.verdict == Verdict::kExact && m_exact.find(rgb)->second.several &&
-                   std::find(m_rows.noted.begin(), m_rows.noted.end(), rgb) == m_rows.noted.end()) {
-            m_rows.noted.push_back(rgb);
-            report.notes.push_back(DuplicateNote(rgb, slot.index));
+            slot.verdict = Resolve(rgb, transparency, slot.index, report);
+            slot.distance = 0;
+            slot.noteworthy = slot.verdict == Verdict::kExact && Noteworthy(rgb, slot.index);
+            if (slot.verdict == Verdict::kMoved) slot.distance = m_lastMove;
+        } else if (slot.noteworthy) {
+            NoteExact(rgb, slot.index, report);
         }
         switch (slot.verdict) {
             case Verdict::kExact: break;
@@ -430,6 +496,47 @@ std::uint8_t CColourRules::NearestLinear(const float linear[3]) {
     return NearestOf(key).index;
 }
 
+namespace {
+// The 8 x 8 Bayer matrix: entry (x, y) is the rank of its threshold, 0 ... 63.
+constexpr std::array<std::uint8_t, 64> BayerMatrix() {
+    std::array<std::uint8_t, 64> m{};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            unsigned v = 0;
+            for (unsigned bit = 0; bit < 3; ++bit) {
+                const unsigned xb = (x >> bit) & 1, yb = (y >> bit) & 1;
+                v |= ((xb ^ yb) << (5 - 2 * bit)) | (yb << (4 - 2 * bit));
+            }
+            m[8 * y + x] = static_cast<std::uint8_t>(v);
+        }
+    return m;
+}
+constexpr std::array<std::uint8_t, 64> kBayer = BayerMatrix();
+}  // namespace
+
+// The ordered dither: the colour's 64 entries, each the nearest to the colour plus the error
+// the ones before it left (scaled by the amount), in linear light; ordered by their lightness,
+// the Bayer matrix's rank at the pixel's place picks one. Kept per colour.
+std::uint8_t CColourRules::OrderedIndex(std::uint32_t rgb, std::size_t x, std::size_t y) {
+    if (m_ordered.empty()) m_ordered.resize(std::size_t{1} << kOrderedBits);
+    Ordered& slot = m_ordered[((rgb + 1) * 2654435761u) >> (32 - kOrderedBits)];
+    if (slot.key != rgb + 1) {
+        slot.key = rgb + 1;
+        float source[3], error[3] = {0, 0, 0};
+        LinearOf(rgb, source);
+        for (std::size_t k = 0; k < slot.entries.size(); ++k) {
+            float attempt[3];
+            for (int c = 0; c < 3; ++c) attempt[c] = std::clamp(source[c] + error[c] * m_options.amount, 0.0f, 1.0f);
+            const std::uint8_t chosen = NearestLinear(attempt);
+            slot.entries[k] = chosen;
+            for (int c = 0; c < 3; ++c) error[c] += source[c] - m_linear[3 * chosen + static_cast<std::size_t>(c)];
+        }
+        std::stable_sort(slot.entries.begin(), slot.entries.end(),
+                         [&](std::uint8_t a, std::uint8_t b) { return m_lab[3 * std::size_t{a}] < m_lab[3 * std::size_t{b}]; });
+    }
+    return slot.entries[kBayer[8 * (y % 8) + x % 8]];
+}
+
 // Floyd-Steinberg in linear light, left to right on even rows and right to left on odd
 // ones. Only pixels whose colour the target lacks take and pass on error. Two rows of error
 // are kept, each with a pixel of room at both ends.
@@ -445,7 +552,8 @@ bool CColourRules::DitherRow(std::uint32_t y, std::span<const std::uint8_t> samp
     std::vector<float>& here = m_rows.here;
     std::vector<float>& below = m_rows.below;
     std::fill(below.begin(), below.end(), 0.0f);
-    const bool forward = y % 2 == 0;
+    const bool ordered = m_options.dither == Dither::kOrdered;
+    const bool forward = ordered || y % 2 == 0;
     for (std::size_t step = 0; step < w; ++step) {
         const std::size_t x = forward ? step : w - 1 - step;
         const std::uint8_t* px = &samples[4 * x];
@@ -455,15 +563,24 @@ bool CColourRules::DitherRow(std::uint32_t y, std::span<const std::uint8_t> samp
         }
         const std::uint32_t rgb = Rgb(px);
         std::uint8_t index = 0;
-        const auto it = m_exact.find(rgb);
-        if (it != m_exact.end() && (!transparency || it->second.lowest != 0 || it->second.others)) {
-            Resolve(rgb, transparency, index, report, m_rows.noted);
+        const Match* m = FindExact(rgb);
+        if (m && (!transparency || m->lowest != 0 || m->others)) {
+            Resolve(rgb, transparency, index, report);
             out[x] = index;
             continue;
         }
-        if (m_entries < 2) {
+        if (m_search->Empty()) {
             return Refuse(report, static_cast<std::uint32_t>(x), y, Refused::kNotInPalette, rgb,
                           Hex(rgb, 6) + " is not in the palette");
+        }
+        if (ordered) {
+            index = OrderedIndex(rgb, x, y);
+            out[x] = index;
+            float lab[3];
+            OklabOf(rgb, lab);
+            ++report.moved;
+            report.largest = std::max<double>(report.largest, Distance(lab, &m_lab[3 * index]));
+            continue;
         }
         float* e = &here[3 * (x + 1)];
         // The colour is chosen for the value clamped to what can be shown; the error
@@ -483,7 +600,7 @@ bool CColourRules::DitherRow(std::uint32_t y, std::span<const std::uint8_t> samp
         const std::ptrdiff_t ahead = forward ? 1 : -1;
         const std::size_t at = x + 1;
         for (int c = 0; c < 3; ++c) {
-            const float error = wanted[c] - m_linear[3 * index + static_cast<std::size_t>(c)];
+            const float error = (wanted[c] - m_linear[3 * index + static_cast<std::size_t>(c)]) * m_options.amount;
             here[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + ahead) + static_cast<std::size_t>(c)] += error * 7 / 16;
             below[3 * static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - ahead) + static_cast<std::size_t>(c)] += error * 3 / 16;
             below[3 * at + static_cast<std::size_t>(c)] += error * 5 / 16;

@@ -10,33 +10,52 @@
 //     takes the lowest other index with its colour, or is refused. In a file without any,
 //     entry 0's colour is index 0, the background as it was drawn.
 //   - Remap (asked for): a colour the target lacks goes to its nearest target colour by
-//     Euclidean distance in OKLab, over indices 1 ... 255; alpha below 128 is index 0, the
-//     rest opaque. Dithering adds Floyd-Steinberg error diffusion in linear light,
-//     serpentine. A pixel whose colour is in the target never moves: it takes no diffused
-//     error and passes none on.
+//     Euclidean distance in OKLab, over indices 1 ... 255 but the reserved ones (NearestColour.h
+//     finds it); alpha below 128 is index 0, the rest opaque. Dithering adds either
+//     Floyd-Steinberg error diffusion in linear light, serpentine, or an ordered dither: each
+//     colour's mix of 64 palette entries (each chosen for the colour plus the error of those
+//     before it, in linear light) ordered by lightness, of which an 8 x 8 Bayer matrix picks
+//     one by the pixel's place, so that a colour gives the same pattern wherever it stands. The
+//     amount scales the error either passes on. A pixel whose colour is in the target never
+//     moves: it takes no diffused error and passes none on.
+//   - Reserved indices: remap and dither never give them. An exact colour takes one only
+//     when no other index but 0 has the colour, and the file's notes say so.
 //
 // Import, the sheet import and zelview share these rules. Each file's result says how its
 // indices were obtained and what to tell the user; a refusal names a pixel, its colour and
 // the reason.
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "picture/IndexedImage.h"
+#include "picture/NearestColour.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
 
 namespace picture {
 
+enum class Dither { kNone, kOrdered, kFloydSteinberg };
+
 struct ColourOptions {
-    bool remap = false;   // bring colours the target lacks onto their nearest
-    bool dither = false;  // with remap: diffuse the error
+    bool remap = false;                     // bring colours the target lacks onto their nearest
+    Dither dither = Dither::kNone;          // with remap
+    float amount = 1.0f;                    // of the dither's error, 0 ... 1
+    std::bitset<kPaletteEntries> reserved;  // indices that remap and dither never give
 };
+
+// Remap, with `dither`.
+inline ColourOptions RemapOptions(Dither dither = Dither::kNone) {
+    ColourOptions options;
+    options.remap = true;
+    options.dither = dither;
+    return options;
+}
 
 enum class IndexSource { kStored, kByColour, kRemapped };
 
@@ -94,19 +113,20 @@ private:
     struct Match {
         std::uint8_t lowest = 0;         // the lowest index with the colour
         std::uint8_t lowestOpaque = 0;   // the lowest other than 0, when `others`
+        std::uint8_t lowestFree = 0;     // the lowest other than 0 not reserved (0: none)
         bool others = false;             // an index other than 0 has it
         bool several = false;            // more than one index has it
     };
-    struct Nearest {
-        std::uint8_t index = 0;
-        float distance = 0;
-    };
+    using Nearest = CNearestColour::Found;
     // How an opaque colour is given an index; false with `why` when it cannot be.
     enum class Verdict { kExact, kMoved, kOnlyBackground, kMissing };
-    Verdict Resolve(std::uint32_t rgb, bool transparency, std::uint8_t& index, ColourReport& report,
-                    std::vector<std::uint32_t>& noted);
+    Verdict Resolve(std::uint32_t rgb, bool transparency, std::uint8_t& index, ColourReport& report);
+    float m_lastMove = 0;  // the OKLab distance of the last colour Resolve moved
     Nearest NearestOf(std::uint32_t rgb);
     std::uint8_t NearestLinear(const float linear[3]);
+    std::uint8_t OrderedIndex(std::uint32_t rgb, std::size_t x, std::size_t y);
+    bool Noteworthy(std::uint32_t rgb, std::uint8_t index) const;
+    void NoteExact(std::uint32_t rgb, std::uint8_t index, ColourReport& report);
     bool ByColourRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out, ColourReport& report);
     void StartDither(std::size_t width);
     bool DitherRow(std::uint32_t y, std::span<const std::uint8_t> samples, std::span<std::uint8_t> out, ColourReport& report);
@@ -128,10 +148,11 @@ private:
         std::array<Refused, kPaletteEntries> refusedAs{};
         std::array<std::uint32_t, kPaletteEntries> refusedColour{};
         std::array<bool, kPaletteEntries> moved{};
+        std::array<float, kPaletteEntries> distance{};  // of a moved entry
         std::vector<std::size_t> clear;  // see-through entries other than 0
         std::size_t matched = 0;
         bool renumbered = false;
-        std::vector<std::uint32_t> noted;  // colours whose duplicate note was given
+        std::vector<std::uint32_t> noted;  // colours whose duplicate or reserved note was given
         std::vector<std::uint8_t> rgba;    // an indexed row as colours, for the dither
         std::vector<float> here, below;    // the dither's two rows of error
     };
@@ -142,8 +163,14 @@ private:
     std::string m_name;
     bool m_own;
     ColourOptions m_options;
-    std::unordered_map<std::uint32_t, Match> m_exact;
-    std::unordered_map<std::uint32_t, Nearest> m_nearest;
+    struct Exact {
+        std::uint32_t key = 0;  // rgb + 1; 0: empty
+        Match match;
+    };
+    static constexpr unsigned kExactBits = 10;
+    std::vector<Exact> m_exact;
+    const Match* FindExact(std::uint32_t rgb) const;
+    Match& AddExact(std::uint32_t rgb, bool& fresh);
     // Which entries of the last indexed file's palette keep their stored index (a series
     // mostly repeats one palette, so this is worked out once for it).
     struct Agreement {
@@ -163,12 +190,21 @@ private:
         std::uint32_t key = 0;  // (rgb << 1 | transparency) + 1; 0: empty
         std::uint8_t index = 0;
         Verdict verdict = Verdict::kMissing;
+        bool noteworthy = false;  // an exact colour whose notes each file repeats
         float distance = 0;
     };
     static constexpr unsigned kResolvedBits = 12;
     std::vector<Resolved> m_resolved;
     std::vector<float> m_lab;     // each entry's OKLab L, a, b
     std::vector<float> m_linear;  // each entry's linear red, green, blue
+    std::optional<CNearestColour> m_search;
+    // The ordered dither's entries for a colour, by lightness, in a table indexed by a hash.
+    struct Ordered {
+        std::uint32_t key = 0;  // rgb + 1; 0: empty
+        std::array<std::uint8_t, 64> entries{};
+    };
+    static constexpr unsigned kOrderedBits = 10;
+    std::vector<Ordered> m_ordered;
 };
 
 // One file's bytes through the reader and the rules: against `rules`, or, when it holds none,
@@ -183,8 +219,10 @@ bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, 
 bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
                     IndexedImage& image, std::string& error, ColourOptions options = {});
 
-// The colour science the rules use: sRGB to linear light, and linear light to OKLab.
+// The colour science the rules use: sRGB to linear light, and linear light to OKLab (with
+// CubeRoot, a cube root to within a unit or two of the last place).
 float LinearFromSrgb(std::uint8_t value);
+float CubeRoot(float x);
 void OklabFromLinear(const float linear[3], float lab[3]);
 
 }  // namespace picture

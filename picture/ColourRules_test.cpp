@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 namespace picture {
 namespace {
@@ -137,7 +138,7 @@ TEST(ColourRules, RemapTakesTheNearestColourInOklab) {
             if (p % 5 == 0) std::copy_n(&target[3 * (1 + rng() % 255)], 3, px);  // an exact colour
             px[3] = p % 7 == 0 ? static_cast<std::uint8_t>(rng() % 128) : static_cast<std::uint8_t>(128 + rng() % 128);
         }
-        CColourRules rules(target, kPaletteEntries, "game.pal", false, {true, false});
+        CColourRules rules(target, kPaletteEntries, "game.pal", false, RemapOptions());
         IndexedImage image;
         ColourReport report;
         ASSERT_TRUE(rules.GiveIndices(Rgba(w, h, samples), image, report)) << report.error;
@@ -193,7 +194,8 @@ TEST(ColourRules, DitherSpreadsTheErrorInLinearLight) {
     const float gray = LinearFromSrgb(60);
     double error[2];
     for (const bool dither : {false, true}) {
-        CColourRules rules(target, kPaletteEntries, "game.pal", false, {true, dither});
+        CColourRules rules(target, kPaletteEntries, "game.pal", false,
+                           RemapOptions(dither ? Dither::kFloydSteinberg : Dither::kNone));
         IndexedImage image;
         ColourReport report;
         ASSERT_TRUE(rules.GiveIndices(Rgba(w, h, samples), image, report)) << report.error;
@@ -220,6 +222,173 @@ TEST(ColourRules, DitherSpreadsTheErrorInLinearLight) {
     }
     EXPECT_LT(error[1], error[0] / 10) << "dithered mean " << error[1] << ", plain " << error[0];
     EXPECT_LT(error[1], 0.01);
+}
+
+// The nearest search by cells gives the plain search's index for every colour: random ones
+// and a lattice through the cube, against palettes random, with many duplicates, short, and
+// with indices taken out.
+TEST(ColourRules, CellSearchAgreesWithThePlainSearch) {
+    std::mt19937 rng(7);
+    Palette dupes = RandomPalette(3);
+    for (std::size_t i = 0; i < kPaletteEntries; i += 3) std::copy_n(&dupes[3 * (i / 16)], 3, &dupes[3 * i]);
+    Palette ramp{};
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = static_cast<std::uint8_t>(i);
+    const struct {
+        const char* what;
+        Palette colours;
+        std::size_t entries;
+        std::size_t step;  // every step-th index allowed
+    } cases[] = {
+        {"random", RandomPalette(11), 256, 1}, {"duplicates", dupes, 256, 1}, {"sixteen", RandomPalette(12), 16, 1},
+        {"gray ramp", ramp, 256, 1},          {"every fifth", RandomPalette(13), 256, 5}, {"two", RandomPalette(14), 3, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> lab(3 * kPaletteEntries);
+        std::vector<std::uint8_t> allowed;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            const float linear[3] = {LinearFromSrgb(c.colours[3 * i]), LinearFromSrgb(c.colours[3 * i + 1]),
+                                     LinearFromSrgb(c.colours[3 * i + 2])};
+            OklabFromLinear(linear, &lab[3 * i]);
+            if (i > 0 && i % c.step == 0) allowed.push_back(static_cast<std::uint8_t>(i));
+        }
+        CNearestColour search(lab, allowed);
+        std::vector<std::uint32_t> colours;
+        for (int k = 0; k < 20000; ++k) colours.push_back(rng() & 0xFFFFFF);
+        for (std::uint32_t r = 0; r < 256; r += 15)
+            for (std::uint32_t g = 0; g < 256; g += 15)
+                for (std::uint32_t b = 0; b < 256; b += 15) colours.push_back(r << 16 | g << 8 | b);
+        for (const std::uint32_t rgb : colours) {
+            const float linear[3] = {LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 16)), LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 8)),
+                                     LinearFromSrgb(static_cast<std::uint8_t>(rgb))};
+            float at[3];
+            OklabFromLinear(linear, at);
+            const auto plain = search.Plain(at);
+            const auto fast = search.Of(rgb);
+            ASSERT_EQ(fast.index, plain.index) << c.what << ": colour " << std::hex << rgb;
+            ASSERT_EQ(fast.distance, plain.distance) << c.what;
+        }
+    }
+}
+
+// The cube root the OKLab conversion uses, against the library's.
+TEST(ColourRules, CubeRootIsExactToTheLastPlaces) {
+    for (float x = 1e-7f; x < 1.2f; x *= 1.0007f) ASSERT_NEAR(CubeRoot(x), std::cbrt(x), 4e-7f * std::cbrt(x)) << x;
+    EXPECT_EQ(CubeRoot(0.0f), 0.0f);
+    EXPECT_EQ(CubeRoot(1.0f), 1.0f);
+}
+
+// Reserved indices: remap never gives them; an exact colour takes the unreserved index that
+// also has it, and a reserved one only where nothing else has it, which the notes say.
+TEST(ColourRules, ReservedIndicesAreGivenOnlyToTheirOwnExactColours) {
+    Palette target = RandomPalette(21);
+    const std::uint8_t both[3] = {10, 200, 30}, only[3] = {250, 5, 90};
+    std::copy_n(both, 3, &target[3 * 241]);
+    std::copy_n(both, 3, &target[3 * 9]);
+    std::copy_n(only, 3, &target[3 * 242]);
+    ColourOptions options = RemapOptions();
+    for (std::size_t i = 240; i < 256; ++i) options.reserved.set(i);
+    options.reserved.set(7);
+    std::mt19937 rng(5);
+    const std::uint32_t w = 40, h = 20;
+    Bytes samples;
+    for (std::size_t p = 0; p < std::size_t{w} * h; ++p) {
+        std::uint8_t px[4] = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), 255};
+        if (p % 11 == 0) std::copy_n(both, 3, px);
+        if (p % 13 == 0) std::copy_n(only, 3, px);
+        if (p % 17 == 0) std::copy_n(&target[3 * 7], 3, px);  // the reserved 7's own colour
+        samples.insert(samples.end(), px, px + 4);
+    }
+    const auto target7 = &target[3 * 7];
+    const bool sevenElsewhere = [&] {
+        for (std::size_t i = 1; i < kPaletteEntries; ++i)
+            if (i != 7 && std::equal(target7, target7 + 3, &target[3 * i])) return true;
+        return false;
+    }();
+    ASSERT_FALSE(sevenElsewhere);
+    CColourRules rules(target, kPaletteEntries, "game.pal", false, options);
+    IndexedImage image;
+    ColourReport report;
+    ASSERT_TRUE(rules.GiveIndices(Rgba(w, h, samples), image, report)) << report.error;
+    for (std::size_t p = 0; p < image.pixels.size(); ++p) {
+        const std::uint8_t* px = &samples[4 * p];
+        const std::uint8_t got = image.pixels[p];
+        if (std::equal(px, px + 3, both)) {
+            EXPECT_EQ(got, 9) << p;
+        } else if (std::equal(px, px + 3, only)) {
+            EXPECT_EQ(got, 242) << p;
+        } else if (std::equal(px, px + 3, target7)) {
+            EXPECT_EQ(got, 7) << p;
+        } else {
+            EXPECT_FALSE(options.reserved[got]) << "pixel " << p << " took reserved index " << int{got};
+        }
+    }
+    const auto has = [&](const std::string& note) {
+        return std::find(report.notes.begin(), report.notes.end(), note) != report.notes.end();
+    };
+    EXPECT_TRUE(has("#fa055a stands only at reserved index 242: its pixels take it"));
+    // An indexed file whose stored index is the reserved 241: its colour goes to 9.
+    PngPicture indexed = Indexed(3, 1, {241, 242, 5}, target);
+    ASSERT_TRUE(rules.GiveIndices(indexed, image, report)) << report.error;
+    EXPECT_EQ(image.pixels, (Bytes{9, 242, 5}));
+    EXPECT_TRUE(has("#fa055a stands only at reserved index 242: its pixels take it"));
+}
+
+// The ordered dither: a colour gives the same pattern wherever it stands (two frames with the
+// flat area in different places agree where the areas overlap), its mean in linear light is
+// nearer the colour than without dither, and amount 0 is no dither.
+TEST(ColourRules, OrderedDitherIsFixedToThePlace) {
+    Palette target{};
+    for (std::size_t i = 1; i < 8; ++i)
+        for (std::size_t c = 0; c < 3; ++c) target[3 * i + c] = static_cast<std::uint8_t>(i * 36);  // grays 36 ... 252
+    const std::uint32_t w = 48, h = 48;
+    const std::uint8_t flat[3] = {90, 90, 90}, ground[3] = {250, 10, 10};
+    const auto frame = [&](std::uint32_t x0, std::uint32_t y0) {
+        Bytes samples;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const bool in = x >= x0 && x < x0 + 24 && y >= y0 && y < y0 + 24;
+                const std::uint8_t* c = in ? flat : ground;
+                samples.insert(samples.end(), {c[0], c[1], c[2], 255});
+            }
+        return Rgba(w, h, samples);
+    };
+    const auto give = [&](const PngPicture& picture, ColourOptions options) {
+        CColourRules rules(target, 8, "grays.pal", false, options);
+        IndexedImage image;
+        ColourReport report;
+        EXPECT_TRUE(rules.GiveIndices(picture, image, report)) << report.error;
+        return image.pixels;
+    };
+    const Bytes a = give(frame(4, 4), RemapOptions(Dither::kOrdered));
+    const Bytes b = give(frame(13, 9), RemapOptions(Dither::kOrdered));
+    const Bytes plain = give(frame(4, 4), RemapOptions());
+    std::size_t overlap = 0;
+    double mean = 0, plainMean = 0;
+    std::set<std::uint8_t> used;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const std::size_t p = std::size_t{y} * w + x;
+            const bool inA = x >= 4 && x < 28 && y >= 4 && y < 28, inB = x >= 13 && x < 37 && y >= 9 && y < 33;
+            if (inA && inB) {
+                ++overlap;
+                EXPECT_EQ(a[p], b[p]) << "(" << x << ", " << y << ")";
+            }
+            if (inA) {
+                used.insert(a[p]);
+                mean += LinearFromSrgb(target[3 * a[p]]);
+                plainMean += LinearFromSrgb(target[3 * plain[p]]);
+            }
+        }
+    EXPECT_GT(overlap, 200u);
+    EXPECT_GE(used.size(), 2u) << "the flat area is dithered";
+    const double source = LinearFromSrgb(90);
+    EXPECT_LT(std::abs(mean / (24 * 24) - source), std::abs(plainMean / (24 * 24) - source));
+    ColourOptions none = RemapOptions(Dither::kOrdered);
+    none.amount = 0;
+    EXPECT_EQ(give(frame(4, 4), none), plain);
+    ColourOptions noDiffusion = RemapOptions(Dither::kFloydSteinberg);
+    noDiffusion.amount = 0;
+    EXPECT_EQ(give(frame(4, 4), noDiffusion), plain);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// A palette from a file of either kind the tools read, told by its content.
+// The colours of a palette file of any format the tools read (PaletteFormats.h), as the
+// conversions and the viewer use them: 256 entries, those past the file's count black.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,11 +10,11 @@
 
 namespace picture {
 
-// A palette file's colours, told by content: an 8-bit PCX file gives its own 256 colours;
-// anything else is checked as a RIFF palette and refused in the palette check's words.
 struct PaletteLoad {
     std::optional<Palette> palette;
-    std::string error;  // why there is none
+    std::string error;        // why there is none
+    std::size_t entries = 0;  // how many colours the file has (matching uses these alone)
+    std::string note;         // what the reader made of the file, when there is something to say
 };
 PaletteLoad PaletteFromFile(std::span<const std::uint8_t> file);
 

@@ -23,11 +23,13 @@ TEST(Palette, RiffPaletteGivesItsEntriesWithoutTheFlags) {
     }
 }
 
-TEST(Palette, RefusedInThePaletteChecksWords) {
+// (The dialogs' palette check keeps its own words: RiffPalette.h.)
+TEST(Palette, RefusedWithWhatIsWrong) {
     Bytes extra = testing_support::MakePalette();
     extra.push_back(0);
     Bytes sixteen = testing_support::MakePalette();
     sixteen[22] = 16;
+    sixteen[23] = 0;
     // The header says 1048 bytes, but the file was cut to match a shorter RIFF size.
     Bytes cut = testing_support::MakePalette();
     cut.resize(500);
@@ -38,11 +40,15 @@ TEST(Palette, RefusedInThePaletteChecksWords) {
         Bytes bytes;
         const char* error;
     } cases[] = {
-        {"one byte appended", extra, "Not supported file format"},
-        {"16 entries", sixteen, "Not supported file format"},
-        {"ends before its entries", cut, "Invalid file length"},
-        {"eleven bytes", Bytes(11, 'R'), "Invalid file length"},
-        {"text", Bytes(2000, 'x'), "Not supported file format"},
+        {"one byte appended", extra, "a RIFF palette: its header says 1,048 bytes, the file has 1,049"},
+        {"16 entries", sixteen, "a RIFF palette: its data chunk says 1,028 bytes; 16 entries take 68"},
+        {"ends before its entries", cut, "a RIFF palette cut short: 500 of 1,048 bytes"},
+        {"eleven bytes", Bytes(11, 'R'),
+         "not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 11 bytes is no raw palette "
+         "size (768 or 772)"},
+        {"text", Bytes(2000, 'x'),
+         "not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 2,000 bytes is no raw "
+         "palette size (768 or 772)"},
     };
     for (const auto& c : cases) {
         const auto load = PaletteFromFile(c.bytes);

@@ -499,17 +499,15 @@ struct WriteStruct {
 };
 
 // Each libpng call that may fail jumps back here: one function each, with plain data only.
+// `entries` colours in PLTE; the first `alphaCount` entries' alpha in tRNS (those past it are
+// opaque).
 bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, const png_color* colours,
-                 bool transparentZero) {
+                 int entries, const png_byte* alpha, int alphaCount) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, static_cast<int>(kPaletteEntries));
-    if (transparentZero) {
-        // Entries past the tRNS chunk's one are opaque.
-        png_byte alpha[1] = {0};
-        png_set_tRNS(png, info, alpha, 1, nullptr);
-    }
+    png_set_PLTE(png, info, colours, entries);
+    if (alphaCount > 0) png_set_tRNS(png, info, const_cast<png_bytep>(alpha), alphaCount, nullptr);
     // Indexed images gain nothing from the row filters. Small images are stored without
     // compression: an export writes thousands of them, and deflating 1 KiB costs twice what
     // writing its file does, to save a few hundred bytes. Larger ones (a sheet) are deflated
@@ -572,7 +570,9 @@ bool CPngRowWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t heigh
     if (st.ws.png) st.ws.info = png_create_info_struct(st.ws.png);
     if (!st.ws.png || !st.ws.info) return false;
     png_set_write_fn(st.ws.png, &st, OnSinkWrite, OnFlush);
-    st.ok = WriteHeader(st.ws.png, st.ws.info, width, height, colours, transparentZero);
+    const png_byte clear[1] = {0};
+    st.ok = WriteHeader(st.ws.png, st.ws.info, width, height, colours, static_cast<int>(kPaletteEntries), clear,
+                        transparentZero ? 1 : 0);
     return st.ok;
 }
 
@@ -616,7 +616,17 @@ bool WriteAllRows(png_structp png, png_infop info, const std::uint8_t* pixels, s
 
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out) {
-    if (pixels.size() != std::size_t{width} * height) return false;
+    std::array<std::uint8_t, kPaletteEntries> alpha;
+    alpha.fill(0xFF);
+    alpha[0] = 0;
+    return WritePalettePng(pixels, width, height, palette, kPaletteEntries, alpha, transparentZero ? 1 : 0, out);
+}
+
+bool WritePalettePng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                     const Palette& palette, std::size_t entries, const std::array<std::uint8_t, kPaletteEntries>& alpha,
+                     std::size_t alphaCount, std::vector<std::uint8_t>& out) {
+    if (pixels.size() != std::size_t{width} * height || entries < 1 || entries > kPaletteEntries || alphaCount > entries)
+        return false;
     png_color colours[kPaletteEntries];
     for (std::size_t i = 0; i < kPaletteEntries; ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     out.clear();
@@ -626,7 +636,8 @@ bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, 
     if (ws.png) ws.info = png_create_info_struct(ws.png);
     if (!ws.png || !ws.info) return false;
     png_set_write_fn(ws.png, &out, OnBufferWrite, OnFlush);
-    return WriteHeader(ws.png, ws.info, width, height, colours, transparentZero) &&
+    return WriteHeader(ws.png, ws.info, width, height, colours, static_cast<int>(entries), alpha.data(),
+                       static_cast<int>(alphaCount)) &&
            WriteAllRows(ws.png, ws.info, pixels.data(), width, height);
 }
 

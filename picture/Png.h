@@ -125,4 +125,10 @@ private:
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out);
 
+// The same with a palette of `entries` colours (1 ... 256) and the first `alphaCount` of
+// them given their `alpha` in a tRNS chunk (0: none). False when the arguments don't fit.
+bool WritePalettePng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                     const Palette& palette, std::size_t entries, const std::array<std::uint8_t, kPaletteEntries>& alpha,
+                     std::size_t alphaCount, std::vector<std::uint8_t>& out);
+
 }  // namespace picture

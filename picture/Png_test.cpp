@@ -244,7 +244,7 @@ TEST(Png, SixteenBitSamplesRoundAndTheirTrnsIsExact) {
     ColourReport report;
     EXPECT_FALSE(CColourRules(red, 2, "red.pal", false, {}).GiveIndices(picture, image, report));
     EXPECT_EQ(report.refused, Refused::kOnlyBackground);
-    EXPECT_TRUE(CColourRules(red, 2, "red.pal", false, {true, false}).GiveIndices(picture, image, report)) << report.error;
+    EXPECT_TRUE(CColourRules(red, 2, "red.pal", false, RemapOptions()).GiveIndices(picture, image, report)) << report.error;
 }
 
 TEST(Png, MalformedFilesAreRefused) {

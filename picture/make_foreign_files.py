@@ -378,3 +378,41 @@ if convert:
 with open(os.path.join(out, "pil-anim-plain.gif"), "rb") as f:
     whole = f.read()
 write_bytes("gif-cut-short.gif", whole[:len(whole) * 2 // 3])
+
+# Palettes in PNG files, for the palette reader. Beside each, NAME.rgba holds the entries
+# PIL reads back, red, green, blue, alpha each.
+def palette_entries(path):
+    im = Image.open(path)
+    im.load()
+    if im.mode == "P":
+        rgb = im.getpalette()
+        count = len(rgb) // 3
+        alpha = [255] * count
+        t = im.info.get("transparency")
+        if isinstance(t, bytes):
+            alpha[:len(t)] = list(t)
+        elif isinstance(t, int):
+            alpha[t] = 0
+        return [(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], alpha[i]) for i in range(count)]
+    seen = []
+    for p in im.convert("RGBA").getdata():
+        if p not in seen:
+            seen.append(p)
+    return seen
+
+
+# An indexed file of 16 entries, two of them see-through, as PIL writes it.
+sixteen = [(17 * i, 255 - 9 * i, (i * 53) % 256) for i in range(16)]
+im = Image.frombytes("P", (4, 4), bytes(range(16)))
+im.putpalette([c for rgb in sixteen for c in rgb])
+im.save(os.path.join(out, "pil-pal16.png"), transparency=bytes([0, 255, 255, 128] + [255] * 12))
+# A true-colour file of 20 colours in a known order of appearance.
+im = Image.new("RGB", (8, 5))
+im.putdata([((x * 3 + y * 8) % 20 * 12, 40 + ((x * 3 + y * 8) % 20), 200) for y in range(5) for x in range(8)])
+im.save(os.path.join(out, "pil-rgb20.png"))
+for name in ("pil-pal16", "pil-rgb20"):
+    write_rgba(name + "-entries", palette_entries(os.path.join(out, name + ".png")))
+if convert:
+    # ImageMagick's PNG8 of the true-colour file: a palette in the order convert chose.
+    subprocess.run([convert, os.path.join(out, "pil-rgb20.png"), "PNG8:" + os.path.join(out, "im-pal.png")], check=True)
+    write_rgba("im-pal-entries", palette_entries(os.path.join(out, "im-pal.png")))

@@ -345,7 +345,7 @@ void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QSt
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
     if (m_viewer.Busy()) return false;
     const auto file = tool::ReadWholeFile(path.toStdString());
-    const auto load = file ? picture::PaletteFromFile(file->Bytes()) : picture::PaletteLoad{std::nullopt, "File not found"};
+    const auto load = file ? picture::PaletteFromFile(file->Bytes()) : picture::PaletteLoad{std::nullopt, "File not found", 0, {}};
     if (!load.palette) {
         if (!quiet) Refuse(path, QString::fromStdString(load.error));
         return false;

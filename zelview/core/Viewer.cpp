@@ -124,7 +124,8 @@ CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, con
                                          const std::string& paletteName, std::uint32_t w, std::uint32_t h, bool remap) {
     PictureImages out;
     const auto give = [&](bool withRemap, picture::IndexedImage& image, picture::ColourReport& report) {
-        picture::CColourRules rules(palette, picture::kPaletteEntries, paletteName, false, {withRemap, false});
+        picture::CColourRules rules(palette, picture::kPaletteEntries, paletteName, false,
+                                    withRemap ? picture::RemapOptions() : picture::ColourOptions{});
         return rules.GiveIndices(picture, image, report);
     };
     picture::IndexedImage image;

@@ -1,0 +1,22 @@
+#pragma once
+// Palette files on the command line: every --palette option, and `zeltool palette`, which
+// tells what a palette file holds or writes it in another format.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "picture/PaletteFormats.h"
+
+namespace zeltool {
+
+// The palette file `name`, of any format; nothing, with the refusal on err ("zeltool: NAME:
+// what is wrong"). What the reader made of the file (6-bit values, say) goes to err too.
+std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name, std::FILE* err);
+// The same as the 256 colours the conversions use (black past the file's count), and the count.
+bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* err, std::size_t* entries = nullptr);
+
+// zeltool palette IN [OUT] [--format WORD]: an exit status.
+int RunPalette(const std::string& in, const std::optional<std::string>& outName, const std::optional<std::string>& format,
+               std::FILE* out, std::FILE* err);
+
+}  // namespace zeltool

@@ -1,0 +1,42 @@
+#include "cli/Recolour.h"
+
+#include <cstdio>
+
+#include "cli/DialogDriver.h"
+#include "cli/ExitStatus.h"
+#include "cli/PaletteCommand.h"
+#include "convert/Recolour.h"
+#include "tool/Series.h"
+
+namespace zeltool {
+
+int RunRecolour(const RecolourWords& words, std::FILE* out, std::FILE* err) {
+    convert::RecolourJob job;
+    job.bank = words.bank;
+    job.output = words.output.value_or("");
+    job.fromName = words.from;
+    job.toName = words.to;
+    job.colours = words.colours;
+    const auto from = ReadPaletteOption(words.from, err);
+    const auto to = from ? ReadPaletteOption(words.to, err) : std::nullopt;
+    if (!from || !to) return kExitUsage;
+    job.from = *from;
+    job.to = *to;
+    const convert::RecolourOutcome outcome = convert::Recolour(job);
+    for (const std::string& note : outcome.table.notes) PutLine(err, "zeltool: " + words.bank + ": " + note);
+    if (!outcome.written) {
+        PutLine(err, "zeltool: " + outcome.error);
+        return kExitShort;
+    }
+    const convert::RecolourTable& t = outcome.table;
+    char distance[32];
+    std::snprintf(distance, sizeof distance, "%.3f", t.largest);
+    std::string line = words.bank + ": " + tool::Grouped(t.moved) + " of " + tool::Grouped(t.used) + " used colours moved";
+    line += t.moved > 0 ? " to their nearest colour in " + words.to + " (largest OKLab distance " + distance + ")"
+                        : "; every one is in " + words.to;
+    if (words.output) line += "; written to " + *words.output;
+    PutLine(out, line);
+    return kExitOk;
+}
+
+}  // namespace zeltool

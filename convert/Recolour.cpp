@@ -1,0 +1,172 @@
+#include "convert/Recolour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "bank/BankImages.h"
+#include "bank/BankWriter.h"
+#include "picture/Png.h"
+#include "tool/Series.h"
+#include "zel/RecordMap.h"
+#include "zel/ZelFormat.h"
+
+namespace convert {
+
+namespace {
+
+// The old palette as the colours of an indexed picture whose index 0 is see-through: so the
+// rules keep 0 at 0 and give no other index 0.
+picture::PngPicture OldColours(const picture::PaletteColours& from) {
+    picture::PngPicture picture;
+    picture.entries = from.count;
+    picture.colours = from.colours;
+    picture.alpha = picture::OpaqueAlpha();
+    picture.alpha[0] = 0;
+    picture.transparency = true;
+    return picture;
+}
+
+std::string Colours(std::size_t n, const std::string& of) { return tool::Num(n) + (n == 1 ? " colour of " : " colours of ") + of; }
+
+}  // namespace
+
+RecolourTable MakeRecolourTable(const picture::PaletteColours& from, const picture::PaletteColours& to,
+                                const std::string& toName, const std::bitset<256>& used, picture::ColourOptions options) {
+    RecolourTable table;
+    for (std::size_t i = 0; i < table.map.size(); ++i) table.map[i] = static_cast<std::uint8_t>(i);
+    picture::PngPicture picture = OldColours(from);
+    for (std::size_t i = 1; i < from.count; ++i)
+        if (used[i]) picture.samples.push_back(static_cast<std::uint8_t>(i));
+    table.used = picture.samples.size();
+    if (picture.samples.empty()) return table;
+    picture.width = static_cast<std::uint32_t>(picture.samples.size());
+    picture.height = 1;
+    options.remap = true;
+    options.dither = picture::Dither::kNone;
+    picture::CColourRules rules(to.colours, to.count, toName, false, options);
+    // Row by row without the end, whose notes sum up a picture's pixels: these are indices.
+    std::array<bool, picture::kPaletteEntries> indices{};
+    for (const std::uint8_t i : picture.samples) indices[i] = true;
+    std::vector<std::uint8_t> given(picture.samples.size());
+    picture::ColourReport report;
+    if (!rules.Begin(picture, indices, report) || !rules.Row(0, picture.samples, given, report)) {
+        table.notes.push_back(report.error);
+        table.used = 0;
+        return table;
+    }
+    for (std::size_t k = 0; k < picture.samples.size(); ++k) {
+        const std::uint8_t i = picture.samples[k], j = given[k];
+        table.map[i] = j;
+        if (!std::equal(&from.colours[3 * std::size_t{i}], &from.colours[3 * std::size_t{i}] + 3, &to.colours[3 * std::size_t{j}]))
+            ++table.moved;
+    }
+    table.notes = report.notes;
+    // The largest distance among the moved indices.
+    for (std::size_t k = 0; k < picture.samples.size(); ++k) {
+        const std::uint8_t i = picture.samples[k], j = given[k];
+        float linear[3], a[3], b[3];
+        for (int c = 0; c < 3; ++c) linear[c] = picture::LinearFromSrgb(from.colours[3 * std::size_t{i} + static_cast<std::size_t>(c)]);
+        picture::OklabFromLinear(linear, a);
+        for (int c = 0; c < 3; ++c) linear[c] = picture::LinearFromSrgb(to.colours[3 * std::size_t{j} + static_cast<std::size_t>(c)]);
+        picture::OklabFromLinear(linear, b);
+        table.largest = std::max(table.largest, std::sqrt(static_cast<double>((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                                                             (a[2] - b[2]) * (a[2] - b[2]))));
+    }
+    return table;
+}
+
+RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
+    RecolourOutcome out;
+    const std::string target = job.output.empty() ? job.bank : job.output;
+    std::optional<bank::CBankImages> images(std::in_place, job.bank);
+    const auto header = images->Header();
+    if (!header) {
+        out.error = job.bank + ": Invalid file format";
+        return out;
+    }
+    // Every index the old palette has, for the walk; the report is made again over those used.
+    std::bitset<256> all;
+    for (std::size_t i = 1; i < job.from.count; ++i) all.set(i);
+    const RecolourTable full = MakeRecolourTable(job.from, job.to, job.toName, all, job.colours);
+    if (job.from.count > 1 && full.used == 0 && !full.notes.empty()) {
+        out.error = job.toName + ": " + full.notes.front();
+        return out;
+    }
+    bank::CBankWriter writer;
+    if (!writer.Open(target, header->width, header->height, header->imageCount) || !images->Walk(0, header->imageCount == 0 ? 0 : header->imageCount - 1, true)) {
+        out.error = target + ": cannot be written";
+        return out;
+    }
+    const bool dither = job.colours.dither != picture::Dither::kNone;
+    std::optional<picture::CColourRules> rules;
+    picture::PngPicture picture = OldColours(job.from);
+    picture.width = header->width;
+    picture.height = header->height;
+    if (dither) {
+        picture::ColourOptions options = job.colours;
+        options.remap = true;
+        rules.emplace(job.to.colours, job.to.count, job.toName, false, options);
+    }
+    std::bitset<256> used;
+    std::vector<std::uint8_t> mapped;
+    picture::IndexedImage image;
+    std::uint32_t index = 0;
+    std::span<const std::uint8_t> records;
+    while (images->Next(index, records)) {
+        if (control.Cancelled()) {
+            out.cancelled = true;
+            out.error = "cancelled: nothing was written";
+            return out;
+        }
+        bool added;
+        if (!dither) {
+            if (!zel::MapRecords(records, header->width, header->height, full.map, mapped, used)) {
+                out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
+                return out;
+            }
+            added = writer.AddRecords(mapped);
+        } else {
+            picture.samples.resize(std::size_t{header->width} * header->height);
+            if (!zel::DecodeRecords(records, header->width, header->height, picture.samples)) {
+                out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
+                return out;
+            }
+            for (const std::uint8_t p : picture.samples) used.set(p);
+            picture::ColourReport report;
+            if (!rules->GiveIndices(picture, image, report)) {
+                out.error = job.bank + ": image " + tool::Num(index) + ": " + report.error;
+                return out;
+            }
+            added = writer.Add(image.pixels);
+        }
+        if (!added) {
+            out.error = target + ": the bank would grow past 4 GiB";
+            return out;
+        }
+        ++out.images;
+        control.Progress(out.images, header->imageCount);
+    }
+    if (out.images != header->imageCount) {
+        out.error = job.bank + ": the bank changed while it was read; nothing was written";
+        return out;
+    }
+    for (std::size_t i = job.from.count; i < used.size(); ++i)
+        if (used[i]) {
+            out.error = job.bank + ": its images use index " + tool::Num(i) + ", past the " +
+                        Colours(job.from.count, job.fromName);
+            return out;
+        }
+    out.table = MakeRecolourTable(job.from, job.to, job.toName, used, job.colours);
+    if (dither) out.table.map = full.map;
+    // The old bank is let go of before it is replaced (on Windows an open file can't be).
+    images.reset();
+    if (!writer.Commit()) {
+        out.error = target + ": cannot be written";
+        return out;
+    }
+    out.written = true;
+    return out;
+}
+
+}  // namespace convert

@@ -1,0 +1,96 @@
+// A bank moved to another palette, against a plain reference: each used index's colour in
+// the old palette, exactly in the new one where it is there (its lowest index but 0), else
+// the nearest in OKLab over indices 1 ... 255. The bank's pixels are PIL's (the indices of a
+// palette PNG it wrote), the old palette the foreign files' RIFF palette.
+#include "convert/Recolour.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "picture/PaletteFormats.h"
+#include "testing/TestSupport.h"
+#include "zel/ZelFormat.h"
+
+namespace convert {
+namespace {
+
+using namespace testing_support;
+
+std::array<float, 3> Lab(const std::uint8_t* rgb) {
+    const float linear[3] = {picture::LinearFromSrgb(rgb[0]), picture::LinearFromSrgb(rgb[1]), picture::LinearFromSrgb(rgb[2])};
+    std::array<float, 3> lab;
+    picture::OklabFromLinear(linear, lab.data());
+    return lab;
+}
+
+std::uint8_t Reference(const picture::PaletteColours& from, const picture::PaletteColours& to, std::uint8_t i) {
+    if (i == 0) return 0;
+    const std::uint8_t* c = &from.colours[3 * std::size_t{i}];
+    for (std::size_t j = 1; j < to.count; ++j)
+        if (std::equal(c, c + 3, &to.colours[3 * j])) return static_cast<std::uint8_t>(j);
+    const auto a = Lab(c);
+    std::size_t best = 1;
+    float bestD = INFINITY;
+    for (std::size_t j = 1; j < to.count; ++j) {
+        const auto b = Lab(&to.colours[3 * j]);
+        const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+        const float d = d0 * d0 + d1 * d1 + d2 * d2;
+        if (d < bestD) bestD = d, best = j;
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+TEST(Recolour, MatchesThePlainReferenceOnAnotherProgramsPixels) {
+    TempDir dir;
+    const Bytes pil = ReadFile(ZEL_FOREIGN_DIR "/pil-palette-8.idx");  // 13 x 7
+    ASSERT_EQ(pil.size(), 91u);
+    std::vector<Bytes> images;
+    for (std::size_t k = 0; k < 5; ++k) {
+        Bytes image(pil);
+        for (auto& p : image) p = static_cast<std::uint8_t>(p + 37 * k);  // other indices in each
+        images.push_back(image);
+    }
+    WriteFile("b.zel", MakeBank(13, 7, images));
+    const auto from = picture::ReadPaletteFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    ASSERT_TRUE(from);
+    picture::PaletteColours to;
+    to.count = 256;
+    std::mt19937 rng(4);
+    for (auto& c : to.colours) c = static_cast<std::uint8_t>(rng());
+    // Some of the old colours stand in the new palette too, at other places.
+    for (std::size_t i = 1; i < 256; i += 9) std::copy_n(&from->colours[3 * i], 3, &to.colours[3 * (255 - i)]);
+    RecolourJob job;
+    job.bank = "b.zel";
+    job.output = "r.zel";
+    job.from = *from;
+    job.to = to;
+    job.fromName = "colours.pal";
+    job.toName = "random.pal";
+    const RecolourOutcome out = Recolour(job);
+    ASSERT_TRUE(out.written) << out.error;
+    const Bytes bank = ReadFile("r.zel");
+    const auto header = zel::ReadHeader(bank);
+    ASSERT_TRUE(header);
+    std::set<std::uint8_t> used, moved;
+    for (std::uint32_t k = 0; k < images.size(); ++k) {
+        Bytes pixels(13 * 7);
+        ASSERT_TRUE(zel::DecodeImage(bank, *header, k, pixels));
+        for (std::size_t p = 0; p < pixels.size(); ++p) {
+            const std::uint8_t i = images[k][p];
+            ASSERT_EQ(pixels[p], Reference(*from, to, i)) << "image " << k << " pixel " << p << " index " << int{i};
+            if (i == 0) continue;
+            used.insert(i);
+            if (!std::equal(&from->colours[3 * i], &from->colours[3 * i] + 3, &to.colours[3 * pixels[p]])) moved.insert(i);
+        }
+    }
+    EXPECT_EQ(out.table.used, used.size());
+    EXPECT_EQ(out.table.moved, moved.size());
+    EXPECT_GT(out.table.moved, 0u);
+    EXPECT_LT(out.table.moved, out.table.used);
+    EXPECT_EQ(ReadFile("b.zel"), MakeBank(13, 7, images)) << "the bank itself is left alone with an output";
+}
+
+}  // namespace
+}  // namespace convert

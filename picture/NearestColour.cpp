@@ -1,0 +1,143 @@
+#include "picture/NearestColour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "picture/ColourRules.h"
+
+namespace picture {
+
+namespace {
+
+float Squared(const float* a, const float* b) {
+    const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+    return d0 * d0 + d1 * d1 + d2 * d2;
+}
+
+// OKLab's two matrices (ColourRules.cpp's OklabFromLinear): linear light to cone response,
+// whose coefficients are all positive, and cube-rooted response to L, a, b.
+constexpr float kToCone[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
+                                 {0.2119034982f, 0.6806995451f, 0.1073969566f},
+                                 {0.0883024619f, 0.2817188376f, 0.6299787005f}};
+constexpr float kToLab[3][3] = {{0.2104542553f, 0.7936177850f, -0.0040720468f},
+                                {1.9779984951f, -2.4285922050f, 0.4505937099f},
+                                {0.0259040371f, 0.7827717662f, -0.8086757660f}};
+// What a box is widened by, for the rounding of the single-precision steps (far above it).
+constexpr float kMargin = 1e-4f;
+
+// The box in OKLab of the sRGB colours lo ... hi (per channel).
+void LabBox(const std::uint8_t lo[3], const std::uint8_t hi[3], float boxLo[3], float boxHi[3]) {
+    float cone[2][3];
+    for (int k = 0; k < 2; ++k) {
+        const std::uint8_t* c = k == 0 ? lo : hi;
+        const float linear[3] = {LinearFromSrgb(c[0]), LinearFromSrgb(c[1]), LinearFromSrgb(c[2])};
+        for (int row = 0; row < 3; ++row)
+            cone[k][row] = CubeRoot(kToCone[row][0] * linear[0] + kToCone[row][1] * linear[1] + kToCone[row][2] * linear[2]);
+    }
+    for (int row = 0; row < 3; ++row) {
+        float a = 0, b = 0;
+        for (int col = 0; col < 3; ++col) {
+            const float w = kToLab[row][col];
+            a += w * (w >= 0 ? cone[0][col] : cone[1][col]);
+            b += w * (w >= 0 ? cone[1][col] : cone[0][col]);
+        }
+        boxLo[row] = a - kMargin;
+        boxHi[row] = b + kMargin;
+    }
+}
+
+}  // namespace
+
+CNearestColour::CNearestColour(std::span<const float> lab, std::vector<std::uint8_t> allowed) : m_lab(lab) {
+    // Of entries of one colour only the first can be nearest (the first of the least distance
+    // wins): the others are never candidates.
+    for (const std::uint8_t i : allowed) {
+        const float* p = &m_lab[3 * std::size_t{i}];
+        const bool seen = std::any_of(m_allowed.begin(), m_allowed.end(), [&](std::uint8_t j) {
+            const float* q = &m_lab[3 * std::size_t{j}];
+            return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+        });
+        if (!seen) m_allowed.push_back(i);
+    }
+}
+
+CNearestColour::Found CNearestColour::Among(std::span<const std::uint8_t> list, const float lab[3]) const {
+    Found best{list.empty() ? std::uint8_t{0} : list[0], INFINITY};
+    for (const std::uint8_t i : list) {
+        const float d = Squared(lab, &m_lab[3 * std::size_t{i}]);
+        if (d < best.distance) best = {i, d};
+    }
+    best.distance = std::sqrt(best.distance);
+    return best;
+}
+
+CNearestColour::Found CNearestColour::Plain(const float lab[3]) const { return Among(m_allowed, lab); }
+
+std::span<const std::uint8_t> CNearestColour::List(std::uint32_t at) const {
+    return std::span(m_lists).subspan(at + 1, m_lists[at]);
+}
+
+std::uint32_t CNearestColour::ListOf(Cells& cells, std::uint32_t rgb, std::span<const std::uint8_t> from) {
+    const unsigned side = 8 - cells.bits;
+    if (cells.at.empty()) cells.at.assign(std::size_t{1} << (3 * side), 0);
+    const std::uint32_t r = (rgb >> 16 & 0xFF) >> cells.bits, g = (rgb >> 8 & 0xFF) >> cells.bits, b = (rgb & 0xFF) >> cells.bits;
+    const std::size_t cell = (std::size_t{r} << (2 * side)) | (std::size_t{g} << side) | b;
+    if (cells.at[cell] != 0) return cells.at[cell] - 1;
+    const std::uint8_t span = static_cast<std::uint8_t>((1u << cells.bits) - 1);
+    const std::uint8_t lo[3] = {static_cast<std::uint8_t>(r << cells.bits), static_cast<std::uint8_t>(g << cells.bits),
+                                static_cast<std::uint8_t>(b << cells.bits)};
+    const std::uint8_t hi[3] = {static_cast<std::uint8_t>(lo[0] + span), static_cast<std::uint8_t>(lo[1] + span),
+                                static_cast<std::uint8_t>(lo[2] + span)};
+    float boxLo[3], boxHi[3];
+    LabBox(lo, hi, boxLo, boxHi);
+    // The least farthest distance of an entry from the box bounds the nearest distance of
+    // every colour in it; an entry nearer the box than that may be nearest.
+    float nearest[256];
+    float bound = INFINITY;
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        const float* p = &m_lab[3 * std::size_t{from[k]}];
+        float nearSq = 0, farSq = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float below = boxLo[c] - p[c], above = p[c] - boxHi[c];
+            const float out = std::max({below, above, 0.0f});
+            const float far = std::max(std::fabs(p[c] - boxLo[c]), std::fabs(p[c] - boxHi[c]));
+            nearSq += out * out;
+            farSq += far * far;
+        }
+        nearest[k] = nearSq;
+        bound = std::min(bound, farSq);
+    }
+    bound = bound * (1 + kMargin) + kMargin * kMargin;
+    // The list in the order of `from` (ascending): its length, then its entries.
+    const auto at = static_cast<std::uint32_t>(m_lists.size());
+    m_lists.push_back(0);
+    for (std::size_t k = 0; k < from.size(); ++k)
+        if (nearest[k] <= bound) m_lists.push_back(from[k]);
+    m_lists[at] = static_cast<std::uint8_t>(m_lists.size() - at - 1);
+    cells.at[cell] = at + 1;
+    return at;
+}
+
+CNearestColour::Found CNearestColour::Of(std::uint32_t rgb) {
+    Cells& fineCells = m_levels.back();
+    const unsigned side = 8 - fineCells.bits;
+    const std::size_t cell = (std::size_t{(rgb >> 16 & 0xFF) >> fineCells.bits} << (2 * side)) |
+                             (std::size_t{(rgb >> 8 & 0xFF) >> fineCells.bits} << side) | ((rgb & 0xFF) >> fineCells.bits);
+    std::uint32_t fine;
+    if (!fineCells.at.empty() && fineCells.at[cell] != 0) {
+        fine = fineCells.at[cell] - 1;
+    } else {
+        // The larger cell's list (a copy: the new list goes onto the same vector).
+        const auto coarse = List(ListOf(m_levels.front(), rgb, m_allowed));
+        std::uint8_t from[256];
+        std::copy(coarse.begin(), coarse.end(), from);
+        fine = ListOf(fineCells, rgb, std::span(from, coarse.size()));
+    }
+    const float linear[3] = {LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 16)), LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 8)),
+                             LinearFromSrgb(static_cast<std::uint8_t>(rgb))};
+    float lab[3];
+    OklabFromLinear(linear, lab);
+    return Among(List(fine), lab);
+}
+
+}  // namespace picture

@@ -1,0 +1,92 @@
+// The registry of palette formats: the order in which a file's content is held against them,
+// and their names.
+#include "picture/PaletteFormats.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "picture/PaletteFormat.h"
+
+namespace picture {
+
+namespace {
+
+// Formats with a signature first; then text by its first line; then the binary layouts that
+// have nothing but their size (a 768- or 772-byte file can't be an 8-bit PCX file, which is
+// at least its header and its 769-byte palette area).
+const PaletteCodec* const kCodecs[] = {&kRiffCodec,     &kPngCodec, &kJascCodec, &kGimpCodec, &kPaintNetCodec,
+                                       &kHexCodec,      &kActCodec, &kRawCodec,  &kPcxCodec};
+
+const PaletteCodec& CodecOf(PaletteFormat format) {
+    for (const PaletteCodec* codec : kCodecs)
+        if (codec->format == format) return *codec;
+    return kRiffCodec;
+}
+
+}  // namespace
+
+bool PaletteColours::HasAlpha() const {
+    return std::any_of(alpha.begin(), alpha.begin() + static_cast<std::ptrdiff_t>(count), [](std::uint8_t a) { return a != 0xFF; });
+}
+
+bool PaletteColours::SameAs(const PaletteColours& other) const {
+    const auto n = static_cast<std::ptrdiff_t>(count);
+    return count == other.count && std::equal(colours.begin(), colours.begin() + 3 * n, other.colours.begin()) &&
+           std::equal(alpha.begin(), alpha.begin() + n, other.alpha.begin());
+}
+
+PaletteRead ReadPaletteFile(std::span<const std::uint8_t> file) {
+    if (file.empty()) return {std::nullopt, "an empty file: no palette"};
+    for (const PaletteCodec* codec : kCodecs) {
+        if (!codec->is(file)) continue;
+        PaletteColours palette;
+        std::string error;
+        if (!codec->read(file, palette, error)) {
+            // A PCX file's refusals name it already; "cut short" follows the name without a colon.
+            if (codec->format == PaletteFormat::kPcx) return {std::nullopt, error};
+            return {std::nullopt, std::string(codec->name) + (error.starts_with("cut short") ? " " : ": ") + error};
+        }
+        palette.format = codec->format;
+        return {std::move(palette), {}};
+    }
+    return {std::nullopt, "not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; " +
+                              GroupedCount(file.size()) + (file.size() == 1 ? " byte" : " bytes") +
+                              " is no raw palette size (768 or 772)"};
+}
+
+std::optional<std::vector<std::uint8_t>> WritePaletteFile(const PaletteColours& palette, PaletteFormat format) {
+    const PaletteCodec& codec = CodecOf(format);
+    if (!codec.write || palette.count < 1 || palette.count > kPaletteEntries) return std::nullopt;
+    return codec.write(palette);
+}
+
+const char* PaletteFormatName(PaletteFormat format) { return CodecOf(format).name; }
+const char* PaletteFormatWord(PaletteFormat format) { return CodecOf(format).word; }
+
+std::optional<PaletteFormat> PaletteFormatOfWord(std::string_view word) {
+    for (const PaletteCodec* codec : kCodecs)
+        if (codec->write && word == codec->word) return codec->format;
+    return std::nullopt;
+}
+
+std::optional<PaletteFormat> PaletteFormatOfName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos) return std::nullopt;
+    std::string ext(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const struct {
+        const char* ext;
+        PaletteFormat format;
+    } kExtensions[] = {{"pal", PaletteFormat::kRiff}, {"gpl", PaletteFormat::kGimp}, {"act", PaletteFormat::kAct},
+                       {"txt", PaletteFormat::kPaintNet}, {"hex", PaletteFormat::kHex}, {"png", PaletteFormat::kPng}};
+    for (const auto& e : kExtensions)
+        if (ext == e.ext) return e.format;
+    return std::nullopt;
+}
+
+std::vector<PaletteFormat> WrittenPaletteFormats() {
+    return {PaletteFormat::kRiff, PaletteFormat::kJasc,     PaletteFormat::kGimp, PaletteFormat::kAct,
+            PaletteFormat::kPaintNet, PaletteFormat::kHex, PaletteFormat::kPng};
+}
+
+}  // namespace picture

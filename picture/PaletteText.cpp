@@ -1,0 +1,106 @@
+// What the text palette formats share: lines, words and numbers, each read within its line.
+#include <algorithm>
+
+#include "picture/PaletteFormat.h"
+
+namespace picture {
+
+namespace {
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (Blank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (Blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::optional<std::vector<TextLine>> TextLines(std::span<const std::uint8_t> file) {
+    std::size_t at = 0;
+    if (file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF) at = 3;
+    for (std::size_t i = at; i < file.size(); ++i) {
+        const std::uint8_t c = file[i];
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return std::nullopt;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(file.data()) + at, file.size() - at);
+    std::vector<TextLine> lines;
+    std::size_t number = 1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back({number++, Trimmed(text.substr(start, end - start))});
+        start = end + 1;
+    }
+    return lines;
+}
+
+const TextLine* FirstLine(const std::vector<TextLine>& lines, char comment) {
+    for (const TextLine& line : lines)
+        if (!line.text.empty() && (comment == 0 || line.text.front() != comment)) return &line;
+    return nullptr;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && Blank(text[i])) ++i;
+        const std::size_t from = i;
+        while (i < text.size() && !Blank(text[i])) ++i;
+        if (i > from) words.push_back(text.substr(from, i - from));
+    }
+    return words;
+}
+
+std::optional<std::uint8_t> Channel(std::string_view word) {
+    if (word.empty() || word.size() > 3) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+std::optional<std::uint32_t> HexNumber(std::string_view text, std::size_t digits) {
+    if (text.size() != digits) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const int d = HexDigit(c);
+        if (d < 0) return std::nullopt;
+        value = (value << 4) | static_cast<std::uint32_t>(d);
+    }
+    return value;
+}
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    return "\"" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "...\"" : "\"");
+}
+
+std::string GroupedCount(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+void SetEntry(PaletteColours& out, std::size_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    out.colours[3 * i] = r;
+    out.colours[3 * i + 1] = g;
+    out.colours[3 * i + 2] = b;
+    out.alpha[i] = a;
+}
+
+std::string AtLine(const TextLine& line) { return "line " + std::to_string(line.number) + ": "; }
+
+std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace picture
