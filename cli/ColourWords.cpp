@@ -40,6 +40,33 @@ std::optional<float> ParseAmount(const std::string& text) {
     return value;
 }
 
+std::optional<std::vector<picture::CycleRange>> ParseCycles(const std::string& text, std::string& why) {
+    std::vector<picture::CycleRange> ranges;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        const std::size_t dash = part.find('-'), colon = part.find(':');
+        std::optional<std::uint32_t> lo, hi, rate;
+        bool back = false;
+        if (dash != std::string::npos && colon != std::string::npos && dash < colon) {
+            lo = tool::ParseUnsigned(part.substr(0, dash));
+            hi = tool::ParseUnsigned(part.substr(dash + 1, colon - dash - 1));
+            std::string r = part.substr(colon + 1);
+            back = !r.empty() && r[0] == '-';
+            rate = tool::ParseUnsigned(back ? r.substr(1) : r);
+        }
+        if (!lo || !hi || !rate || *lo > 255 || *hi > 255 || *rate > 1000) {
+            why = "\"" + part + "\" is not a range of entries with its rate (16-31:8, or 16-31:-8 the other way)";
+            return std::nullopt;
+        }
+        ranges.push_back({static_cast<std::uint8_t>(*lo), static_cast<std::uint8_t>(*hi),
+                          back ? -static_cast<int>(*rate) : static_cast<int>(*rate)});
+        start = end + 1;
+    }
+    return ranges;
+}
+
 std::vector<std::string> JoinDitherWords(int argc, char** argv) {
     std::vector<std::string> words(argv, argv + argc);
     for (std::size_t i = 1; i + 1 < words.size(); ++i)

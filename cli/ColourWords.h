@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/ColourCycle.h"
 #include "picture/ColourRules.h"
 
 namespace zeltool {
@@ -16,6 +17,10 @@ std::optional<std::bitset<picture::kPaletteEntries>> ParseIndexList(const std::s
 std::optional<picture::Dither> ParseDither(const std::string& word);
 // A decimal from 0 to 1.
 std::optional<float> ParseAmount(const std::string& text);
+// Ranges of palette entries to cycle, "lo-hi:rate[,lo-hi:rate...]" (a negative rate cycles
+// the other way); nothing, with `why`, for any other text. Whether they can cycle together
+// is the cycle's own check (picture::CycleProblem).
+std::optional<std::vector<picture::CycleRange>> ParseCycles(const std::string& text, std::string& why);
 // The command line with "--dither WORD" made "--dither=WORD" where WORD is a dither's name,
 // so that a bare --dither stays a flag before a picture's name.
 std::vector<std::string> JoinDitherWords(int argc, char** argv);

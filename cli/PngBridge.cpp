@@ -12,7 +12,10 @@ Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err) {
     CTerminalJob terminal(err, "exported");
     const Outcome outcome = convert::ExportBank(job, terminal.Control());
     terminal.Finish();
-    if (job.gif)
+    if (job.gif && !job.cycle.empty() && outcome.Complete())
+        PutLine(out, "image " + Num(job.from) + " with its palette cycling: " + Num(outcome.cycleFrames) + " frames exported into " +
+                         *job.gif + ".");
+    else if (job.gif)
         PutLine(out, Num(outcome.done) + " frames from " + Num(outcome.total) + " exported into " + *job.gif + ".");
     else if (job.sheet)
         PutLine(out, Num(outcome.done) + " images from " + Num(outcome.total) + " exported into " + *job.sheet + ".");

@@ -467,6 +467,21 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
         if (!scale) return kExitUsage;
         job.scale = *scale;
     }
+    if (o.cycle) {
+        std::string why;
+        const auto cycle = ParseCycles(*o.cycle, why);
+        if (cycle) why = picture::CycleProblem(*cycle);
+        if (!why.empty()) {
+            PutLine(err, Naming("--cycle", *o.cycle) + why + ".");
+            return kExitUsage;
+        }
+        // The timing of a cycle is one image's: several would leave it in doubt.
+        if (!o.from || !o.to || *o.from != *o.to) {
+            PutLine(err, "--cycle writes one image with its palette cycling: name it with --from N --to N.");
+            return kExitUsage;
+        }
+        job.cycle = *cycle;
+    }
     if (!Readable(bank, err)) return kExitShort;
     using namespace zelsplit;
     CSplitDlg dlg;

@@ -354,6 +354,12 @@ TEST_F(ZeltoolRun, PaletteTellsWhatAFileHoldsAndConvertsIt) {
          "zeltool: x.bmp: its extension names no palette format: name one with --format riff|jasc|gpl|act|txt|hex|png\n"},
         {{"palette", "game.pal", "x.pal", "--format", "bmp"}, 2, "--format bmp: Please name riff, jasc, gpl, act, txt, hex or png.\n"},
         {{"palette", "none.gpl"}, 1, "zeltool: none.gpl: File not found\n"},
+        {{"export", "bank.zel", "--gif", "c.gif", "--cycle", "1-3:5"}, 2,
+         "--cycle writes one image with its palette cycling: name it with --from N --to N.\n"},
+        {{"export", "bank.zel", "--gif", "c.gif", "--from", "1", "--to", "1", "--cycle", "1-3:5,3-4:2"}, 2,
+         "--cycle 1-3:5,3-4:2: ranges 1-3 and 3-4 overlap.\n"},
+        {{"export", "bank.zel", "--gif", "c.gif", "--from", "1", "--to", "1", "--cycle", "1-3"}, 2,
+         "--cycle 1-3: \"1-3\" is not a range of entries with its rate (16-31:8, or 16-31:-8 the other way).\n"},
         {{"export", "bank.zel", "--palette", "junk.bin"}, 2,
          "zeltool: junk.bin: not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 1,000 "
          "bytes is no raw palette size (768 or 772)\n"},

@@ -4,7 +4,7 @@ an 8-bit palette image holding the bank's indices (as zeltool split dumps them),
 256 colours, and index 0 transparent unless --opaque. Then the same for a sheet, and for the
 frames of an animated GIF: PIL composes each as a viewer shows it, and each must show the
 bank's image in the palette's colours (index 0 see-through unless --opaque), with the delay of
---fps, looping for ever.
+--fps, looping for ever; and one image with its palette cycling, a frame per step.
 
 Usage: check_exports_with_pil.py ZELTOOL SAMPLES_DIR"""
 import os
@@ -101,6 +101,30 @@ try:
             cell = b"".join(data[y * 384 + k * 48:y * 384 + k * 48 + 48] for y in range(48))
             if cell != want:
                 failures.append("scaled.png: cell %d is not image %d in 3 x 3 blocks" % (k, k))
+    # --cycle: image 3 with two ranges of its palette cycling, one forward every 10 cs, one
+    # back every 20 cs: back at the start after 40 cs, so 4 frames of 100 ms, each pixel in
+    # the colour its index has at that step (entry lo + (j + steps) % n shows entry lo + j's).
+    used = sorted(set(raws[3]) - {0})
+    a, b = used[0], used[0] + 10
+    run("export", "sprites.zel", "--gif", "cycle.gif", "--from", "3", "--to", "3", "--palette", "game.pal",
+        "--opaque", "--cycle", "%d-%d:10,%d-%d:-5" % (a, a + 3, b, b + 1))
+    cycle = Image.open(os.path.join(work, "cycle.gif"))
+    if cycle.n_frames != 4:
+        failures.append("cycle.gif: %d frames, not 4" % cycle.n_frames)
+    else:
+        for k in range(4):
+            cycled = [colours[3 * i:3 * i + 3] for i in range(256)]
+            for lo, n, steps, forward in ((a, 4, k % 4, True), (b, 2, (k // 2) % 2, False)):
+                for j in range(n):
+                    to = (j + steps) % n if forward else (j - steps) % n
+                    cycled[lo + to] = colours[3 * (lo + j):3 * (lo + j) + 3]
+            cycle.seek(k)
+            if cycle.info.get("duration") != 100:
+                failures.append("cycle.gif: frame %d lasts %r ms" % (k, cycle.info.get("duration")))
+            got = list(cycle.convert("RGB").getdata())
+            want = [tuple(cycled[i]) for i in raws[3]]
+            if got != want:
+                failures.append("cycle.gif: frame %d is not image 3 in step %d's colours" % (k, k))
     for f in failures:
         print(f)
     sys.exit(1 if failures else 0)

@@ -6,7 +6,9 @@
 
 #include "convert/GifFile.h"
 #include "io/Worker.h"
+#include "picture/ColourCycle.h"
 #include "picture/Gif.h"
+#include "tool/Series.h"
 
 namespace convert {
 
@@ -16,6 +18,47 @@ namespace {
 std::size_t FramesPerBatch(std::size_t imageBytes) {
     constexpr std::size_t kMost = 256, kBytes = 4 << 20;
     return std::max<std::size_t>(2, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
+}
+
+Note CycleNote(const std::string& name, std::string why) {
+    Note n = FileNote(NoteKind::kCycleRefused, name);
+    n.detail = std::move(why);
+    return n;
+}
+
+// One image with its palette cycling: the image is coded once, and each frame of the cycle is
+// those codes with the frame's palette and delay.
+void ExportCycle(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
+                 CNoteList& notes) {
+    const std::string& name = *job.gif;
+    if (range.lo != range.hi) return notes.Add(CycleNote(name, "the cycling of one image's palette is written, not of several"));
+    if (const std::string problem = picture::CycleProblem(job.cycle); !problem.empty()) return notes.Add(CycleNote(name, problem));
+    std::uint64_t needed = 0;
+    const auto frames = picture::CycleFrames(job.palette, job.cycle, needed);
+    if (!frames)
+        return notes.Add(CycleNote(name, "the palette is back where it began only after " + tool::Grouped(needed) +
+                                             " steps; at most " + tool::Grouped(picture::kMaxCycleFrames) + " are written"));
+    const std::uint32_t width = source.Width(), height = source.Height();
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height), coded;
+    std::string why;
+    if (!source.Decode(range.lo, pixels, why)) return notes.Add(ImageNote(NoteKind::kImageBroken, range.lo, why));
+    picture::CGifFrameEncoder encoder;
+    CGifFile gif;
+    bool written = encoder.Encode(pixels, width, height, coded) &&
+                   gif.Open(name, width, height, job.palette, job.transparentZero, job.fps);
+    for (std::size_t k = 0; k < frames->size() && written; ++k) {
+        if (notes.Cancelled()) {
+            outcome.cancelled = true;
+            return;
+        }
+        const picture::CycleFrame& f = (*frames)[k];
+        gif.Gif().SetFrames(&f.palette, static_cast<std::uint16_t>(f.delay));
+        written = gif.Gif().AddCoded(coded);
+    }
+    if (!written || !gif.Commit()) return notes.Add(FileNote(NoteKind::kCannotWrite, name));
+    notes.Progress(1);
+    outcome.done = 1;
+    outcome.cycleFrames = frames->size();
 }
 
 }  // namespace
@@ -33,6 +76,7 @@ void ExportGif(const ExportJob& job, IImageSource& source, const tool::OrderedRa
         n.height = height;
         return notes.Add(std::move(n));
     }
+    if (!job.cycle.empty()) return ExportCycle(job, source, range, outcome, notes);
     CGifFile gif;
     if (!gif.Open(name, width, height, job.palette, job.transparentZero, job.fps))
         return notes.Add(FileNote(NoteKind::kCannotWrite, name));

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "picture/ColourCycle.h"
 #include "picture/Palette.h"
 
 namespace convert {
@@ -20,6 +22,9 @@ struct ExportJob {
     std::uint32_t columns = 16;        // of the sheet
     std::optional<std::string> gif;    // all the images of the range as the frames of this GIF
     std::uint32_t fps = 10;            // of the GIF
+    // One image (from == to) as a GIF of its palette cycling: a frame per step until the
+    // palette is back where it began, each with its palette as its own colour table.
+    std::vector<picture::CycleRange> cycle;
     std::uint32_t scale = 1;           // of a sheet or a GIF: each pixel an N x N block (1 ... kMaxScale)
     std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
     picture::Palette palette{};

@@ -27,6 +27,7 @@ std::string NoteText(const Note& n, const std::string& refusal, bool details) {
                    Num(n.columns) + " columns cannot be made";
         case NoteKind::kNoPixels: return file + "images of " + Num(n.width) + " x " + Num(n.height) + " have no pixels for a GIF";
         case NoteKind::kNothingShown: return file + "no image of the range can be shown";
+        case NoteKind::kCycleRefused: return file + n.detail;
         case NoteKind::kRefused: return file + frame + refusal;
         case NoteKind::kColourNote: return file + frame + n.detail;
         case NoteKind::kWrongSize:

@@ -35,6 +35,7 @@ enum class NoteKind {
     kNotWholeCells,      // `width` x `height` is not a whole number of cells of the cell size
     kTooFew,             // `count` cells (or frames), fewer than the `asked` asked for
     kTooManyFrames,      // more frames than a bank can hold
+    kCycleRefused,       // a palette's cycling that cannot be written: `detail` says why
 };
 
 struct Note {
@@ -54,6 +55,7 @@ struct Outcome {
     std::uint64_t total = 0;
     std::vector<Note> notes;
     bool cancelled = false;  // stopped by the job's cancel flag; `done` says what was finished
+    std::uint64_t cycleFrames = 0;  // the frames of a palette's cycling written as a GIF
     bool Complete() const { return done == total && !cancelled; }
 };
 

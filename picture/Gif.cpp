@@ -172,6 +172,12 @@ bool CGifWriter::AddRows(const std::function<bool(std::span<std::uint8_t> row)>&
     return m_ok;
 }
 
+void CGifWriter::SetFrames(const Palette* local, std::uint16_t delay) {
+    m_delay = delay;
+    if (local) m_local = *local;
+    else m_local.reset();
+}
+
 bool CGifWriter::PutFrameHeader() {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
@@ -180,8 +186,17 @@ bool CGifWriter::PutFrameHeader() {
     control.TransparentColor = m_transparentZero ? 0 : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
-    return EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
-           EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(m_width), static_cast<int>(m_height), false, nullptr) == GIF_OK;
+    if (EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) return false;
+    ColorMapObject* local = nullptr;
+    if (m_local) {
+        GifColorType colours[kPaletteEntries];
+        for (std::size_t i = 0; i < kPaletteEntries; ++i) colours[i] = {(*m_local)[3 * i], (*m_local)[3 * i + 1], (*m_local)[3 * i + 2]};
+        local = GifMakeMapObject(static_cast<int>(kPaletteEntries), colours);
+        if (!local) return false;
+    }
+    const bool put = EGifPutImageDesc(m_gif, 0, 0, static_cast<int>(m_width), static_cast<int>(m_height), false, local) == GIF_OK;
+    GifFreeMapObject(local);
+    return put;
 }
 
 bool CGifWriter::AddCoded(std::span<const std::uint8_t> coded) {

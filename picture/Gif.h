@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     // the sides do not fit, memory is short or the sink refused the first bytes.
     bool Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette, bool transparentZero,
               std::uint16_t delay);
+    // The frames from now on: shown `delay` hundredths of a second each, and with `local` (when
+    // given) as a colour table of their own instead of the global one.
+    void SetFrames(const Palette* local, std::uint16_t delay);
     // The next frame: width * height indices. False once anything failed.
     bool Add(std::span<const std::uint8_t> pixels);
     // The next frame, as CGifFrameEncoder coded it for this writer's size.
@@ -95,6 +99,7 @@ private:
     std::uint32_t m_width = 0, m_height = 0;
     bool m_transparentZero = true;
     std::uint16_t m_delay = 10;
+    std::optional<Palette> m_local;
     bool m_ok = false;
     CGifFrameEncoder m_encoder;
     std::vector<std::uint8_t> m_coded;
