@@ -7,6 +7,7 @@
 //   pack   vs read N files and write the same number of bytes to one file
 //   tint   vs open, seek, write 768 bytes and close N files
 //   check  vs open, seek to the end and close N files (also through the dialog's kill-focus)
+//   palette read: a palette file of each format, against the target of 1 ms
 // x_floor is the operation's time as a multiple of its floor's. Peak memory is measured on
 // whole processes (bench/run): inside one process, memory freed by the last iteration and
 // kept by the allocator hides what the next one takes.
@@ -18,7 +19,9 @@
 #include "bank/EditModel.h"
 #include "bench/BenchSupport.h"
 #include "cli/PngBridge.h"
+#include "io/FileIo.h"
 #include "picture/PaletteFile.h"
+#include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 #include "testing/TestSupport.h"
 #include "pcxtint/TintDlg.h"
@@ -322,6 +325,26 @@ void BM_Tint(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// A palette file of each format read as --palette reads it (the file, then the registry),
+// 256 colours; x_floor is the time of one read as a share of 1 ms, the target.
+void BM_PaletteRead(benchmark::State& state) {
+    const auto formats = picture::WrittenPaletteFormats();
+    const picture::PaletteFormat format = formats[static_cast<std::size_t>(state.range(0))];
+    const fs::path dir = bench::ScratchFolder("palette");
+    const auto read = picture::ReadPaletteFile(testing_support::MakePalette());
+    const std::string name = (dir / "p").string();
+    bench::WriteFile(name, *picture::WritePaletteFile(*read.palette, format));
+    for (auto _ : state) {
+        const auto file = tool::ReadWholeFile(name);
+        auto palette = picture::ReadPaletteFile(file->Bytes());
+        benchmark::DoNotOptimize(palette);
+    }
+    state.SetLabel(picture::PaletteFormatWord(format));
+    state.counters["x_floor"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fs::remove_all(dir);
+}
+
 void BM_SeriesCheck(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const bool throughKillFocus = state.range(1) != 0;
@@ -375,4 +398,5 @@ BENCHMARK(BM_SaveAfterReplace)->ArgNames({"images"})->Arg(100000)->UseManualTime
 BENCHMARK(BM_Tint)->ArgNames({"files"})->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SeriesCheck)->ArgNames({"files", "killfocus"})->Args({10000, 0})->Args({10000, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PaletteRead)->ArgNames({"format"})->DenseRange(0, 6);
 BENCHMARK_MAIN();

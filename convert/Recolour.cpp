@@ -108,7 +108,8 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         options.remap = true;
         rules.emplace(job.to.colours, job.to.count, job.toName, false, options);
     }
-    std::bitset<256> used;
+    std::array<bool, 256> seen{};
+    zel::CRecordMapper mapper(full.map);
     std::vector<std::uint8_t> mapped;
     picture::IndexedImage image;
     std::uint32_t index = 0;
@@ -121,7 +122,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         }
         bool added;
         if (!dither) {
-            if (!zel::MapRecords(records, header->width, header->height, full.map, mapped, used)) {
+            if (!mapper.Map(records, header->width, header->height, mapped)) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }
@@ -132,7 +133,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }
-            for (const std::uint8_t p : picture.samples) used.set(p);
+            for (const std::uint8_t p : picture.samples) seen[p] = true;
             picture::ColourReport report;
             if (!rules->GiveIndices(picture, image, report)) {
                 out.error = job.bank + ": image " + tool::Num(index) + ": " + report.error;
@@ -147,6 +148,9 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         ++out.images;
         control.Progress(out.images, header->imageCount);
     }
+    std::bitset<256> used;
+    const std::array<bool, 256> mappedUsed = mapper.Used();
+    for (std::size_t i = 0; i < seen.size(); ++i) used[i] = seen[i] || mappedUsed[i];
     if (out.images != header->imageCount) {
         out.error = job.bank + ": the bank changed while it was read; nothing was written";
         return out;

@@ -1,7 +1,9 @@
 // EncodeRow then DecodeImage on arbitrary rows: the round trip holds exactly, every record
-// is the empty row or a span from the first to the last non-zero pixel, and every build of
-// the row kernels (baseline, AVX2, AVX-512) gives the same bytes.
+// is the empty row or a span from the first to the last non-zero pixel, every build of the
+// row kernels (baseline, AVX2, AVX-512) gives the same bytes, and the records mapped through
+// a table of indices are the mapped image's.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "zel/Avx2Kernels.h"
 #include "zel/Avx512Kernels.h"
 #include "zel/ByteReader.h"
+#include "zel/RecordMap.h"
 #include "zel/RecordWalk.h"
 #include "zel/RowScan.h"
 #include "zel/ZelFormat.h"
@@ -75,6 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Check(okA == okB && (!okA || a == b), "the builds of the kernels decode differently");
         }
     }
+    // The records mapped through a table are the records of the image mapped, whole or cut.
+    std::array<std::uint8_t, 256> map{};
+    for (std::size_t i = 1; i < 256; ++i) map[i] = static_cast<std::uint8_t>(1 + (i * 13 + data[0]) % 255);
+    zel::CRecordMapper mapper(map);
+    std::vector<std::uint8_t> mapped;
+    fuzz::Check(mapper.Map(records, width, height, mapped), "whole records are refused by the mapper");
+    std::vector<std::uint8_t> remapped(width * height);
+    fuzz::Check(zel::DecodeRecords(mapped, width, height, remapped), "mapped records do not decode");
+    for (std::size_t i = 0; i < image.size(); ++i) fuzz::Check(remapped[i] == map[image[i]], "a mapped pixel is not its index's");
+    if (records.size() > 2)
+        fuzz::Check(mapper.Map(records.first(records.size() / 2), width, height, mapped) ==
+                        zel::DescribeRecords(records.first(records.size() / 2), width, height).fault.empty(),
+                    "the mapper and the report disagree on records cut short");
     // The same bytes read as a bank of their own must never read outside them, and the
     // plain walk that describes an image agrees with the decoder on whether it is whole.
     if (auto raw = zel::ReadHeader(pixels); raw && std::size_t{raw->width} * raw->height <= (1u << 20)) {

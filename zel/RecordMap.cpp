@@ -1,40 +1,82 @@
 #include "zel/RecordMap.h"
 
+#include <cstring>
+
 #include "zel/RecordWalk.h"
-#include "zel/ZelFormat.h"
+#include "zel/ZelLayout.h"
 
 namespace zel {
 
 namespace {
+constexpr std::size_t kPairs = 1 << 16;
+
+std::uint16_t Pair(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+// The records are written at the places they are read from: a mapped image has the same
+// layout. The walk checks each record; the sink copies its header and maps its pixels.
 struct MapSink {
     static constexpr bool kReadsPixels = true;
     const std::uint8_t* from;
     std::uint8_t* to;
-    const std::array<std::uint8_t, 256>& map;
-    std::array<bool, 256>& used;
-    void Empty() {}
+    CRecordMapper& mapper;
+    std::size_t cursor = 0;  // where the next record begins
+
+    void Empty() {
+        to[cursor] = to[cursor + 1] = 0xFF;
+        cursor += kEmptyRowSize;
+    }
     void Span(std::size_t, const std::uint8_t* pixels, std::size_t length) {
-        std::uint8_t* o = to + (pixels - from);
-        for (std::size_t i = 0; i < length; ++i) {
-            used[pixels[i]] = true;
-            o[i] = map[pixels[i]];
+        const auto at = static_cast<std::size_t>(pixels - from);
+        std::memcpy(to + at - kSpanHeaderSize, pixels - kSpanHeaderSize, kSpanHeaderSize);
+        std::uint8_t* o = to + at;
+        const std::uint16_t* pairs = mapper.m_pairs.get();
+        bool* seen = mapper.m_seenPairs.get();
+        std::size_t i = 0;
+        // Four at a time: two pairs looked up, one store of four bytes.
+        for (; i + 4 <= length; i += 4) {
+            const std::uint16_t p0 = Pair(pixels + i), p1 = Pair(pixels + i + 2);
+            seen[p0] = true;
+            seen[p1] = true;
+            const std::uint16_t m[2] = {pairs[p0], pairs[p1]};
+            std::uint8_t b[4] = {static_cast<std::uint8_t>(m[0]), static_cast<std::uint8_t>(m[0] >> 8),
+                                 static_cast<std::uint8_t>(m[1]), static_cast<std::uint8_t>(m[1] >> 8)};
+            std::memcpy(o + i, b, 4);
         }
+        for (; i + 2 <= length; i += 2) {
+            const std::uint16_t p = Pair(pixels + i);
+            seen[p] = true;
+            const std::uint16_t m = pairs[p];
+            o[i] = static_cast<std::uint8_t>(m);
+            o[i + 1] = static_cast<std::uint8_t>(m >> 8);
+        }
+        if (i < length) {
+            mapper.m_seen[pixels[i]] = true;
+            o[i] = mapper.m_map[pixels[i]];
+        }
+        cursor = at + length;
     }
 };
-}  // namespace
 
-bool MapRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
-                const std::array<std::uint8_t, 256>& map, std::vector<std::uint8_t>& out, std::bitset<256>& used) {
-    const ImageReport report = DescribeRecords(records, width, height);
-    if (!report.fault.empty()) return false;
-    const auto bytes = static_cast<std::size_t>(report.bytes);
-    out.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(bytes));
-    std::array<bool, 256> seen{};
-    MapSink sink{records.data(), out.data(), map, seen};
-    if (!detail::WalkRecords(records.first(bytes), width, height, sink)) return false;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        if (seen[i]) used.set(i);
+CRecordMapper::CRecordMapper(const std::array<std::uint8_t, 256>& map)
+    : m_map(map), m_pairs(new std::uint16_t[kPairs]), m_seenPairs(new bool[kPairs]()) {
+    for (std::size_t p = 0; p < kPairs; ++p) m_pairs[p] = static_cast<std::uint16_t>(map[p & 0xFF] | (map[p >> 8] << 8));
+}
+
+bool CRecordMapper::Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                        std::vector<std::uint8_t>& out) {
+    if (out.size() < records.size()) out.resize(records.size());
+    MapSink sink{records.data(), out.data(), *this};
+    if (!detail::WalkRecords(records, width, height, sink)) return false;
+    out.resize(sink.cursor);
     return true;
+}
+
+std::array<bool, 256> CRecordMapper::Used() const {
+    std::array<bool, 256> used = m_seen;
+    for (std::size_t p = 0; p < kPairs; ++p)
+        if (m_seenPairs[p]) used[p & 0xFF] = used[p >> 8] = true;
+    return used;
 }
 
 }  // namespace zel

@@ -1,20 +1,35 @@
 #pragma once
-// One image's row records with every pixel byte put through a table of 256 indices that keeps
-// 0 at 0 and sends no other index to 0: each row's stretch keeps its place and length, so the
+// A bank's row records with every pixel byte put through a table of 256 indices that keeps 0
+// at 0 and sends no other index to 0: each row's stretch keeps its place and length, so the
 // records keep their layout and only the bytes of the stretches change.
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace zel {
 
-// The records of an image of width x height that begin at records[0], mapped into `out`
-// (exactly as many bytes as the image's records take); the indices its pixels use are added
-// to `used`. False when the records break the format (`out` then means nothing).
-bool MapRecords(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
-                const std::array<std::uint8_t, 256>& map, std::vector<std::uint8_t>& out, std::bitset<256>& used);
+class CRecordMapper {
+public:
+    explicit CRecordMapper(const std::array<std::uint8_t, 256>& map);
+
+    // The records of an image of width x height that begin at records[0], mapped into `out`
+    // (exactly as many bytes as the image's records take). False when the records break the
+    // format (`out` then means nothing).
+    bool Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::vector<std::uint8_t>& out);
+    // The indices the pixels of every image mapped so far use.
+    std::array<bool, 256> Used() const;
+
+private:
+    // Two pixels at a time: the table of every pair (the first pixel in the low byte), and
+    // which pairs were seen; single pixels (a stretch of odd length) by the plain table.
+    std::array<std::uint8_t, 256> m_map;
+    std::unique_ptr<std::uint16_t[]> m_pairs;
+    std::unique_ptr<bool[]> m_seenPairs;
+    std::array<bool, 256> m_seen{};
+    friend struct MapSink;
+};
 
 }  // namespace zel

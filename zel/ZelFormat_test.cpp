@@ -5,10 +5,12 @@
 #include "testing/TestSupport.h"
 #include "zel/Avx2Kernels.h"
 #include "zel/Avx512Kernels.h"
+#include "zel/RecordMap.h"
 #include "zel/RecordWalk.h"
 #include "zel/RowScan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -260,6 +262,54 @@ TEST(ReadHeader, NeedsTwelveBytes) {
     EXPECT_EQ(header->width, 0x0102);
     EXPECT_EQ(header->height, 0x0304);
     EXPECT_EQ(header->imageCount, 0xFFFFFFFFu);
+}
+
+// The records of images of every shape put through a table: the same as decoding, mapping
+// each pixel and encoding again, the indices used counted; broken records are refused.
+TEST(RecordMapper, MapsTheStoredRecordsAsTheirPixels) {
+    std::mt19937 rng(9);
+    std::array<std::uint8_t, 256> map{};
+    for (std::size_t i = 1; i < 256; ++i) map[i] = static_cast<std::uint8_t>(1 + (i * 7) % 255);
+    CRecordMapper mapper(map);
+    std::array<bool, 256> used{};
+    std::vector<std::uint8_t> out;
+    for (std::uint16_t width : std::initializer_list<std::uint16_t>{1, 2, 3, 5, 8, 33}) {
+        std::vector<Bytes> images, mapped;
+        for (int shape = 0; shape < 4; ++shape) {
+            Bytes img(std::size_t{width} * 3, 0);
+            for (std::size_t i = 0; i < img.size(); ++i)
+                if (shape == 1 || (shape == 2 && i % width >= width / 2) || (shape == 3 && rng() % 3 == 0))
+                    img[i] = static_cast<std::uint8_t>(rng() % 64);
+            images.push_back(img);
+            Bytes m = img;
+            for (auto& p : m) {
+                used[p] = true;
+                p = map[p];
+            }
+            mapped.push_back(m);
+        }
+        const Bytes bank = MakeBank(width, 3, images), want = MakeBank(width, 3, mapped);
+        const auto header = ReadHeader(bank);
+        ASSERT_TRUE(header);
+        for (std::uint32_t k = 0; k < images.size(); ++k) {
+            std::uint32_t at;
+            std::memcpy(&at, &bank[kHeaderSize + 4 * k], 4);
+            std::uint32_t wantAt;
+            std::memcpy(&wantAt, &want[kHeaderSize + 4 * k], 4);
+            ASSERT_TRUE(mapper.Map(std::span(bank).subspan(at), width, 3, out)) << width << " #" << k;
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), want.begin() + wantAt)) << width << " #" << k;
+            std::uint32_t wantEnd = static_cast<std::uint32_t>(want.size());
+            if (k + 1 < images.size()) std::memcpy(&wantEnd, &want[kHeaderSize + 4 * (k + 1)], 4);
+            EXPECT_EQ(out.size(), wantEnd - wantAt) << width << " #" << k;
+        }
+    }
+    // The background counts only where a stretch holds it: leave index 0 out.
+    auto got = mapper.Used();
+    got[0] = used[0] = false;
+    EXPECT_EQ(got, used);
+    // A span past the width is refused.
+    const Bytes bad = {0, 0, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(mapper.Map(bad, 4, 1, out));
 }
 
 }  // namespace
