@@ -6,6 +6,7 @@
 #include "bank/BankWriter.h"
 #include "io/ReadWindow.h"
 #include "zel/ByteReader.h"
+#include "zel/RecordMap.h"
 #include "zel/ZelFormat.h"
 
 namespace bank {
@@ -63,7 +64,7 @@ bool CEditModel::Open(const std::string& path, std::string& error, OpenAs as) {
         for (std::uint64_t j = m_table.size(); j < shown; ++j) m_broken.push_back(static_cast<std::uint32_t>(j));
     m_entries.clear();
     m_entries.reserve(static_cast<std::size_t>(shown));
-    for (std::uint64_t j = 0; j < shown; ++j) m_entries.push_back({static_cast<std::uint32_t>(j), nullptr});
+    for (std::uint64_t j = 0; j < shown; ++j) m_entries.push_back({static_cast<std::uint32_t>(j), nullptr, nullptr});
     m_steps.clear();
     m_done = m_clean = 0;
     return true;
@@ -113,7 +114,7 @@ bool CEditModel::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
     for (std::uint64_t k = first; k <= last; ++k) {
         if (next < broken.size() && broken[next] == k) {
             ++next;
-            if (blank) s.inserted.push_back({std::nullopt, empty});
+            if (blank) s.inserted.push_back({std::nullopt, empty, nullptr});
         } else {
             s.inserted.push_back(m_entries[k]);
         }
@@ -146,7 +147,11 @@ bool CEditModel::ImagePixels(std::uint64_t k, Pixels& pixels, std::string& why) 
     }
     const Pixels& records = e.records ? *e.records : read;
     pixels.resize(std::size_t{m_width} * m_height);
-    if (zel::DecodeRecords(records, m_width, m_height, pixels)) return true;
+    if (zel::DecodeRecords(records, m_width, m_height, pixels)) {
+        if (e.map)
+            for (std::uint8_t& p : pixels) p = (*e.map)[p];
+        return true;
+    }
     const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
     why = report.fault.empty() ? "its records break the format" : report.fault;
     return false;
@@ -156,18 +161,39 @@ bool CEditModel::ImageRecords(std::uint64_t k, Pixels& records, std::string& why
     const Entry& e = m_entries[k];
     if (e.records) {
         records = *e.records;
-        return true;
+    } else {
+        if (!SourceRecords(*e.source, records)) {
+            why = "its table entry lies past the end of the file";
+            return false;
+        }
+        const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
+        if (!report.fault.empty()) {
+            why = report.fault;
+            return false;
+        }
+        records.resize(static_cast<std::size_t>(report.bytes));
     }
-    if (!SourceRecords(*e.source, records)) {
-        why = "its table entry lies past the end of the file";
-        return false;
+    if (e.map) zel::MapRecordsInPlace(records, m_width, m_height, *e.map);
+    return true;
+}
+
+bool CEditModel::MapIndices(const std::array<std::uint8_t, 256>& map, const std::string& name) {
+    if (m_entries.empty() || map[0] != 0) return false;
+    Splice s;
+    s.at = 0;
+    s.removed = m_entries;
+    s.inserted = m_entries;
+    // Maps of maps are one map: the later one of what the earlier one gave.
+    for (Entry& e : s.inserted) {
+        auto composed = std::make_shared<IndexMap>();
+        for (std::size_t i = 0; i < composed->size(); ++i) (*composed)[i] = map[e.map ? (*e.map)[i] : i];
+        e.map = std::move(composed);
     }
-    const zel::ImageReport report = zel::DescribeRecords(records, m_width, m_height);
-    if (!report.fault.empty()) {
-        why = report.fault;
-        return false;
-    }
-    records.resize(static_cast<std::size_t>(report.bytes));
+    Step step;
+    step.name = name;
+    step.splices.push_back(std::move(s));
+    Apply(step.splices.back(), true);
+    Push(std::move(step));
     return true;
 }
 
@@ -199,7 +225,7 @@ std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels) const {
 
 bool CEditModel::Replace(std::uint64_t k, Pixels pixels) {
     if (k >= Count() || !Fits(pixels)) return false;
-    Splice s{k, {m_entries[k]}, {{std::nullopt, Encoded(pixels)}}};
+    Splice s{k, {m_entries[k]}, {{std::nullopt, Encoded(pixels), nullptr}}};
     Push({StepName("Replace", 1), {std::move(s)}});
     return true;
 }
@@ -209,7 +235,7 @@ bool CEditModel::Insert(std::uint64_t at, std::vector<Pixels> images) {
         return false;
     Splice s{at, {}, {}};
     for (auto& p : images) {
-        s.inserted.push_back({std::nullopt, Encoded(p)});
+        s.inserted.push_back({std::nullopt, Encoded(p), nullptr});
         Pixels().swap(p);  // the pixels go as each is encoded
     }
     Push({StepName("Insert", s.inserted.size()), {std::move(s)}});
@@ -308,6 +334,7 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
     // rarely enough to cost nothing.
     constexpr std::uint64_t kStep = 4096;
     const std::string cancelled = "the save was cancelled: nothing was written";
+    Pixels mapped;
     for (std::uint64_t k = 0; k < Count(); ++k) {
         if (k % kStep == 0) {
             control.Progress(k, Count());
@@ -318,8 +345,12 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
         }
         const Entry& e = m_entries[k];
         bool added;
-        if (e.records) {
+        if (e.records && !e.map) {
             added = writer->AddRecords(*e.records);
+        } else if (e.records) {
+            mapped = *e.records;
+            zel::MapRecordsInPlace(mapped, m_width, m_height, *e.map);
+            added = writer->AddRecords(mapped);
         } else {
             const std::uint32_t j = *e.source;
             std::span<const std::uint8_t> records;
@@ -332,7 +363,13 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
                 error = "image " + std::to_string(k) + " is malformed (" + report.fault + "); delete or replace it first";
                 return nullptr;
             }
-            added = writer->AddRecords(records.first(static_cast<std::size_t>(report.bytes)));
+            if (e.map) {
+                mapped.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(report.bytes));
+                zel::MapRecordsInPlace(mapped, m_width, m_height, *e.map);
+                added = writer->AddRecords(mapped);
+            } else {
+                added = writer->AddRecords(records.first(static_cast<std::size_t>(report.bytes)));
+            }
         }
         if (!added) {
             error = target + ": the bank would grow past 4 GiB";

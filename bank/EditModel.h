@@ -9,6 +9,7 @@
 //
 // Memory is the table, the entries (a few bytes each) and the new images' records; the
 // records of a replaced image stay in the source file.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,8 +61,11 @@ public:
     // Image k's records, as far as they go (checked, trimmed to the image's own); false, with
     // what breaks the format, for a malformed image. For a reader of its rows one at a time.
     bool ImageRecords(std::uint64_t k, Pixels& records, std::string& why) const;
-    // Whether image k is still the opened file's (and which of its images).
-    std::optional<std::uint32_t> SourceIndex(std::uint64_t k) const { return m_entries[k].source; }
+    // Whether image k is still the opened file's as it is stored (and which of its images):
+    // not when its indices are mapped.
+    std::optional<std::uint32_t> SourceIndex(std::uint64_t k) const {
+        return m_entries[k].map ? std::nullopt : m_entries[k].source;
+    }
 
     // The steps; each is one undoable step, and false (with nothing changed) when its
     // range is outside the bank or a picture is not width x height.
@@ -104,11 +108,17 @@ public:
     bool CommitSave(std::unique_ptr<CBankWriter> written, const std::string& target, std::string& error);
     // Several images deleted as one step ("Delete 3 Images"), in any order.
     bool DeleteSome(std::vector<std::uint64_t> images);
+    // One step, `name`: every image's indices put through `map`, which keeps 0 at 0 and sends
+    // no other index to 0 (a bank moved to another palette). The images keep their records
+    // where they are; the map is applied as they are read and saved.
+    bool MapIndices(const std::array<std::uint8_t, 256>& map, const std::string& name);
 
 private:
+    using IndexMap = std::array<std::uint8_t, 256>;
     struct Entry {
         std::optional<std::uint32_t> source;       // an image of the opened file
         std::shared_ptr<const Pixels> records;     // or a new image, encoded as a bank stores it
+        std::shared_ptr<const IndexMap> map;       // its pixels' indices put through this (0 stays 0)
     };
     // Entries removed at `at` and entries put there instead; undone the other way round.
     struct Splice {

@@ -128,6 +128,37 @@ TEST(EditModel, SaveGivesThePackOfTheImagesAndUndoGivesTheOriginalBytes) {
         EXPECT_NE(e.path().filename().string().front(), '.') << "a temporary file is left behind";
 }
 
+// Every image's indices through a map, as one step over images old and new: read, saved and
+// undone; two maps are one.
+TEST(EditModel, MapIndicesIsOneStepOverEveryImage) {
+    TempDir dir;
+    const Bytes original = MakeBank(2, 2, Imgs({1, 2, 3}));
+    WriteFile("b.zel", original);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    ASSERT_TRUE(m.Replace(1, Img(7)));
+    std::array<std::uint8_t, 256> up{}, twice{};
+    for (std::size_t i = 1; i < 256; ++i) up[i] = static_cast<std::uint8_t>(i % 255 + 1);  // 255 -> 1
+    ASSERT_TRUE(m.MapIndices(up, "Move to Palette"));
+    EXPECT_EQ(m.UndoName(), "Move to Palette");
+    EXPECT_EQ(All(m), Imgs({2, 8, 4}));
+    Bytes records;
+    std::string why;
+    ASSERT_TRUE(m.ImageRecords(2, records, why)) << why;
+    const Bytes four = MakeBank(2, 2, Imgs({4}));
+    EXPECT_EQ(records, Bytes(four.begin() + 16, four.end()));
+    ASSERT_TRUE(m.MapIndices(up, "Again"));
+    EXPECT_EQ(All(m), Imgs({3, 9, 5}));
+    ASSERT_TRUE(m.Save("copy.zel", error)) << error;
+    EXPECT_EQ(ReadFile("copy.zel"), MakeBank(2, 2, Imgs({3, 9, 5})));
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(All(m), Imgs({1, 7, 3}));
+    twice[0] = 1;
+    EXPECT_FALSE(m.MapIndices(twice, "x")) << "a map that gives 0 another index is refused";
+}
+
 // A foreign bank stores a row as a wider span than ours (its zeros kept): an unchanged image
 // keeps exactly those records.
 TEST(EditModel, UnchangedImagesKeepTheirStoredRecords) {

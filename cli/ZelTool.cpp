@@ -419,7 +419,7 @@ bool DitherOptions(const Options& o, picture::ColourOptions& colours, std::FILE*
     }
     if (o.reserve) {
         std::string why;
-        const auto reserved = ParseIndexList(*o.reserve, why);
+        const auto reserved = picture::ParseIndexList(*o.reserve, why);
         if (!reserved) {
             PutLine(err, Naming("--reserve", *o.reserve) + why + ".");
             return false;
@@ -469,7 +469,7 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
     }
     if (o.cycle) {
         std::string why;
-        const auto cycle = ParseCycles(*o.cycle, why);
+        const auto cycle = picture::ParseCycleRanges(*o.cycle, why);
         if (cycle) why = picture::CycleProblem(*cycle);
         if (!why.empty()) {
             PutLine(err, Naming("--cycle", *o.cycle) + why + ".");

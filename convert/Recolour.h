@@ -3,7 +3,7 @@
 // the index of the new one that has it, or else to its nearest colour there (the colour rules'
 // remap, CColourRules, over the indices the bank uses). 0 stays 0, the background, and no
 // other index becomes 0. Without dither the table of 256 indices is applied to the stored
-// records (MapRecords), which keep their layout; with a dither each image is decoded, given
+// records (zel::CRecordMapper), which keep their layout; with a dither each image is decoded, given
 // its new indices pixel by pixel and encoded again.
 #include <array>
 #include <bitset>

@@ -6,6 +6,52 @@
 
 namespace picture {
 
+namespace {
+std::optional<unsigned> Decimal(const std::string& text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    unsigned v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return v;
+}
+}  // namespace
+
+std::optional<std::vector<CycleRange>> ParseCycleRanges(const std::string& text, std::string& why) {
+    std::vector<CycleRange> ranges;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        const std::size_t dash = part.find('-'), colon = part.find(':');
+        std::optional<unsigned> lo, hi, rate;
+        bool back = false;
+        if (dash != std::string::npos && colon != std::string::npos && dash < colon) {
+            lo = Decimal(part.substr(0, dash));
+            hi = Decimal(part.substr(dash + 1, colon - dash - 1));
+            const std::string r = part.substr(colon + 1);
+            back = !r.empty() && r[0] == '-';
+            rate = Decimal(back ? r.substr(1) : r);
+        }
+        if (!lo || !hi || !rate || *lo > 255 || *hi > 255) {
+            why = "\"" + part + "\" is not a range of entries with its rate (16-31:8, or 16-31:-8 the other way)";
+            return std::nullopt;
+        }
+        ranges.push_back({static_cast<std::uint8_t>(*lo), static_cast<std::uint8_t>(*hi),
+                          back ? -static_cast<int>(*rate) : static_cast<int>(*rate)});
+        start = end + 1;
+    }
+    return ranges;
+}
+
+std::string CycleRangesText(const std::vector<CycleRange>& ranges) {
+    std::string text;
+    for (const CycleRange& r : ranges)
+        text += (text.empty() ? "" : ",") + std::to_string(r.lo) + "-" + std::to_string(r.hi) + ":" + std::to_string(r.rate);
+    return text;
+}
+
 std::string CycleProblem(const std::vector<CycleRange>& ranges) {
     if (ranges.empty()) return "no range to cycle";
     const auto name = [](const CycleRange& r) { return std::to_string(r.lo) + "-" + std::to_string(r.hi); };

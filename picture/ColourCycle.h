@@ -23,6 +23,12 @@ struct CycleRange {
 inline constexpr int kMaxCycleRate = 100;           // a step a hundredth of a second, GIF's finest delay
 inline constexpr std::size_t kMaxCycleFrames = 4096;  // of a cycle written as a GIF
 
+// Ranges as a user types them, "lo-hi:rate[,lo-hi:rate...]" (a negative rate cycles the other
+// way); nothing, with `why`, for any other text. Whether they can cycle is CycleProblem's.
+std::optional<std::vector<CycleRange>> ParseCycleRanges(const std::string& text, std::string& why);
+// The same text of ranges.
+std::string CycleRangesText(const std::vector<CycleRange>& ranges);
+
 // Why the ranges can't cycle (a range of one entry, ranges that overlap, a rate of 0 or past
 // the limit); empty when they can.
 std::string CycleProblem(const std::vector<CycleRange>& ranges);

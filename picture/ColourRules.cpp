@@ -86,6 +86,50 @@ void NoteMoves(ColourReport& report) {
 
 float LinearFromSrgb(std::uint8_t value) { return LinearTable()[value]; }
 
+namespace {
+// A decimal of at most three digits.
+std::optional<unsigned> SmallNumber(const std::string& text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return v;
+}
+}  // namespace
+
+std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why) {
+    std::bitset<kPaletteEntries> indices;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        const std::size_t dash = part.find('-');
+        const auto lo = SmallNumber(part.substr(0, dash));
+        const auto hi = dash == std::string::npos ? lo : SmallNumber(part.substr(dash + 1));
+        if (!lo || !hi || *hi < *lo || *hi >= kPaletteEntries) {
+            why = "\"" + part + "\" is not an index from 0 to 255 or a range of them (240-255)";
+            return std::nullopt;
+        }
+        for (std::size_t i = *lo; i <= *hi; ++i) indices.set(i);
+        start = end + 1;
+    }
+    return indices;
+}
+
+std::string IndexListText(const std::bitset<kPaletteEntries>& indices) {
+    std::string text;
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        if (!indices[i]) continue;
+        std::size_t j = i;
+        while (j + 1 < kPaletteEntries && indices[j + 1]) ++j;
+        text += (text.empty() ? "" : ",") + std::to_string(i) + (j > i ? "-" + std::to_string(j) : "");
+        i = j;
+    }
+    return text;
+}
+
 // The cube root of a cone response (0 ... about 1): x is m 2^(3q + r) with m in [1, 2), so its
 // root is cbrt(m) cbrt(2^r) 2^q; a quadratic through three points gives cbrt(m) to 9e-4, and
 // one of Halley's steps, which triples the digits, the rest (the library's cbrtf takes several

@@ -49,6 +49,12 @@ struct ColourOptions {
     std::bitset<kPaletteEntries> reserved;  // indices that remap and dither never give
 };
 
+// A list of indices and ranges of them as a user types it, "240-255,7"; nothing, with `why`,
+// for any other text.
+std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why);
+// The same list written back, in ranges ("7,240-255").
+std::string IndexListText(const std::bitset<kPaletteEntries>& indices);
+
 // Remap, with `dither`.
 inline ColourOptions RemapOptions(Dither dither = Dither::kNone) {
     ColourOptions options;

@@ -58,6 +58,26 @@ struct MapSink {
     }
 };
 
+namespace {
+struct InPlaceSink {
+    static constexpr bool kReadsPixels = true;
+    const std::uint8_t* from;
+    std::uint8_t* to;
+    const std::array<std::uint8_t, 256>& map;
+    void Empty() {}
+    void Span(std::size_t, const std::uint8_t* pixels, std::size_t length) {
+        std::uint8_t* o = to + (pixels - from);
+        for (std::size_t i = 0; i < length; ++i) o[i] = map[o[i]];
+    }
+};
+}  // namespace
+
+bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::size_t height,
+                       const std::array<std::uint8_t, 256>& map) {
+    InPlaceSink sink{records.data(), records.data(), map};
+    return detail::WalkRecords(std::span<const std::uint8_t>(records), width, height, sink);
+}
+
 CRecordMapper::CRecordMapper(const std::array<std::uint8_t, 256>& map)
     : m_map(map), m_pairs(new std::uint16_t[kPairs]), m_seenPairs(new bool[kPairs]()) {
     for (std::size_t p = 0; p < kPairs; ++p) m_pairs[p] = static_cast<std::uint16_t>(map[p & 0xFF] | (map[p >> 8] << 8));

@@ -11,6 +11,11 @@
 
 namespace zel {
 
+// One image's records mapped where they are, by the plain table (for a few images; the mapper
+// below pays for its table of pairs once over a bank). False when they break the format.
+bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::size_t height,
+                       const std::array<std::uint8_t, 256>& map);
+
 class CRecordMapper {
 public:
     explicit CRecordMapper(const std::array<std::uint8_t, 256>& map);

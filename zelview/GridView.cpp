@@ -52,8 +52,18 @@ void CGridView::BuildColours() {
     for (int i = 0; i < m_colours.size(); ++i) {
         const std::size_t at = 3 * static_cast<std::size_t>(i);
         m_colours[i] = qRgb(m_palette[at], m_palette[at + 1], m_palette[at + 2]);
+        // With an index marked, every other one is faded far towards gray.
+        if (m_marked && static_cast<unsigned>(i) != *m_marked)
+            m_colours[i] = qRgb((m_palette[at] + 3 * 128) / 4, (m_palette[at + 1] + 3 * 128) / 4, (m_palette[at + 2] + 3 * 128) / 4);
     }
     if (!m_indexZeroAsColour) m_colours[0] = qRgba(0, 0, 0, 0);
+}
+
+void CGridView::SetMarkedIndex(std::optional<unsigned> index) {
+    if (index == m_marked) return;
+    m_marked = index;
+    BuildColours();
+    viewport()->update();
 }
 
 void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep) {

@@ -31,6 +31,10 @@ public:
     void Refresh();
     void SetPalette(const picture::Palette& palette);
     void SetIndexZeroAsColour(bool on);
+    // The pixels of one index marked (the others faded), or none; `colours` shows what is drawn.
+    void SetMarkedIndex(std::optional<unsigned> index);
+    std::optional<unsigned> MarkedIndex() const { return m_marked; }
+    const QList<QRgb>& Colours() const { return m_colours; }
     void SetZoom(int zoom);
     int Zoom() const { return m_zoom; }
     // Lines between the pixels, from zoom kPixelGridZoom up.
@@ -105,6 +109,7 @@ private:
     picture::Palette m_palette = picture::GrayscalePalette();
     QVector<QRgb> m_colours;
     bool m_indexZeroAsColour = false;
+    std::optional<unsigned> m_marked;
     bool m_pixelGrid = false;
     int m_zoom = 2;
     bool m_single = false;

@@ -37,6 +37,8 @@
 #include "picture/ColourRules.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/ViewerWindow.h"
+
+#include "zelview/RemapDialog.h"
 #include "zel/ZelLayout.h"
 
 namespace zelview {
@@ -241,6 +243,7 @@ void CViewerWindow::UpdateEditState() {
 
 void CViewerWindow::AfterEdit() {
     StopPlayback();
+    SyncPaletteFromViewer();
     m_grid->Refresh();
     m_status->setText(QString::fromStdString(Doc()->Status()));
     UpdateEditState();
@@ -279,12 +282,30 @@ void CViewerWindow::DeleteSelected() {
     if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
 }
 
-bool CViewerWindow::AskRemap(const QString& name, const CViewer::PictureImages& got) {
-    QMessageBox box(QMessageBox::Warning, "zelview", QFileInfo(name).fileName() + ": " + QString::fromStdString(RefusalText(got.report)),
-                    QMessageBox::Cancel, this);
-    QPushButton* remap = got.remapWouldTake ? box.addButton("Remap to Nearest Colours", QMessageBox::AcceptRole) : nullptr;
-    box.exec();
-    return remap && box.clickedButton() == remap;
+std::optional<picture::ColourOptions> CViewerWindow::AskRemap(const QString& name, const CViewer::PictureImages& got,
+                                                              const picture::PngPicture& picture) {
+    const QString refusal = QFileInfo(name).fileName() + ": " + QString::fromStdString(RefusalText(got.report));
+    if (!got.remapWouldTake) {
+        QMessageBox::warning(this, "zelview", refusal);
+        return std::nullopt;
+    }
+    // The choices, with the picture before and after them.
+    const auto* doc = EditDoc();
+    const std::uint32_t w = doc ? doc->Model().Width() : 0, h = doc ? doc->Model().Height() : 0;
+    const picture::Palette palette = m_viewer.Palette();
+    const std::size_t entries = m_viewer.PaletteEntries();
+    const std::string paletteName = m_viewer.PaletteName();
+    CRemapDialog dialog(this, refusal, &picture, w, h, palette,
+                        [&](const picture::ColourOptions& options, std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+                            CViewer::PictureImages images = CViewer::ImagesOf(picture, palette, entries, paletteName, w, h, options);
+                            if (images.images.empty()) {
+                                why = images.report.error;
+                                return std::nullopt;
+                            }
+                            return std::move(images.images.front());
+                        });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Options();
 }
 
 void CViewerWindow::RefuseSize(const QString& name, const CViewer::PictureImages& got) {
@@ -305,10 +326,11 @@ void CViewerWindow::TellColourNotes(const QString& name, const picture::ColourRe
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& name, const picture::PngPicture& picture) {
     if (!EditDoc() || m_viewer.Busy()) return std::nullopt;
-    CViewer::PictureImages got = m_viewer.ImagesOf(picture, false);
+    CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
     if (got.images.empty() && !got.wrongSize) {
-        if (!AskRemap(name, got)) return std::nullopt;
-        got = m_viewer.ImagesOf(picture, true);
+        const auto options = AskRemap(name, got, picture);
+        if (!options) return std::nullopt;
+        got = m_viewer.ImagesOf(picture, options);
     }
     TellColourNotes(name, got.report);
     if (got.wrongSize) {
@@ -324,6 +346,7 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
     if (!doc || m_viewer.Busy()) return std::nullopt;
     // The job's own copies of what it reads.
     const picture::Palette palette = m_viewer.Palette();
+    const std::size_t entries = m_viewer.PaletteEntries();
     const std::string paletteName = m_viewer.PaletteName();
     const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
     std::vector<std::string> files;
@@ -336,8 +359,9 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
         CViewer::PictureImages colours;    // or the colour rules' verdict on it
         std::optional<std::size_t> noted;  // the last file with colour notes
         picture::ColourReport notes;
+        picture::PngPicture picture;       // the refused file's, for the remap's preview
     };
-    for (bool remap = false;;) {
+    for (std::optional<picture::ColourOptions> remap;;) {
         Read got;
         const bool finished = RunJob({"Reading", "files"}, [&](const tool::WorkControl& control) {
             for (std::size_t i = 0; i < files.size(); ++i) {
@@ -350,10 +374,11 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
                     got.refused = i;
                     return;
                 }
-                CViewer::PictureImages images = CViewer::ImagesOf(picture, palette, paletteName, w, h, remap);
+                CViewer::PictureImages images = CViewer::ImagesOf(picture, palette, entries, paletteName, w, h, remap);
                 if (images.images.empty()) {
                     got.refused = i;
                     got.colours = std::move(images);
+                    got.picture = std::move(picture);
                     return;
                 }
                 if (!images.report.notes.empty()) {
@@ -378,8 +403,9 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
             return std::nullopt;
         }
         // Refused by colour: with the remap the user chooses, every file is read again.
-        if (remap || !AskRemap(path, got.colours)) return std::nullopt;
-        remap = true;
+        if (remap) return std::nullopt;
+        remap = AskRemap(path, got.colours, got.picture);
+        if (!remap) return std::nullopt;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "zelview/ViewerWindow.h"
 
+#include "zelview/Swatches.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -44,48 +46,8 @@ constexpr int kMaxRecent = 8;
 // How many files' zooms are remembered.
 constexpr int kMaxZooms = 64;
 
-QString Rgb(const picture::Palette& p, unsigned i) {
-    return QString("%1 %2 %3").arg(p[3 * i]).arg(p[3 * i + 1]).arg(p[3 * i + 2]);
-}
 
 }  // namespace
-
-// The palette's 16 x 16 swatches; the index and colour under the pointer below them.
-class CSwatches : public QWidget {
-public:
-    explicit CSwatches(QWidget* parent) : QWidget(parent) {
-        setObjectName("swatches");
-        setMouseTracking(true);
-        setMinimumSize(16 * 12, 16 * 12 + 20);
-    }
-    void SetPalette(const picture::Palette& palette) {
-        m_palette = palette;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const int side = std::min(width(), height() - 20) / 16;
-        for (unsigned i = 0; i < 256; ++i)
-            p.fillRect(QRect(static_cast<int>(i % 16) * side, static_cast<int>(i / 16) * side, side - 1, side - 1),
-                       QColor(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2]));
-        p.setPen(palette().text().color());
-        p.drawText(QRect(0, 16 * side + 2, width(), 18), Qt::AlignLeft, m_under);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const int side = std::max(1, std::min(width(), height() - 20) / 16);
-        const QPoint at = event->position().toPoint();
-        const int col = at.x() / side, row = at.y() / side;
-        m_under = col < 16 && row < 16 ? QString("index %1: %2").arg(row * 16 + col).arg(Rgb(m_palette, static_cast<unsigned>(row * 16 + col)))
-                                       : QString();
-        update();
-    }
-
-private:
-    picture::Palette m_palette = picture::GrayscalePalette();
-    QString m_under;
-};
 
 CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(m_viewer.Selection(), this)) {
     setObjectName("zelview");
@@ -116,6 +78,11 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_swatches = new CSwatches(dock);
     dock->setWidget(m_swatches);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(m_swatches, &CSwatches::Hovered, this, &CViewerWindow::OnSwatchHovered);
+    // Colour cycling moves on a hundredth of a second a tick.
+    m_cycleTimer.setTimerType(Qt::PreciseTimer);
+    m_cycleTimer.setInterval(10);
+    connect(&m_cycleTimer, &QTimer::timeout, this, [this] { CycleTick(1); });
     BuildMenus();
     // The zoom, and Play (Pause while it plays) as a button beside the rate.
     m_zoomLabel = new QLabel(this);
@@ -284,11 +251,16 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
             return;
         case CommandId::kGrayscale: return UseGrayscale();
         case CommandId::kLoadPalette: {
-            const QString path = QFileDialog::getOpenFileName(this, "Load Palette", QString(),
-                                                              "Palettes (*.pal);;PCX Files (*.pcx);;All Files (*)");
+            const QString path = QFileDialog::getOpenFileName(
+                this, "Load Palette", QString(),
+                "Palette Files (*.pal *.gpl *.act *.txt *.hex *.png *.pcx);;All Files (*)");
             if (!path.isEmpty()) LoadPalette(path);
             return;
         }
+        case CommandId::kExportPalette: return ExportPaletteDialog();
+        case CommandId::kMoveBankToPalette: return MoveBankToPaletteDialog();
+        case CommandId::kColourCycling: return ColourCyclingDialog();
+        case CommandId::kCycleColours: return SetCycling(m_viewer.Cycling().Ranges(), on);
         case CommandId::kHelp: return ShowHelp();
         case CommandId::kAbout:
             QMessageBox::about(this, "About zelview",
@@ -324,35 +296,7 @@ void CViewerWindow::RebuildPaletteMenu() {
     }
 }
 
-void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) {
-    if (!m_viewer.SetPalette(palette, source.toStdString())) return;
-    m_grid->SetPalette(palette);
-    m_swatches->SetPalette(palette);
-    // A PNG file's indices follow the palette: the cell shows what an import would store.
-    if (Doc() && Doc()->GetKind() == Kind::Png) {
-        m_grid->SetDocument(Doc(), m_grid->Current());
-        m_status->setText(QString::fromStdString(Doc()->Status()));
-    }
-    // The palette chosen last is used again at the next start.
-    QSettings().setValue("palette", source);
-    RebuildPaletteMenu();
-}
-
 std::string CViewerWindow::PaletteName() const { return m_viewer.PaletteName(); }
-
-void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
-
-bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
-    if (m_viewer.Busy()) return false;
-    const auto file = tool::ReadWholeFile(path.toStdString());
-    const auto load = file ? picture::PaletteFromFile(file->Bytes()) : picture::PaletteLoad{std::nullopt, "File not found", 0, {}};
-    if (!load.palette) {
-        if (!quiet) Refuse(path, QString::fromStdString(load.error));
-        return false;
-    }
-    SetPalette(*load.palette, QFileInfo(path).absoluteFilePath());
-    return true;
-}
 
 void CViewerWindow::Refuse(const QString& what, const QString& why) {
     QMessageBox::warning(this, "zelview", QFileInfo(what).fileName() + ": " + why);
@@ -465,6 +409,7 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
     // While frames play the status bar tells the frame.
     if (!Doc() || m_viewer.Playback().Active()) return;
     if (!point) {
+        m_swatches->SetMarked(std::nullopt);
         m_status->setText(QString::fromStdString(Doc()->Status()));
         return;
     }
@@ -477,6 +422,7 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
     } else if (index) {
         text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(*index).arg(Rgb(m_viewer.Palette(), *index));
     }
+    m_swatches->SetMarked(index);
     m_status->setText(text);
 }
 

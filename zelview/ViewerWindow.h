@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "convert/Export.h"
+#include "picture/ColourCycle.h"
 #include "picture/Palette.h"
+#include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 #include "zelview/GridView.h"
 #include "zelview/core/Viewer.h"
@@ -28,6 +30,9 @@
 namespace zelview {
 
 class CSwatches;
+
+// A palette of all 256 entries, opaque.
+picture::PaletteColours WholePalette(const picture::Palette& colours);
 
 class CViewerWindow : public QMainWindow {
     Q_OBJECT
@@ -38,8 +43,22 @@ public:
     // Opens a bank, a PCX or a PNG file; false, with the reason in a message box unless `quiet`.
     bool OpenFile(const QString& path, bool quiet = false);
     bool OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to);
-    // A RIFF palette or an 8-bit PCX file's colours; false, with the palette check's words.
+    // A palette file of any format (told by content); false, with what is wrong with it.
     bool LoadPalette(const QString& path, bool quiet = false);
+    // The palette shown written as a file of `format`; false, with the reason in a box.
+    bool ExportPalette(const QString& path, picture::PaletteFormat format);
+    // Palette > Move Bank to Palette: every index's colour goes to the same colour, or the
+    // nearest, in the palette file `path` (the bank's used indices found on the job's thread);
+    // with `ask`, after a before/after preview that may change the reserved indices. One step.
+    bool MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask = true);
+    // The palette cycling: the ranges, and whether the colours cycle (its timer runs).
+    void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
+    // `cs` hundredths of a second of cycling later (the timer's tick).
+    void CycleTick(std::uint32_t cs);
+    const QTimer& CycleTimer() const { return m_cycleTimer; }
+    CSwatches* Swatches() const { return m_swatches; }
+    // The palette file shown: its colours, count and alpha.
+    const picture::PaletteColours& PaletteFile() const { return m_paletteFile; }
     void UseGrayscale();
     // How notes name the palette shown: its file's name, or the grayscale ramp.
     std::string PaletteName() const;
@@ -119,6 +138,15 @@ private:
     void RebuildRecent();
     void RebuildPaletteMenu();
     void SetPalette(const picture::Palette& palette, const QString& source);
+    void SetPalette(const picture::PaletteColours& palette, const QString& source);
+    // The palette shown (cycled, while the colours cycle) to the grid and the swatches.
+    void ApplyShownPalette();
+    // After an undo or redo that brought another palette back.
+    void SyncPaletteFromViewer();
+    void ExportPaletteDialog();
+    void MoveBankToPaletteDialog();
+    void ColourCyclingDialog();
+    void OnSwatchHovered(std::optional<unsigned> index);
     void ShowProperties();
     void RepairDialog();
     void OpenRawDialog();
@@ -153,9 +181,10 @@ private:
     // The same for PNG files, read on the job's thread: all of them, or none (cancelled, or a
     // file refused and the offer to remap declined).
     std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const QStringList& paths);
-    // A colour refusal's box, with the offer to remap where that would take the picture:
-    // true when the user takes it.
-    bool AskRemap(const QString& name, const CViewer::PictureImages& got);
+    // A colour refusal's box, with the offer to remap where that would take the picture (its
+    // choices and a preview of `picture`): the choices, when the user takes it.
+    std::optional<picture::ColourOptions> AskRemap(const QString& name, const CViewer::PictureImages& got,
+                                                   const picture::PngPicture& picture);
     void RefuseSize(const QString& name, const CViewer::PictureImages& got);
     // How the indices were obtained, when not as stored, on the status line.
     void TellColourNotes(const QString& name, const picture::ColourReport& report);
@@ -192,6 +221,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_sampleDir;
     QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
+    picture::PaletteColours m_paletteFile = WholePalette(picture::GrayscalePalette());
+    QTimer m_cycleTimer;
     // PCX files opened in this run, whose colours the Palette menu offers.
     std::vector<std::pair<QString, picture::Palette>> m_pcxPalettes;
     // How the document was opened, to open it again when its file changes.

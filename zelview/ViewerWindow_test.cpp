@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -28,16 +29,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "bank/BankDamage.h"
 #include "testing/StepHold.h"
 #include "testing/TestSupport.h"
 #include "picture/ColourRules.h"
 #include "picture/Gif.h"
+#include "picture/ColourCycle.h"
 #include "picture/Palette.h"
+#include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
+#include "zelview/Swatches.h"
 #include "zelview/ViewerWindow.h"
 #include "zelview/core/ExportReport.h"
 
@@ -223,6 +230,21 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) 
     timer->start(20);
 }
 
+// Takes the next offer to remap, after `look` has seen (and may have set) its choices.
+void AnswerRemap(std::function<void(QDialog*)> look) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, look] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "remapDialog") return;
+        timer->stop();
+        timer->deleteLater();
+        look(dialog);
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == "Remap") b->click();
+    });
+    timer->start(20);
+}
+
 std::vector<Bytes> Images(std::initializer_list<int> values) {
     std::vector<Bytes> out;
     for (int v : values) out.push_back(Bytes{0, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0});
@@ -356,23 +378,170 @@ TEST_F(Viewer, APasteInForeignColoursOffersToRemap) {
     mime->setImageData(image);
     QApplication::clipboard()->setMimeData(mime);
     QString text;
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        text = box->text();
-        timer->stop();
-        timer->deleteLater();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == "Remap to Nearest Colours") b->click();
+    bool previewed = false;
+    AnswerRemap([&](QDialog* dialog) {
+        text = dialog->findChild<QLabel*>("refusal")->text();
+        previewed = !dialog->findChild<QLabel*>("preview")->pixmap().isNull();
     });
-    timer->start(20);
     ASSERT_TRUE(window.Paste(false));
     EXPECT_EQ(text, "the clipboard: pixel (0, 0) #fa0a0a is not in the palette");
+    EXPECT_TRUE(previewed);
     ASSERT_EQ(window.Document()->Count(), 2u);
     const Bytes pasted = window.Grid()->CellAt(1).pixels;
     EXPECT_EQ(pasted[1], 40);
     EXPECT_NE(pasted[0], 0);
+}
+
+// Colour cycling on screen: as the timer steps, a cycled swatch and the pixels of a cycled
+// index take the colour of the entry before them; the bank never changes; the ranges are
+// remembered for the palette file.
+TEST_F(Viewer, ColourCyclingShowsOnScreenAndLeavesTheBank) {
+    const Bytes bank = MakeBank(2, 2, Images({1, 2}));
+    WriteFile("c.zel", bank);
+    WriteFile("game.pal", MakePalette());
+    ASSERT_TRUE(window.OpenFile("c.zel", true));
+    ASSERT_TRUE(window.LoadPalette("game.pal", true));
+    const picture::Palette base = window.CurrentPalette();
+    const auto colour = [&](std::size_t i) { return QColor(base[3 * i], base[3 * i + 1], base[3 * i + 2]); };
+    const auto swatch = [&](unsigned i) {
+        QApplication::processEvents();
+        return window.Swatches()->grab().toImage().pixelColor(window.Swatches()->SwatchRect(i).center());
+    };
+    const auto pixel = [&] {
+        QApplication::processEvents();
+        return Grab().pixelColor(At(0, 1, 0) + QPoint(1, 1));  // image 0's pixel (1, 0): index 1
+    };
+    EXPECT_EQ(swatch(1), colour(1));
+    EXPECT_EQ(pixel(), colour(1));
+    window.SetCycling({{1, 4, 10}}, true);  // a step every 10 hundredths of a second
+    EXPECT_TRUE(window.CycleTimer().isActive());
+    EXPECT_TRUE(window.Action(CommandId::kCycleColours)->isChecked());
+    window.CycleTick(9);
+    EXPECT_EQ(swatch(1), colour(1));
+    window.CycleTick(1);
+    EXPECT_EQ(swatch(1), colour(4)) << "entry 1 shows the colour entry 4 had";
+    EXPECT_EQ(swatch(2), colour(1));
+    EXPECT_EQ(pixel(), colour(4));
+    window.CycleTick(30);
+    EXPECT_EQ(swatch(1), colour(1)) << "four steps: back where it began";
+    EXPECT_EQ(ReadFile("c.zel"), bank);
+    EXPECT_FALSE(window.EditDoc()->Model().Modified());
+    EXPECT_EQ(window.CurrentPalette(), base) << "the palette itself never changes";
+    // Off: the colours as they are; the ranges come back with the palette file.
+    window.SetCycling({{1, 4, 10}}, false);
+    EXPECT_FALSE(window.CycleTimer().isActive());
+    window.UseGrayscale();
+    EXPECT_TRUE(window.Viewer().Cycling().Ranges().empty());
+    ASSERT_TRUE(window.LoadPalette("game.pal", true));
+    EXPECT_EQ(window.Viewer().Cycling().Ranges(), (std::vector<picture::CycleRange>{{1, 4, 10}}));
+}
+
+// Palettes of every written format: exported from the window and loaded back, the same
+// colours; a short palette shows black past its count, and says so.
+TEST_F(Viewer, PalettesOfEveryFormatLoadAndExport) {
+    WriteFile("game.pal", MakePalette());
+    WriteFile("c.zel", MakeBank(2, 2, Images({1})));
+    ASSERT_TRUE(window.OpenFile("c.zel", true));
+    ASSERT_TRUE(window.LoadPalette("game.pal", true));
+    const picture::Palette base = window.CurrentPalette();
+    for (const picture::PaletteFormat f : picture::WrittenPaletteFormats()) {
+        const QString name = QString("p.%1").arg(picture::PaletteFormatWord(f));
+        ASSERT_TRUE(window.ExportPalette(name, f)) << name.toStdString();
+        window.UseGrayscale();
+        ASSERT_TRUE(window.LoadPalette(name, true)) << name.toStdString();
+        EXPECT_EQ(window.CurrentPalette(), base) << name.toStdString();
+        EXPECT_EQ(window.PaletteFile().format, f);
+    }
+    WriteFile("four.hex", Bytes{'0', '0', '0', '0', '0', '0', '\n', 'f', 'f', '0', '0', '0', '0', '\n',
+                                '0', '0', 'f', 'f', '0', '0', '\n', '0', '0', '0', '0', 'f', 'f', '\n'});
+    ASSERT_TRUE(window.LoadPalette("four.hex", true));
+    EXPECT_EQ(window.PaletteFile().count, 4u);
+    EXPECT_EQ(window.CurrentPalette()[3 * 1], 255);
+    EXPECT_EQ(window.CurrentPalette()[3 * 200], 0);
+    EXPECT_EQ(window.StatusText(), "four.hex: 4 colours: indices 4 ... 255 show black");
+}
+
+// Move Bank to Palette: the colours go to their places in the new palette as one step, with a
+// preview first; Undo brings the indices and the palette back.
+TEST_F(Viewer, MoveBankToPaletteIsOneStepWithAPreview) {
+    const Bytes riff = MakePalette();
+    WriteFile("game.pal", riff);
+    std::string hex;
+    for (std::size_t j = 0; j < 256; ++j) {
+        const std::size_t i = j == 0 ? 0 : 256 - j;
+        char line[8];
+        std::snprintf(line, sizeof line, "%02x%02x%02x", riff[24 + 4 * i], riff[25 + 4 * i], riff[26 + 4 * i]);
+        hex += std::string(line) + "\n";
+    }
+    WriteFile("turned.hex", Bytes(hex.begin(), hex.end()));
+    WriteFile("m.zel", MakeBank(2, 2, Images({1, 2, 3})));
+    ASSERT_TRUE(window.OpenFile("m.zel", true));
+    ASSERT_TRUE(window.LoadPalette("game.pal", true));
+    const picture::Palette before = window.CurrentPalette();
+    QString said;
+    bool previewed = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "moveDialog") return;
+        timer->stop();
+        timer->deleteLater();
+        said = dialog->findChild<QLabel*>("moved")->text();
+        previewed = !dialog->findChild<QLabel*>("preview")->pixmap().isNull();
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == "Move") b->click();
+    });
+    timer->start(20);
+    ASSERT_TRUE(window.MoveBankToPalette("turned.hex", picture::RemapOptions()));
+    EXPECT_EQ(said, "0 of 3 used colours move to their nearest colour in turned.hex (largest OKLab distance 0.000).");
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(window.Grid()->CellAt(0).pixels, Images({255})[0]);
+    EXPECT_EQ(window.Grid()->CellAt(2).pixels, Images({253})[0]);
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Move to Palette");
+    EXPECT_NE(window.CurrentPalette(), before);
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(window.Grid()->CellAt(0).pixels, Images({1})[0]);
+    EXPECT_EQ(window.CurrentPalette(), before) << "the images in the colours they had";
+    window.Action(CommandId::kRedo)->trigger();
+    EXPECT_EQ(window.Grid()->CellAt(1).pixels, Images({254})[0]);
+}
+
+// The offer to remap has its choices: a flat colour between two grays comes in as one index
+// without dither and as a pattern of two with the ordered one.
+TEST_F(Viewer, TheRemapOfferHasItsChoices) {
+    WriteFile("d.zel", MakeBank(8, 8, {Bytes(64, 1)}));
+    ASSERT_TRUE(window.OpenFile("d.zel", true));
+    QImage image(8, 8, QImage::Format_RGBA8888);
+    image.fill(QColor(100, 100, 103));  // between the ramp's grays, in none of them
+    const auto paste = [&](int dither) {
+        auto* mime = new QMimeData;
+        mime->setImageData(image);
+        QApplication::clipboard()->setMimeData(mime);
+        AnswerRemap([dither](QDialog* dialog) { dialog->findChild<QComboBox*>("dither")->setCurrentIndex(dither); });
+        EXPECT_TRUE(window.Paste(true));
+        const Bytes pixels = window.Grid()->CellAt(0).pixels;
+        return std::set<std::uint8_t>(pixels.begin(), pixels.end()).size();
+    };
+    EXPECT_EQ(paste(0), 1u);
+    EXPECT_GE(paste(1), 2u);
+}
+
+// Hovering a pixel marks its index among the swatches; hovering a swatch marks the pixels of
+// its index (the others faded).
+TEST_F(Viewer, HoverMarksAnIndexInThePaletteAndInTheImages) {
+    WriteFile("h.zel", MakeBank(2, 2, Images({7})));
+    ASSERT_TRUE(window.OpenFile("h.zel", true));
+    QWidget* view = window.Grid()->viewport();
+    QMouseEvent move(QEvent::MouseMove, At(0, 1, 0), view->mapToGlobal(At(0, 1, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(window.Swatches()->Marked(), std::optional<unsigned>(7));
+    const QPoint at = window.Swatches()->SwatchRect(7).center();
+    QMouseEvent over(QEvent::MouseMove, at, window.Swatches()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Swatches(), &over);
+    EXPECT_EQ(window.Grid()->MarkedIndex(), std::optional<unsigned>(7));
+    EXPECT_EQ(window.Grid()->Colours()[7], qRgb(7, 7, 7));
+    EXPECT_NE(window.Grid()->Colours()[9], qRgb(9, 9, 9));
+    EXPECT_EQ(window.StatusText(), "index 7 = 7 7 7: its pixels marked");
 }
 
 // Closing with edits pending asks first: Cancel keeps the window and the edits, Discard

@@ -52,6 +52,10 @@ std::vector<Command> MakeTable() {
         {C::kOnionSkin, kView, "&Onion Skin", {}, true},
         {C::kGrayscale, kPalette, "&Grayscale", {}, true},
         {C::kLoadPalette, kPalette, "&Load Palette...", {}},
+        {C::kExportPalette, kPalette, "&Export Palette As...", {}},
+        {C::kMoveBankToPalette, kPalette, "&Move Bank to Palette...", {}, false, false, true},
+        {C::kColourCycling, kPalette, "Colour &Cycling...", {}, false, true},
+        {C::kCycleColours, kPalette, "C&ycle Colours", {"Ctrl+Shift+C"}, true},
         {C::kHelp, kHelpMenu, "zelview &Help", {"F1"}},
         {C::kAbout, kHelpMenu, "&About zelview", {}},
     };

@@ -16,10 +16,11 @@ bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> 
     return true;
 }
 
-bool CViewer::SetPalette(const picture::Palette& palette, const std::string& source) {
+bool CViewer::SetPalette(const picture::Palette& palette, const std::string& source, std::size_t entries) {
     if (Busy()) return false;
     m_palette = palette;
     m_paletteSource = source;
+    m_paletteEntries = entries;
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(palette, PaletteName());
     return true;
 }
@@ -36,6 +37,7 @@ bool RunsDuringJob(CommandId id) {
         case CommandId::kZoomToFit:
         case CommandId::kPixelGrid:
         case CommandId::kIndexZeroAsColour:
+        case CommandId::kCycleColours:
         case CommandId::kHelp:
         case CommandId::kAbout:
         case CommandId::kQuit: return true;
@@ -114,25 +116,26 @@ bool CViewer::MoveSelectionOnto(std::uint64_t target) {
                    earlier ? target : target + 1 - n, earlier ? target + n - 1 : target);
 }
 
-CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, bool remap) const {
+CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture,
+                                         std::optional<picture::ColourOptions> options) const {
     const CEditDocument* doc = EditDoc();
     if (!doc) return {};
-    return ImagesOf(picture, m_palette, PaletteName(), doc->Model().Width(), doc->Model().Height(), remap);
+    return ImagesOf(picture, m_palette, m_paletteEntries, PaletteName(), doc->Model().Width(), doc->Model().Height(), options);
 }
 
 CViewer::PictureImages CViewer::ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette,
-                                         const std::string& paletteName, std::uint32_t w, std::uint32_t h, bool remap) {
+                                         std::size_t entries, const std::string& paletteName, std::uint32_t w,
+                                         std::uint32_t h, std::optional<picture::ColourOptions> options) {
     PictureImages out;
-    const auto give = [&](bool withRemap, picture::IndexedImage& image, picture::ColourReport& report) {
-        picture::CColourRules rules(palette, picture::kPaletteEntries, paletteName, false,
-                                    withRemap ? picture::RemapOptions() : picture::ColourOptions{});
+    const auto give = [&](const picture::ColourOptions& with, picture::IndexedImage& image, picture::ColourReport& report) {
+        picture::CColourRules rules(palette, entries, paletteName, false, with);
         return rules.GiveIndices(picture, image, report);
     };
     picture::IndexedImage image;
-    if (!give(remap, image, out.report)) {
+    if (!give(options.value_or(picture::ColourOptions{}), image, out.report)) {
         picture::IndexedImage remapped;
         picture::ColourReport again;
-        out.remapWouldTake = !remap && give(true, remapped, again);
+        out.remapWouldTake = !options && give(picture::RemapOptions(), remapped, again);
         return out;
     }
     out.width = image.width;
@@ -183,6 +186,19 @@ bool CViewer::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
     return Stepped(doc->Model().Repair(broken, blank), before, first, blank ? broken.back() : first);
 }
 
+bool CViewer::MoveToPalette(const std::array<std::uint8_t, 256>& map, const picture::Palette& palette,
+                            const std::string& source, std::size_t entries) {
+    if (Busy()) return false;
+    CEditDocument* doc = EditDoc();
+    if (!doc || doc->Count() == 0) return false;
+    const auto before = m_selection.Save();
+    PaletteState old{m_palette, m_paletteSource, m_paletteEntries};
+    if (!Stepped(doc->Model().MapIndices(map, "Move to Palette"), before, 0, doc->Count() - 1)) return false;
+    m_steps.back().paletteBefore = std::move(old);
+    m_steps.back().paletteAfter = PaletteState{palette, source, entries};
+    return SetPalette(palette, source, entries);
+}
+
 bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last) {
     if (!made) return false;
     Refresh();
@@ -192,7 +208,7 @@ bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t 
     // The new step is the last in effect; the ones that could have been redone are gone.
     const bank::CEditModel& model = EditDoc()->Model();
     m_steps.resize(model.StepsDone() - 1);
-    m_steps.push_back({before, m_selection.Save()});
+    m_steps.push_back({before, m_selection.Save(), std::nullopt, std::nullopt});
     return true;
 }
 
@@ -204,7 +220,10 @@ bool CViewer::Undo() {
     // What the step changed was selected before it: select it again.
     const std::size_t place = doc->Model().StepsDone();
     m_selection.Reset(m_doc->Count(), m_selection.Current());
-    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) m_selection.Restore(m_steps[place].before);
+    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) {
+        m_selection.Restore(m_steps[place].before);
+        if (const auto& p = m_steps[place].paletteBefore) SetPalette(p->palette, p->source, p->entries);
+    }
     return true;
 }
 
@@ -215,7 +234,10 @@ bool CViewer::Redo() {
     Refresh();
     const std::size_t place = doc->Model().StepsDone() - 1;
     m_selection.Reset(m_doc->Count(), m_selection.Current());
-    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) m_selection.Restore(m_steps[place].after);
+    if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) {
+        m_selection.Restore(m_steps[place].after);
+        if (const auto& p = m_steps[place].paletteAfter) SetPalette(p->palette, p->source, p->entries);
+    }
     return true;
 }
 

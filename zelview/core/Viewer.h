@@ -14,6 +14,7 @@
 #include "picture/ColourRules.h"
 #include "picture/Palette.h"
 #include "zelview/core/Commands.h"
+#include "zelview/core/Cycling.h"
 #include "zelview/core/Document.h"
 #include "zelview/core/Job.h"
 #include "zelview/core/PaintLoop.h"
@@ -35,8 +36,16 @@ public:
     // --- the palette shown ---
     // `source` names it (a file's path; empty: the grayscale ramp). A PNG document's indices
     // follow it, so that its cell shows what an import would store.
-    bool SetPalette(const picture::Palette& palette, const std::string& source);
+    bool SetPalette(const picture::Palette& palette, const std::string& source,
+                    std::size_t entries = picture::kPaletteEntries);
     const picture::Palette& Palette() const { return m_palette; }
+    // How many colours the palette file has (the indices past them show black, and pictures
+    // are matched against these alone).
+    std::size_t PaletteEntries() const { return m_paletteEntries; }
+    // The palette cycling (Palette > Colour Cycling): what the cells show is Shown().
+    CCycling& Cycling() { return m_cycling; }
+    const CCycling& Cycling() const { return m_cycling; }
+    picture::Palette ShownPalette() const { return m_cycling.Shown(m_palette); }
     const std::string& PaletteSource() const { return m_paletteSource; }
     // How notes name the palette shown: its file's name, or the grayscale ramp.
     std::string PaletteName() const;
@@ -74,11 +83,14 @@ public:
         bool wrongSize = false;            // `width` x `height` fits no whole number of images
         std::uint32_t width = 0, height = 0;
     };
-    PictureImages ImagesOf(const picture::PngPicture& picture, bool remap) const;
+    // `options`: none for the rules' plain matching, else the remap the user chose.
+    PictureImages ImagesOf(const picture::PngPicture& picture, std::optional<picture::ColourOptions> options) const;
     // The same for a job's thread, from copies of what it needs: images of width x height by
-    // the colour rules against `palette`, named `paletteName` in refusals.
-    static PictureImages ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette,
-                                  const std::string& paletteName, std::uint32_t width, std::uint32_t height, bool remap);
+    // the colour rules against the first `entries` colours of `palette`, named `paletteName`
+    // in refusals.
+    static PictureImages ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette, std::size_t entries,
+                                  const std::string& paletteName, std::uint32_t width, std::uint32_t height,
+                                  std::optional<picture::ColourOptions> options);
     // Where inserted images go: after the selection, or at the end.
     std::uint64_t InsertPlace() const;
     bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);
@@ -86,6 +98,10 @@ public:
     // File > Repair: the broken images (BrokenImages of the model, ascending) left out, or
     // with `blank` empty in their places, as one step.
     bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
+    // Palette > Move Bank to Palette: every image's indices through `map` (0 stays 0) as one
+    // step, then `palette` shown.
+    bool MoveToPalette(const std::array<std::uint8_t, 256>& map, const picture::Palette& palette, const std::string& source,
+                       std::size_t entries);
     // The selected images dragged onto image `target`: before it when it stands earlier,
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
@@ -106,10 +122,20 @@ private:
     std::unique_ptr<CDocument> m_doc;
     picture::Palette m_palette = picture::GrayscalePalette();
     std::string m_paletteSource;
+    std::size_t m_paletteEntries = picture::kPaletteEntries;
+    CCycling m_cycling;
     CSelection m_selection;
     // The selection before and after each step of the model, by the step's place.
+    // A step that moved the bank to another palette also keeps the palettes, so that undo
+    // shows the images in the colours they had.
+    struct PaletteState {
+        picture::Palette palette;
+        std::string source;
+        std::size_t entries;
+    };
     struct StepSelection {
         CSelection::State before, after;
+        std::optional<PaletteState> paletteBefore, paletteAfter;
     };
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;

@@ -180,19 +180,19 @@ TEST(ViewerCore, APictureBecomesImagesOfTheBanksSize) {
         return p;
     };
     // Grays of the ramp: exact.
-    auto got = shown.viewer.ImagesOf(rgba(4, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255, 8, 8, 8, 255}), false);
+    auto got = shown.viewer.ImagesOf(rgba(4, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255, 8, 8, 8, 255}), std::nullopt);
     ASSERT_EQ(got.images.size(), 2u);
     EXPECT_EQ(got.images[1], (Bytes{7, 8}));
-    got = shown.viewer.ImagesOf(rgba(3, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255}), false);
+    got = shown.viewer.ImagesOf(rgba(3, {5, 5, 5, 255, 6, 6, 6, 255, 7, 7, 7, 255}), std::nullopt);
     EXPECT_TRUE(got.wrongSize);
     EXPECT_EQ(got.width, 3u);
     EXPECT_TRUE(got.images.empty());
     // A red the ramp lacks.
-    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), false);
+    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), std::nullopt);
     EXPECT_TRUE(got.images.empty());
     EXPECT_TRUE(got.remapWouldTake);
     EXPECT_EQ(got.report.refused, picture::Refused::kNotInPalette);
-    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), true);
+    got = shown.viewer.ImagesOf(rgba(2, {200, 0, 0, 255, 6, 6, 6, 255}), picture::RemapOptions());
     ASSERT_EQ(got.images.size(), 1u);
     EXPECT_EQ(got.images[0][1], 6);
 }

@@ -1,0 +1,302 @@
+// The palette of zelview's window: loading it in any format and writing it out, moving the
+// bank to another palette, the palette cycling and the marking of an index.
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "convert/Recolour.h"
+#include "io/FileIo.h"
+#include "picture/PaletteFormats.h"
+#include "zelview/CyclingDialog.h"
+#include "zelview/Swatches.h"
+#include "zelview/ViewerWindow.h"
+
+namespace zelview {
+
+picture::PaletteColours WholePalette(const picture::Palette& colours) {
+    picture::PaletteColours p;
+    p.colours = colours;
+    p.count = picture::kPaletteEntries;
+    return p;
+}
+
+namespace {
+
+// The ranges remembered for each palette file, by its path.
+constexpr const char* kCyclingKey = "cycling";
+
+QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, const picture::Palette& palette) {
+    QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w), QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (std::size_t i = 0; i < picture::kPaletteEntries; ++i)
+        colours.push_back(i == 0 ? qRgba(0, 0, 0, 0) : qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]));
+    image.setColorTable(colours);
+    return image.copy();
+}
+
+}  // namespace
+
+void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) { SetPalette(WholePalette(palette), source); }
+
+void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QString& source) {
+    if (!m_viewer.SetPalette(palette.colours, source.toStdString(), palette.count)) return;
+    m_paletteFile = palette;
+    // The ranges this palette cycles, as they were last set for it.
+    std::vector<picture::CycleRange> ranges;
+    std::string why;
+    const QString text = QSettings().value(kCyclingKey).toMap().value(source).toString();
+    if (auto read = picture::ParseCycleRanges(text.toStdString(), why); read && !text.isEmpty() && picture::CycleProblem(*read).empty())
+        ranges = *read;
+    m_viewer.Cycling().SetRanges(ranges);
+    if (ranges.empty()) m_viewer.Cycling().SetOn(false);
+    ApplyShownPalette();
+    // A PNG file's indices follow the palette: the cell shows what an import would store.
+    if (Doc() && Doc()->GetKind() == Kind::Png) {
+        m_grid->SetDocument(Doc(), m_grid->Current());
+        m_status->setText(QString::fromStdString(Doc()->Status()));
+    }
+    // The palette chosen last is used again at the next start.
+    QSettings().setValue("palette", source);
+    RebuildPaletteMenu();
+}
+
+void CViewerWindow::ApplyShownPalette() {
+    const picture::Palette shown = m_viewer.ShownPalette();
+    m_grid->SetPalette(shown);
+    m_swatches->SetPalette(shown);
+    if (QAction* a = m_actions.count(CommandId::kCycleColours) ? m_actions.at(CommandId::kCycleColours) : nullptr) {
+        a->setChecked(m_viewer.Cycling().On());
+        a->setEnabled(!m_viewer.Cycling().Ranges().empty());
+    }
+    if (m_viewer.Cycling().On()) {
+        if (!m_cycleTimer.isActive()) m_cycleTimer.start();
+    } else {
+        m_cycleTimer.stop();
+    }
+}
+
+void CViewerWindow::SyncPaletteFromViewer() {
+    if (m_viewer.Palette() == m_paletteFile.colours && m_viewer.PaletteEntries() == m_paletteFile.count) return;
+    SetPalette(picture::PaletteColours{m_viewer.Palette(), m_viewer.PaletteEntries(), picture::OpaqueAlpha(),
+                                       picture::PaletteFormat::kRiff, {}, {}},
+               QString::fromStdString(m_viewer.PaletteSource()));
+}
+
+void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
+
+bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
+    if (m_viewer.Busy()) return false;
+    const auto file = tool::ReadWholeFile(path.toStdString());
+    auto read = file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    if (!read.palette) {
+        if (!quiet) Refuse(path, QString::fromStdString(read.error));
+        return false;
+    }
+    SetPalette(*read.palette, QFileInfo(path).absoluteFilePath());
+    // What the reader made of the file, never in silence; and the entries past a short one.
+    QStringList said;
+    if (!read.palette->note.empty()) said << QString::fromStdString(read.palette->note);
+    if (read.palette->count < picture::kPaletteEntries)
+        said << QString("%1 colours: indices %1 ... 255 show black").arg(read.palette->count);
+    if (!said.isEmpty()) m_status->setText(QFileInfo(path).fileName() + ": " + said.join("; "));
+    return true;
+}
+
+bool CViewerWindow::ExportPalette(const QString& path, picture::PaletteFormat format) {
+    picture::PaletteColours palette = m_paletteFile;
+    if (palette.name.empty()) palette.name = QFileInfo(path).completeBaseName().toStdString();
+    const auto bytes = picture::WritePaletteFile(palette, format);
+    tool::CReplaceFile out;
+    if (!bytes || !out.Open(path.toStdString()) || !out.File().WriteAll(*bytes) || !out.Sync() || !out.Commit()) {
+        Refuse(path, "cannot be written");
+        return false;
+    }
+    m_status->setText(QFileInfo(path).fileName() + ": " + picture::PaletteFormatName(format) + QString(" of %1 colours written").arg(palette.count));
+    return true;
+}
+
+void CViewerWindow::ExportPaletteDialog() {
+    QStringList filters;
+    const std::vector<picture::PaletteFormat> formats = picture::WrittenPaletteFormats();
+    static const char* const kPatterns[] = {"*.pal", "*.pal", "*.gpl", "*.act", "*.txt", "*.hex", "*.png"};
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+        QString name = picture::PaletteFormatName(formats[k]);
+        name.remove(0, name.indexOf(' ') + 1);  // "a RIFF palette" -> "RIFF palette"
+        filters << QString("%1 (%2)").arg(name[0].toUpper() + name.mid(1), kPatterns[k]);
+    }
+    QString chosen;
+    const QString path = QFileDialog::getSaveFileName(this, "Export Palette As", QString(), filters.join(";;"), &chosen);
+    if (path.isEmpty()) return;
+    const auto at = filters.indexOf(chosen);
+    ExportPalette(path, formats[static_cast<std::size_t>(std::max<qsizetype>(0, at))]);
+}
+
+bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask) {
+    auto* doc = EditDoc();
+    if (!doc || m_viewer.Busy() || doc->Count() == 0) return false;
+    const auto file = tool::ReadWholeFile(path.toStdString());
+    auto read = file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    if (!read.palette) {
+        Refuse(path, QString::fromStdString(read.error));
+        return false;
+    }
+    // The indices the bank uses, every image read on the job's thread.
+    const bank::CEditModel& model = doc->Model();
+    std::bitset<256> used;
+    std::string broken;
+    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) {
+            bank::Pixels pixels;
+            for (std::uint64_t k = 0; k < model.Count(); ++k) {
+                if (k % 256 == 0) {
+                    control.Progress(k, model.Count());
+                    if (control.Cancelled()) return;
+                }
+                std::string why;
+                if (!model.ImagePixels(k, pixels, why)) {
+                    if (broken.empty()) broken = "image " + std::to_string(k) + ": " + why;
+                    continue;
+                }
+                for (const std::uint8_t p : pixels) used.set(p);
+            }
+        }))
+        return false;
+    if (!broken.empty()) {
+        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(broken + "; repair the bank first"));
+        return false;
+    }
+    for (std::size_t i = m_paletteFile.count; i < used.size(); ++i)
+        if (used[i]) {
+            Refuse(QString::fromStdString(doc->Path()), QString("its images use index %1, past the %2 colours of %3")
+                                                           .arg(i).arg(m_paletteFile.count).arg(QString::fromStdString(PaletteName())));
+            return false;
+        }
+    const std::string toName = QFileInfo(path).fileName().toStdString();
+    const auto table = [&](const picture::ColourOptions& with) {
+        return convert::MakeRecolourTable(m_paletteFile, *read.palette, toName, used, with);
+    };
+    convert::RecolourTable made = table(options);
+    if (ask) {
+        // Before and after: the current image in the colours shown, and moved.
+        QDialog dialog(this);
+        dialog.setObjectName("moveDialog");
+        dialog.setWindowTitle("Move Bank to Palette");
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* said = new QLabel(&dialog);
+        said->setObjectName("moved");
+        said->setWordWrap(true);
+        layout->addWidget(said);
+        auto* form = new QFormLayout;
+        auto* reserve = new QLineEdit(QString::fromStdString(picture::IndexListText(options.reserved)), &dialog);
+        reserve->setObjectName("reserve");
+        reserve->setPlaceholderText("e.g. 240-255,7");
+        form->addRow("&Reserved indices:", reserve);
+        layout->addLayout(form);
+        auto* preview = new QLabel(&dialog);
+        preview->setObjectName("preview");
+        layout->addWidget(preview);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+        QPushButton* move = buttons->addButton("Move", QDialogButtonBox::AcceptRole);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        bank::Pixels before;
+        std::string why;
+        model.ImagePixels(m_grid->Current(), before, why);
+        const auto update = [&] {
+            std::string problem;
+            picture::ColourOptions with = options;
+            const QString text = reserve->text().trimmed();
+            if (!text.isEmpty()) {
+                const auto list = picture::ParseIndexList(text.toStdString(), problem);
+                if (list) with.reserved = *list;
+            } else {
+                with.reserved.reset();
+            }
+            move->setEnabled(problem.empty());
+            if (!problem.empty()) return said->setText(QString::fromStdString(problem));
+            made = table(with);
+            options = with;
+            said->setText(made.used == 0 && !made.notes.empty()
+                              ? QString::fromStdString(made.notes.front())
+                              : QString("%1 of %2 used colours move to their nearest colour in %3 (largest OKLab distance %4).")
+                                    .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
+            bank::Pixels after = before;
+            for (std::uint8_t& p : after) p = made.map[p];
+            const int scale = std::max<int>(1, 160 / std::max<int>(1, static_cast<int>(std::max(model.Width(), model.Height()))));
+            const int w = static_cast<int>(model.Width()) * scale, h = static_cast<int>(model.Height()) * scale;
+            QPixmap shown(2 * w + 8, h);
+            shown.fill(Qt::transparent);
+            QPainter p(&shown);
+            if (!before.empty()) {
+                p.drawImage(QRect(0, 0, w, h), Indexed(before, model.Width(), model.Height(), m_viewer.Palette()));
+                p.drawImage(QRect(w + 8, 0, w, h), Indexed(after, model.Width(), model.Height(), read.palette->colours));
+            }
+            p.end();
+            preview->setPixmap(shown);
+        };
+        connect(reserve, &QLineEdit::textChanged, &dialog, update);
+        update();
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    if (made.used == 0 && !made.notes.empty()) {
+        Refuse(path, QString::fromStdString(made.notes.front()));
+        return false;
+    }
+    if (!m_viewer.MoveToPalette(made.map, read.palette->colours, QFileInfo(path).absoluteFilePath().toStdString(),
+                                read.palette->count))
+        return false;
+    SyncPaletteFromViewer();
+    m_paletteFile = *read.palette;
+    AfterEdit();
+    m_status->setText(QString("%1 of %2 used colours moved to their nearest colour in %3 (largest OKLab distance %4)")
+                          .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
+    return true;
+}
+
+void CViewerWindow::MoveBankToPaletteDialog() {
+    if (!EditDoc()) return;
+    const QString path = QFileDialog::getOpenFileName(this, "Move Bank to Palette", QString(),
+                                                      "Palette Files (*.pal *.gpl *.act *.txt *.hex *.png *.pcx);;All Files (*)");
+    if (!path.isEmpty()) MoveBankToPalette(path, picture::RemapOptions());
+}
+
+void CViewerWindow::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
+    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
+    // Remembered for the palette file shown.
+    QSettings settings;
+    QVariantMap all = settings.value(kCyclingKey).toMap();
+    all[QString::fromStdString(m_viewer.PaletteSource())] = QString::fromStdString(picture::CycleRangesText(ranges));
+    settings.setValue(kCyclingKey, all);
+    m_viewer.Cycling().SetRanges(std::move(ranges));
+    m_viewer.Cycling().SetOn(on);
+    ApplyShownPalette();
+}
+
+void CViewerWindow::CycleTick(std::uint32_t cs) {
+    if (m_viewer.Cycling().Advance(cs)) ApplyShownPalette();
+}
+
+void CViewerWindow::ColourCyclingDialog() {
+    CCyclingDialog dialog(this, m_viewer.Cycling().Ranges(), m_viewer.Cycling().On() || m_viewer.Cycling().Ranges().empty());
+    if (dialog.exec() == QDialog::Accepted) SetCycling(dialog.Ranges(), dialog.On());
+}
+
+void CViewerWindow::OnSwatchHovered(std::optional<unsigned> index) {
+    m_grid->SetMarkedIndex(index);
+    if (index)
+        m_status->setText(QString("index %1 = %2: its pixels marked").arg(*index).arg(Rgb(m_viewer.Palette(), *index)));
+    else if (Doc())
+        m_status->setText(QString::fromStdString(Doc()->Status()));
+}
+
+}  // namespace zelview
