@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "tools/SaveScreenshot.h"
+#include "zelview/CyclingDialog.h"
 #include "zelview/ViewerWindow.h"
 
 int main(int argc, char** argv) {
@@ -72,6 +73,17 @@ int main(int argc, char** argv) {
         }
     ok = tools::SaveScreenshot(window, out + "/zelview-play.png", true) && ok;
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // Colour Cycling: the sprites with two ranges of the game's palette cycling, and the panel
+    // that sets them.
+    ok = window.OpenFile(samples + "/sprites.zel", true) && ok;
+    window.SetCycling({{16, 31, 8}, {32, 47, -4}}, true);
+    window.CycleTick(37);
+    zelview::CCyclingDialog cycling(&window, window.Viewer().Cycling().Ranges(), true);
+    cycling.resize(460, 300);
+    cycling.show();
+    ok = QTest::qWaitForWindowExposed(&cycling) && tools::SaveScreenshot(cycling, out + "/zelview-cycling.png") && ok;
+    cycling.close();
+    window.SetCycling({}, false);
     QSettings settings;  // the palette and recent file the window remembered
     settings.clear();
     settings.sync();
