@@ -286,7 +286,7 @@ std::vector<Rgba> PlainGimp(const std::filesystem::path& path) {
 // Debian's GIMP and Inkscape palettes (gimp-data, inkscape; scripts/setup installs them).
 TEST(PaletteFormats, GimpPalettesDebianShips) {
     std::size_t read = 0, large = 0;
-    for (const char* folder : {"/usr/share/gimp/2.0/palettes", "/usr/share/inkscape/palettes"}) {
+    for (const char* folder : {ZEL_SYSTEM_ROOT "/usr/share/gimp/2.0/palettes", ZEL_SYSTEM_ROOT "/usr/share/inkscape/palettes"}) {
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing: run scripts/setup";
         for (const auto& f : std::filesystem::directory_iterator(folder)) {
             if (f.path().extension() != ".gpl") continue;
