@@ -2,12 +2,14 @@
 // The nearest palette colour in OKLab, found fast and found exactly: the same index the plain
 // search gives (each allowed entry in turn, the first of the least squared distance).
 //
-// The sRGB cube is cut into cells of 8 x 8 x 8 colours. Each cell's image in OKLab lies in a
-// box (sRGB to linear light and linear light to cone response rise with every channel, the
-// cube root rises, and the last step is linear), so only the entries whose distance to the
-// box can beat the farthest distance of the nearest one can be nearest to a colour of the
-// cell. A cell's list is made when a colour first falls into it, from the list of the cell of
-// 16 x 16 x 16 around it.
+// The sRGB cube is cut into cells of 8 x 8 x 8 colours. sRGB to linear light and linear light
+// to cone response rise with every channel, and so does the cube root: a cell's cube-rooted
+// responses lie in a box, which OKLab's last step (linear) turns into a parallelepiped. A
+// colour of the cell is then no farther from an entry than the parallelepiped's farthest
+// corner (a distance is convex), and no nearer than the entry's distance to the box around it
+// in OKLab or to any of the box's slabs; only the entries that bound from below beats the least
+// bound from above can be nearest. A cell's list is made when a colour first falls into it,
+// from the list of the cell of 16 x 16 x 16 around it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
