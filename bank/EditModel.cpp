@@ -189,11 +189,17 @@ bool CEditModel::MapIndices(const std::array<std::uint8_t, 256>& map, const std:
         for (std::size_t i = 0; i < composed->size(); ++i) (*composed)[i] = map[e.map ? (*e.map)[i] : i];
         e.map = std::move(composed);
     }
-    Step step;
-    step.name = name;
-    step.splices.push_back(std::move(s));
-    Apply(step.splices.back(), true);
-    Push(std::move(step));
+    Push({name, {std::move(s)}});
+    return true;
+}
+
+bool CEditModel::ReplaceAll(std::vector<Pixels> images, const std::string& name) {
+    if (images.size() != Count() || images.empty() ||
+        !std::all_of(images.begin(), images.end(), [&](const Pixels& p) { return Fits(p); }))
+        return false;
+    Splice s{0, m_entries, {}};
+    for (const auto& p : images) s.inserted.push_back({std::nullopt, Encoded(p), nullptr});
+    Push({name, {std::move(s)}});
     return true;
 }
 

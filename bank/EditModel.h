@@ -112,6 +112,9 @@ public:
     // no other index to 0 (a bank moved to another palette). The images keep their records
     // where they are; the map is applied as they are read and saved.
     bool MapIndices(const std::array<std::uint8_t, 256>& map, const std::string& name);
+    // One step, `name`: every image replaced by the one of `images` at its place (a bank moved to
+    // another palette with a dither). As many images as the bank has, each of its size.
+    bool ReplaceAll(std::vector<Pixels> images, const std::string& name);
 
 private:
     using IndexMap = std::array<std::uint8_t, 256>;

@@ -157,6 +157,12 @@ TEST(EditModel, MapIndicesIsOneStepOverEveryImage) {
     EXPECT_EQ(All(m), Imgs({1, 7, 3}));
     twice[0] = 1;
     EXPECT_FALSE(m.MapIndices(twice, "x")) << "a map that gives 0 another index is refused";
+    // Every image replaced at once: as many as the bank has.
+    EXPECT_FALSE(m.ReplaceAll(Imgs({4, 5}), "x"));
+    ASSERT_TRUE(m.ReplaceAll(Imgs({4, 5, 6}), "Move to Palette"));
+    EXPECT_EQ(All(m), Imgs({4, 5, 6}));
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(All(m), Imgs({1, 7, 3}));
 }
 
 // A foreign bank stores a row as a wider span than ours (its zeros kept): an unchanged image

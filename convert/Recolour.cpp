@@ -27,6 +27,11 @@ picture::PngPicture OldColours(const picture::PaletteColours& from) {
     return picture;
 }
 
+picture::ColourOptions WithRemap(picture::ColourOptions options) {
+    options.remap = true;
+    return options;
+}
+
 std::string Colours(std::size_t n, const std::string& of) { return tool::Num(n) + (n == 1 ? " colour of " : " colours of ") + of; }
 
 }  // namespace
@@ -76,6 +81,24 @@ RecolourTable MakeRecolourTable(const picture::PaletteColours& from, const pictu
     return table;
 }
 
+CRecolourPixels::CRecolourPixels(const picture::PaletteColours& from, const picture::PaletteColours& to,
+                                 const std::string& toName, picture::ColourOptions options)
+    : m_picture(OldColours(from)), m_rules(to.colours, to.count, toName, false, WithRemap(options)) {}
+
+bool CRecolourPixels::Give(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                           std::vector<std::uint8_t>& out, std::string& why) {
+    m_picture.width = width;
+    m_picture.height = height;
+    m_picture.samples.assign(pixels.begin(), pixels.end());
+    picture::ColourReport report;
+    if (!m_rules.GiveIndices(m_picture, m_image, report)) {
+        why = report.error;
+        return false;
+    }
+    out = std::move(m_image.pixels);
+    return true;
+}
+
 RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     RecolourOutcome out;
     const std::string target = job.output.empty() ? job.bank : job.output;
@@ -99,19 +122,12 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         return out;
     }
     const bool dither = job.colours.dither != picture::Dither::kNone;
-    std::optional<picture::CColourRules> rules;
-    picture::PngPicture picture = OldColours(job.from);
-    picture.width = header->width;
-    picture.height = header->height;
-    if (dither) {
-        picture::ColourOptions options = job.colours;
-        options.remap = true;
-        rules.emplace(job.to.colours, job.to.count, job.toName, false, options);
-    }
+    std::optional<CRecolourPixels> dithered;
+    if (dither) dithered.emplace(job.from, job.to, job.toName, job.colours);
+    std::vector<std::uint8_t> decoded(std::size_t{header->width} * header->height), given;
     std::array<bool, 256> seen{};
     zel::CRecordMapper mapper(full.map);
     std::vector<std::uint8_t> mapped;
-    picture::IndexedImage image;
     std::uint32_t index = 0;
     std::span<const std::uint8_t> records;
     while (images->Next(index, records)) {
@@ -128,18 +144,17 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
             }
             added = writer.AddRecords(mapped);
         } else {
-            picture.samples.resize(std::size_t{header->width} * header->height);
-            if (!zel::DecodeRecords(records, header->width, header->height, picture.samples)) {
+            if (!zel::DecodeRecords(records, header->width, header->height, decoded)) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }
-            for (const std::uint8_t p : picture.samples) seen[p] = true;
-            picture::ColourReport report;
-            if (!rules->GiveIndices(picture, image, report)) {
-                out.error = job.bank + ": image " + tool::Num(index) + ": " + report.error;
+            for (const std::uint8_t p : decoded) seen[p] = true;
+            std::string why;
+            if (!dithered->Give(decoded, header->width, header->height, given, why)) {
+                out.error = job.bank + ": image " + tool::Num(index) + ": " + why;
                 return out;
             }
-            added = writer.Add(image.pixels);
+            added = writer.Add(given);
         }
         if (!added) {
             out.error = target + ": the bank would grow past 4 GiB";

@@ -8,12 +8,14 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "convert/Outcome.h"
 #include "picture/ColourRules.h"
 #include "picture/PaletteFormats.h"
+#include "picture/Png.h"
 
 namespace convert {
 
@@ -30,6 +32,23 @@ struct RecolourTable {
 // the reserved indices and the dither are taken, remap always.
 RecolourTable MakeRecolourTable(const picture::PaletteColours& from, const picture::PaletteColours& to,
                                 const std::string& toName, const std::bitset<256>& used, picture::ColourOptions options);
+
+// Images moved with a dither, one at a time: each pixel's colour in the old palette given its
+// index in the new one by the colour rules (0 stays 0, no other index becomes 0).
+class CRecolourPixels {
+public:
+    CRecolourPixels(const picture::PaletteColours& from, const picture::PaletteColours& to, const std::string& toName,
+                    picture::ColourOptions options);
+    // `pixels`, width x height, moved into `out`; false, with why, for an index past the old
+    // palette's colours.
+    bool Give(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>& out,
+              std::string& why);
+
+private:
+    picture::PngPicture m_picture;
+    picture::CColourRules m_rules;
+    picture::IndexedImage m_image;
+};
 
 struct RecolourJob {
     std::string bank;

@@ -1,5 +1,6 @@
 // The palette of zelview's window: loading it in any format and writing it out, moving the
 // bank to another palette, the palette cycling and the marking of an index.
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -200,6 +201,11 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         reserve->setObjectName("reserve");
         reserve->setPlaceholderText("e.g. 240-255,7");
         form->addRow("&Reserved indices:", reserve);
+        auto* dither = new QComboBox(&dialog);
+        dither->setObjectName("dither");
+        dither->addItems({"None (each index to one index)", "Ordered (the same pattern in every frame)", "Floyd-Steinberg"});
+        dither->setCurrentIndex(options.dither == picture::Dither::kOrdered ? 1 : options.dither == picture::Dither::kFloydSteinberg ? 2 : 0);
+        form->addRow("&Dither:", dither);
         layout->addLayout(form);
         auto* preview = new QLabel(&dialog);
         preview->setObjectName("preview");
@@ -215,6 +221,9 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         const auto update = [&] {
             std::string problem;
             picture::ColourOptions with = options;
+            static const picture::Dither kDithers[] = {picture::Dither::kNone, picture::Dither::kOrdered,
+                                                       picture::Dither::kFloydSteinberg};
+            with.dither = kDithers[std::max(0, dither->currentIndex())];
             const QString text = reserve->text().trimmed();
             if (!text.isEmpty()) {
                 const auto list = picture::ParseIndexList(text.toStdString(), problem);
@@ -231,7 +240,12 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
                               : QString("%1 of %2 used colours move to their nearest colour in %3 (largest OKLab distance %4).")
                                     .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
             bank::Pixels after = before;
-            for (std::uint8_t& p : after) p = made.map[p];
+            if (with.dither == picture::Dither::kNone) {
+                for (std::uint8_t& p : after) p = made.map[p];
+            } else {
+                std::string unused;
+                convert::CRecolourPixels(m_paletteFile, *read.palette, toName, with).Give(before, model.Width(), model.Height(), after, unused);
+            }
             const int scale = std::max<int>(1, 160 / std::max<int>(1, static_cast<int>(std::max(model.Width(), model.Height()))));
             const int w = static_cast<int>(model.Width()) * scale, h = static_cast<int>(model.Height()) * scale;
             QPixmap shown(2 * w + 8, h);
@@ -245,6 +259,7 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
             preview->setPixmap(shown);
         };
         connect(reserve, &QLineEdit::textChanged, &dialog, update);
+        connect(dither, &QComboBox::currentIndexChanged, &dialog, update);
         update();
         if (dialog.exec() != QDialog::Accepted) return false;
     }
@@ -252,9 +267,35 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         Refuse(path, QString::fromStdString(made.notes.front()));
         return false;
     }
-    if (!m_viewer.MoveToPalette(made.map, read.palette->colours, QFileInfo(path).absoluteFilePath().toStdString(),
-                                read.palette->count))
-        return false;
+    const std::string source = QFileInfo(path).absoluteFilePath().toStdString();
+    if (options.dither == picture::Dither::kNone) {
+        if (!m_viewer.MoveToPalette(made.map, read.palette->colours, source, read.palette->count)) return false;
+    } else {
+        // Dithered: every image's new pixels, made on the job's thread.
+        std::vector<bank::Pixels> images;
+        std::string why;
+        const picture::PaletteColours from = m_paletteFile;
+        if (!RunJob({"Moving", "images"}, [&](const tool::WorkControl& control) {
+                convert::CRecolourPixels give(from, *read.palette, toName, options);
+                bank::Pixels pixels;
+                for (std::uint64_t k = 0; k < model.Count() && why.empty(); ++k) {
+                    if (k % 64 == 0) {
+                        control.Progress(k, model.Count());
+                        if (control.Cancelled()) return;
+                    }
+                    std::string broke;
+                    images.emplace_back();
+                    if (!model.ImagePixels(k, pixels, broke) || !give.Give(pixels, model.Width(), model.Height(), images.back(), broke))
+                        why = "image " + std::to_string(k) + ": " + broke;
+                }
+            }))
+            return false;
+        if (!why.empty()) {
+            Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(why));
+            return false;
+        }
+        if (!m_viewer.MoveToPalette(std::move(images), read.palette->colours, source, read.palette->count)) return false;
+    }
     SyncPaletteFromViewer();
     m_paletteFile = *read.palette;
     AfterEdit();

@@ -504,6 +504,22 @@ TEST_F(Viewer, MoveBankToPaletteIsOneStepWithAPreview) {
     EXPECT_EQ(window.CurrentPalette(), before) << "the images in the colours they had";
     window.Action(CommandId::kRedo)->trigger();
     EXPECT_EQ(window.Grid()->CellAt(1).pixels, Images({254})[0]);
+    // With a dither: every image's new pixels as one step, 0 staying 0.
+    window.Action(CommandId::kUndo)->trigger();
+    WriteFile("four.hex", Bytes{'0', '0', '0', '0', '0', '0', '\n', '0', '0', '0', '0', '0', '0', '\n',
+                                'f', 'f', 'f', 'f', 'f', 'f', '\n', '0', '0', 'f', 'f', '0', '0', '\n'});
+    ASSERT_TRUE(window.MoveBankToPalette("four.hex", picture::RemapOptions(picture::Dither::kOrdered), false));
+    EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Move to Palette");
+    for (std::uint64_t k = 0; k < 3; ++k) {
+        const Bytes p = window.Grid()->CellAt(k).pixels;
+        EXPECT_EQ(p[0], 0);
+        EXPECT_EQ(p[3], 0);
+        EXPECT_GE(p[1], 1);
+        EXPECT_LE(p[1], 3);
+    }
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(window.Grid()->CellAt(2).pixels, Images({3})[0]);
+    EXPECT_EQ(window.CurrentPalette(), before);
 }
 
 // The offer to remap has its choices: a flat colour between two grays comes in as one index

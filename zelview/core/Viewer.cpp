@@ -192,8 +192,22 @@ bool CViewer::MoveToPalette(const std::array<std::uint8_t, 256>& map, const pict
     CEditDocument* doc = EditDoc();
     if (!doc || doc->Count() == 0) return false;
     const auto before = m_selection.Save();
+    return MovedToPalette(doc->Model().MapIndices(map, "Move to Palette"), before, palette, source, entries);
+}
+
+bool CViewer::MoveToPalette(std::vector<bank::Pixels> images, const picture::Palette& palette, const std::string& source,
+                            std::size_t entries) {
+    if (Busy()) return false;
+    CEditDocument* doc = EditDoc();
+    if (!doc || doc->Count() == 0) return false;
+    const auto before = m_selection.Save();
+    return MovedToPalette(doc->Model().ReplaceAll(std::move(images), "Move to Palette"), before, palette, source, entries);
+}
+
+bool CViewer::MovedToPalette(bool made, const CSelection::State& before, const picture::Palette& palette,
+                             const std::string& source, std::size_t entries) {
     PaletteState old{m_palette, m_paletteSource, m_paletteEntries};
-    if (!Stepped(doc->Model().MapIndices(map, "Move to Palette"), before, 0, doc->Count() - 1)) return false;
+    if (!Stepped(made, before, 0, m_doc->Count() - 1)) return false;
     m_steps.back().paletteBefore = std::move(old);
     m_steps.back().paletteAfter = PaletteState{palette, source, entries};
     return SetPalette(palette, source, entries);

@@ -102,6 +102,9 @@ public:
     // step, then `palette` shown.
     bool MoveToPalette(const std::array<std::uint8_t, 256>& map, const picture::Palette& palette, const std::string& source,
                        std::size_t entries);
+    // The same with every image's new pixels (dithered), as one step.
+    bool MoveToPalette(std::vector<bank::Pixels> images, const picture::Palette& palette, const std::string& source,
+                       std::size_t entries);
     // The selected images dragged onto image `target`: before it when it stands earlier,
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
@@ -114,6 +117,9 @@ private:
     // A step of the model was made: the document follows it, first ... last are selected,
     // and the step keeps the selection before and after it.
     bool Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last);
+    // A step that moved the bank to `palette` was made: it keeps both palettes, and shows the new.
+    bool MovedToPalette(bool made, const CSelection::State& before, const picture::Palette& palette, const std::string& source,
+                        std::size_t entries);
     bool Undo();
     bool Redo();
     bool MoveSelected(bool later);
