@@ -6,6 +6,7 @@
 
 #include "bank/BankImages.h"
 #include "bank/BankWriter.h"
+#include "io/Worker.h"
 #include "picture/Png.h"
 #include "tool/Series.h"
 #include "zel/RecordMap.h"
@@ -31,6 +32,54 @@ picture::ColourOptions WithRemap(picture::ColourOptions options) {
     options.remap = true;
     return options;
 }
+
+// The mapped records go to the bank writer in batches, on a second thread, while this one
+// maps the next batch: the writing and the mapping take about as long.
+class CBatchedRecords {
+public:
+    explicit CBatchedRecords(bank::CBankWriter& writer) : m_writer(writer) {}
+    // False once a write failed (the bank would grow past 4 GiB).
+    bool Add(std::span<const std::uint8_t> records) {
+        Batch& b = m_batches[m_filling];
+        b.bytes.insert(b.bytes.end(), records.begin(), records.end());
+        b.ends.push_back(b.bytes.size());
+        return b.bytes.size() < kBatchBytes || Hand();
+    }
+    bool Finish() {
+        const bool handed = Hand();
+        m_worker.Wait();
+        return handed && m_ok;
+    }
+
+private:
+    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+    struct Batch {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::size_t> ends;
+    };
+    bool Hand() {
+        m_worker.Wait();
+        if (!m_ok) return false;
+        Batch& full = m_batches[m_filling];
+        m_worker.Start([this, &full] {
+            std::size_t from = 0;
+            for (const std::size_t end : full.ends) {
+                m_ok = m_ok && m_writer.AddRecords(std::span(full.bytes).subspan(from, end - from));
+                from = end;
+            }
+        });
+        m_filling ^= 1;
+        m_batches[m_filling].bytes.clear();
+        m_batches[m_filling].ends.clear();
+        return true;
+    }
+
+    bank::CBankWriter& m_writer;
+    Batch m_batches[2];
+    int m_filling = 0;
+    bool m_ok = true;  // written by the job, read after Wait
+    tool::CWorker m_worker;
+};
 
 std::string Colours(std::size_t n, const std::string& of) { return tool::Num(n) + (n == 1 ? " colour of " : " colours of ") + of; }
 
@@ -128,6 +177,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     std::array<bool, 256> seen{};
     zel::CRecordMapper mapper(full.map);
     std::vector<std::uint8_t> mapped;
+    CBatchedRecords batched(writer);
     std::uint32_t index = 0;
     std::span<const std::uint8_t> records;
     while (images->Next(index, records)) {
@@ -142,7 +192,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }
-            added = writer.AddRecords(mapped);
+            added = batched.Add(mapped);
         } else {
             if (!zel::DecodeRecords(records, header->width, header->height, decoded)) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
@@ -162,6 +212,10 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         }
         ++out.images;
         control.Progress(out.images, header->imageCount);
+    }
+    if (!dither && !batched.Finish()) {
+        out.error = target + ": the bank would grow past 4 GiB";
+        return out;
     }
     std::bitset<256> used;
     const std::array<bool, 256> mappedUsed = mapper.Used();
