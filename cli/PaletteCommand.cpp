@@ -5,18 +5,12 @@
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
 #include "io/FileIo.h"
+#include "picture/ColourRules.h"
 
 namespace zeltool {
 
 namespace {
 
-// "3", "3 and 7", "3, 5 and 7".
-std::string List(const std::vector<std::size_t>& numbers) {
-    std::string list;
-    for (std::size_t k = 0; k < numbers.size(); ++k)
-        list += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
-    return list;
-}
 
 std::string HexColour(const picture::PaletteColours& p, std::size_t i) {
     char text[8];
@@ -107,7 +101,7 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
                     at.push_back(j);
                 }
             }
-            if (first && at.size() > 1) PutLine(out, HexColour(*palette, i) + " stands at indices " + List(at));
+            if (first && at.size() > 1) PutLine(out, HexColour(*palette, i) + " stands at indices " + picture::NumberList(at));
         }
         std::size_t clear = 0;
         for (std::size_t i = 0; i < palette->count; ++i)
@@ -130,7 +124,7 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
     if (!lost.empty())
         PutLine(err, "zeltool: " + *outName + ": " + picture::PaletteFormatName(*target) +
                          (*target == picture::PaletteFormat::kAct ? " holds one transparent index" : " holds no alpha") +
-                         ": the alpha of " + (lost.size() == 1 ? "entry " : "entries ") + List(lost) + " is left out");
+                         ": the alpha of " + (lost.size() == 1 ? "entry " : "entries ") + picture::NumberList(lost) + " is left out");
     PutLine(out, *outName + ": " + picture::PaletteFormatName(*target) + " of " + Colours(palette->count) + " written");
     return kExitOk;
 }

@@ -4,19 +4,9 @@
 #include <cstdlib>
 #include <numeric>
 
-namespace picture {
+#include "picture/Decimal.h"
 
-namespace {
-std::optional<unsigned> Decimal(const std::string& text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    unsigned v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    return v;
-}
-}  // namespace
+namespace picture {
 
 std::optional<std::vector<CycleRange>> ParseCycleRanges(const std::string& text, std::string& why) {
     std::vector<CycleRange> ranges;
@@ -28,11 +18,11 @@ std::optional<std::vector<CycleRange>> ParseCycleRanges(const std::string& text,
         std::optional<unsigned> lo, hi, rate;
         bool back = false;
         if (dash != std::string::npos && colon != std::string::npos && dash < colon) {
-            lo = Decimal(part.substr(0, dash));
-            hi = Decimal(part.substr(dash + 1, colon - dash - 1));
-            const std::string r = part.substr(colon + 1);
+            lo = ParseDecimal(std::string_view(part).substr(0, dash), 3);
+            hi = ParseDecimal(std::string_view(part).substr(dash + 1, colon - dash - 1), 3);
+            const std::string_view r = std::string_view(part).substr(colon + 1);
             back = !r.empty() && r[0] == '-';
-            rate = Decimal(back ? r.substr(1) : r);
+            rate = ParseDecimal(back ? r.substr(1) : r, 4);
         }
         if (!lo || !hi || !rate || *lo > 255 || *hi > 255) {
             why = "\"" + part + "\" is not a range of entries with its rate (16-31:8, or 16-31:-8 the other way)";

@@ -1,8 +1,9 @@
 #include "picture/ColourRules.h"
 
+#include "picture/Decimal.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -22,30 +23,10 @@ std::string Hex(std::uint32_t value, int digits) {
     return text;
 }
 
-// The 256 values of sRGB's transfer function, once.
-const std::array<float, 256>& LinearTable() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const double c = static_cast<double>(i) / 255.0;
-            t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-        }
-        return t;
-    }();
-    return table;
-}
-
-std::uint8_t SrgbFromLinear(float linear) {
-    const double c = std::clamp(static_cast<double>(linear), 0.0, 1.0);
-    const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    return static_cast<std::uint8_t>(std::lround(s * 255.0));
-}
-
 void LinearOf(std::uint32_t rgb, float out[3]) {
-    const auto& t = LinearTable();
-    out[0] = t[(rgb >> 16) & 0xFF];
-    out[1] = t[(rgb >> 8) & 0xFF];
-    out[2] = t[rgb & 0xFF];
+    out[0] = LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 16));
+    out[1] = LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 8));
+    out[2] = LinearFromSrgb(static_cast<std::uint8_t>(rgb));
 }
 
 void OklabOf(std::uint32_t rgb, float lab[3]) {
@@ -65,13 +46,6 @@ std::string Decimals(double value) {
     return text;
 }
 
-// "3", "3 and 7", "3, 5 and 7".
-std::string List(const std::vector<std::size_t>& numbers) {
-    std::string list;
-    for (std::size_t k = 0; k < numbers.size(); ++k)
-        list += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
-    return list;
-}
 
 // The note of a remapped file: how many pixels moved, and how far the farthest went.
 void NoteMoves(ColourReport& report) {
@@ -84,20 +58,6 @@ void NoteMoves(ColourReport& report) {
 
 }  // namespace
 
-float LinearFromSrgb(std::uint8_t value) { return LinearTable()[value]; }
-
-namespace {
-// A decimal of at most three digits.
-std::optional<unsigned> SmallNumber(const std::string& text) {
-    if (text.empty() || text.size() > 3) return std::nullopt;
-    unsigned v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    return v;
-}
-}  // namespace
 
 std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why) {
     std::bitset<kPaletteEntries> indices;
@@ -106,8 +66,8 @@ std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& te
         const std::size_t end = std::min(text.find(',', start), text.size());
         const std::string part = text.substr(start, end - start);
         const std::size_t dash = part.find('-');
-        const auto lo = SmallNumber(part.substr(0, dash));
-        const auto hi = dash == std::string::npos ? lo : SmallNumber(part.substr(dash + 1));
+        const auto lo = ParseDecimal(std::string_view(part).substr(0, dash), 3);
+        const auto hi = dash == std::string::npos ? lo : ParseDecimal(std::string_view(part).substr(dash + 1), 3);
         if (!lo || !hi || *hi < *lo || *hi >= kPaletteEntries) {
             why = "\"" + part + "\" is not an index from 0 to 255 or a range of them (240-255)";
             return std::nullopt;
@@ -130,33 +90,12 @@ std::string IndexListText(const std::bitset<kPaletteEntries>& indices) {
     return text;
 }
 
-// The cube root of a cone response (0 ... about 1): x is m 2^(3q + r) with m in [1, 2), so its
-// root is cbrt(m) cbrt(2^r) 2^q; a quadratic through three points gives cbrt(m) to 9e-4, and
-// one of Halley's steps, which triples the digits, the rest (the library's cbrtf takes several
-// times as long, and the nearest search asks for three a colour).
-float CubeRoot(float x) {
-    if (!(x >= 1e-30f)) return 0.0f;
-    const auto bits = std::bit_cast<std::uint32_t>(x);
-    const int e = static_cast<int>(bits >> 23) - 127;
-    const int q = (e + 300) / 3 - 100;  // floor(e / 3)
-    const int r = e - 3 * q;
-    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
-    static constexpr float kRootOfTwoTo[3] = {1.0f, 1.25992105f, 1.58740105f};
-    const float scale = std::bit_cast<float>(static_cast<std::uint32_t>(q + 127) << 23);
-    const float y = (0.625687227f + (0.433560592f - 0.0583617208f * m) * m) * kRootOfTwoTo[r] * scale;
-    const float y3 = y * y * y;
-    return y * (y3 + 2 * x) / (2 * y3 + x);
-}
-
-// Björn Ottosson's OKLab: linear sRGB to a cone response, its cube root, then L, a, b.
-void OklabFromLinear(const float linear[3], float lab[3]) {
-    const float r = linear[0], g = linear[1], b = linear[2];
-    const float l = CubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = CubeRoot(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = CubeRoot(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
-    lab[0] = 0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s;
-    lab[1] = 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s;
-    lab[2] = 0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s;
+// "3", "3 and 7", "3, 5 and 7".
+std::string NumberList(const std::vector<std::size_t>& numbers) {
+    std::string list;
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+    return list;
 }
 
 CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::string name, bool own,
@@ -218,7 +157,7 @@ std::string CColourRules::DuplicateNote(std::uint32_t rgb, std::uint8_t taken) c
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < m_entries; ++i)
         if (Rgb(&m_colours[3 * i]) == rgb) at.push_back(i);
-    return Hex(rgb, 6) + " is at indices " + List(at) + "; its pixels take " + std::to_string(taken);
+    return Hex(rgb, 6) + " is at indices " + NumberList(at) + "; its pixels take " + std::to_string(taken);
 }
 
 CColourRules::Nearest CColourRules::NearestOf(std::uint32_t rgb) { return m_search->Of(rgb); }
@@ -453,7 +392,7 @@ void CColourRules::End(ColourReport& report) {
     RowState& r = m_rows;
     if (r.mode == RowMode::kStored) return;
     if (!r.clear.empty())
-        report.notes.insert(report.notes.begin(), (r.clear.size() == 1 ? "its entry " : "its entries ") + List(r.clear) +
+        report.notes.insert(report.notes.begin(), (r.clear.size() == 1 ? "its entry " : "its entries ") + NumberList(r.clear) +
                                                       (r.clear.size() == 1 ? " is see-through: its" : " are see-through: their") +
                                                       " pixels take index 0, the background");
     if (r.renumbered && r.matched > 0)

@@ -35,6 +35,7 @@
 
 #include "picture/IndexedImage.h"
 #include "picture/NearestColour.h"
+#include "picture/Oklab.h"
 #include "picture/Palette.h"
 #include "picture/Png.h"
 
@@ -52,7 +53,9 @@ struct ColourOptions {
 // A list of indices and ranges of them as a user types it, "240-255,7"; nothing, with `why`,
 // for any other text.
 std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why);
-// The same list written back, in ranges ("7,240-255").
+// Numbers as the notes list them: "3", "3 and 7", "3, 5 and 7".
+std::string NumberList(const std::vector<std::size_t>& numbers);
+// A list of indices written back, in ranges ("7,240-255").
 std::string IndexListText(const std::bitset<kPaletteEntries>& indices);
 
 // Remap, with `dither`.
@@ -224,11 +227,5 @@ bool ReadWithRules(std::span<const std::uint8_t> file, const PngLimits& limits, 
 // there is none (notes dropped): what a single-file import gives.
 bool ReadIndexedPng(std::span<const std::uint8_t> file, const Palette* target, const PngLimits& limits,
                     IndexedImage& image, std::string& error, ColourOptions options = {});
-
-// The colour science the rules use: sRGB to linear light, and linear light to OKLab (with
-// CubeRoot, a cube root to within a unit or two of the last place).
-float LinearFromSrgb(std::uint8_t value);
-float CubeRoot(float x);
-void OklabFromLinear(const float linear[3], float lab[3]);
 
 }  // namespace picture

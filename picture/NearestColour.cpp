@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "picture/ColourRules.h"
+#include "picture/Oklab.h"
 
 namespace picture {
 
@@ -14,14 +14,6 @@ float Squared(const float* a, const float* b) {
     return d0 * d0 + d1 * d1 + d2 * d2;
 }
 
-// OKLab's two matrices (ColourRules.cpp's OklabFromLinear): linear light to cone response,
-// whose coefficients are all positive, and cube-rooted response to L, a, b.
-constexpr float kToCone[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
-                                 {0.2119034982f, 0.6806995451f, 0.1073969566f},
-                                 {0.0883024619f, 0.2817188376f, 0.6299787005f}};
-constexpr float kToLab[3][3] = {{0.2104542553f, 0.7936177850f, -0.0040720468f},
-                                {1.9779984951f, -2.4285922050f, 0.4505937099f},
-                                {0.0259040371f, 0.7827717662f, -0.8086757660f}};
 // What a box is widened by, for the rounding of the single-precision steps (far above it).
 constexpr float kMargin = 1e-4f;
 

@@ -1,7 +1,7 @@
 // Photoshop's colour table (.act), and the same 768 bytes of a raw palette in 6-bit VGA values.
 #include <algorithm>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 

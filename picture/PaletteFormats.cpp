@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 
@@ -24,16 +24,6 @@ const PaletteCodec& CodecOf(PaletteFormat format) {
 }
 
 }  // namespace
-
-bool PaletteColours::HasAlpha() const {
-    return std::any_of(alpha.begin(), alpha.begin() + static_cast<std::ptrdiff_t>(count), [](std::uint8_t a) { return a != 0xFF; });
-}
-
-bool PaletteColours::SameAs(const PaletteColours& other) const {
-    const auto n = static_cast<std::ptrdiff_t>(count);
-    return count == other.count && std::equal(colours.begin(), colours.begin() + 3 * n, other.colours.begin()) &&
-           std::equal(alpha.begin(), alpha.begin() + n, other.alpha.begin());
-}
 
 PaletteRead ReadPaletteFile(std::span<const std::uint8_t> file) {
     if (file.empty()) return {std::nullopt, "an empty file: no palette"};

@@ -1,8 +1,7 @@
 #pragma once
 // Palette files in the formats artists keep them in, each told by its content, never by the
-// file's name. PaletteFormat.h lists each format's layout and its reader and writer; this is
+// file's name. PaletteCodec.h lists each format's layout and its reader and writer; this is
 // the registry that the tools, zeltool and zelview share.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,32 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/Palette.h"
+#include "picture/PaletteColours.h"
 
 namespace picture {
-
-enum class PaletteFormat { kRiff, kPcx, kJasc, kGimp, kAct, kPaintNet, kHex, kPng, kRaw };
-
-inline constexpr std::array<std::uint8_t, kPaletteEntries> OpaqueAlpha() {
-    std::array<std::uint8_t, kPaletteEntries> alpha{};
-    for (auto& a : alpha) a = 0xFF;
-    return alpha;
-}
-
-// A palette as a file gives it: from 1 to 256 colours (the indices past them black), each
-// with an alpha (a transparent index is an entry of alpha 0).
-struct PaletteColours {
-    Palette colours{};
-    std::size_t count = 0;
-    std::array<std::uint8_t, kPaletteEntries> alpha = OpaqueAlpha();
-    PaletteFormat format = PaletteFormat::kRiff;  // the format it was read from
-    std::string name;                             // its own name, where the format has one
-    std::string note;                             // what the reader made of it, for the user
-
-    bool HasAlpha() const;
-    // The same colours, count and alpha.
-    bool SameAs(const PaletteColours& other) const;
-};
 
 // The palette in a file, told by content; nothing, with `error` saying what the file is not
 // or what is wrong with it and where (without the file's name).

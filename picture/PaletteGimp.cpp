@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 

@@ -2,7 +2,7 @@
 // and the plain RRGGBB list (with or without "#") that palette sites hand out.
 #include <cstdio>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 

@@ -1,7 +1,8 @@
 // JASC-PAL, Paint Shop Pro's text palette.
 #include <cstring>
 
-#include "picture/PaletteFormat.h"
+#include "picture/Decimal.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 
@@ -35,13 +36,9 @@ bool ReadJasc(std::span<const std::uint8_t> file, PaletteColours& out, std::stri
         return false;
     }
     const auto words = Words(l[2].text);
-    unsigned count = 0;
-    bool number = words.size() == 1 && !words[0].empty() && words[0].size() <= 3;
-    for (const char c : number ? words[0] : std::string_view{}) {
-        number = number && c >= '0' && c <= '9';
-        count = count * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (!number || count < 1 || count > kPaletteEntries) {
+    const auto number = words.size() == 1 ? ParseDecimal(words[0], 3) : std::nullopt;
+    const unsigned count = number.value_or(0);
+    if (count < 1 || count > kPaletteEntries) {
         error = "line 3 is " + Quoted(l[2].text) + ", not a count of 1 to 256 colours";
         return false;
     }

@@ -1,5 +1,5 @@
 // An 8-bit PCX file's 256 colours (read only: a palette is not written as a picture).
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 #include "picture/Pcx.h"
 
 namespace picture {

@@ -1,7 +1,7 @@
 // A PNG file as a palette: an indexed file's own colours, or the few colours of any other.
 #include <unordered_map>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 #include "picture/Png.h"
 
 namespace picture {

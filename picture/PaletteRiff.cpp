@@ -2,7 +2,7 @@
 // RiffPalette.h, takes 256 alone).
 #include <cstring>
 
-#include "picture/PaletteFormat.h"
+#include "picture/PaletteCodec.h"
 #include "picture/RiffPalette.h"
 #include "zel/ByteReader.h"
 

@@ -1,7 +1,8 @@
 // What the text palette formats share: lines, words and numbers, each read within its line.
 #include <algorithm>
 
-#include "picture/PaletteFormat.h"
+#include "picture/Decimal.h"
+#include "picture/PaletteCodec.h"
 
 namespace picture {
 
@@ -60,14 +61,9 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 std::optional<std::uint8_t> Channel(std::string_view word) {
-    if (word.empty() || word.size() > 3) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : word) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 255) return std::nullopt;
-    return static_cast<std::uint8_t>(value);
+    const auto value = ParseDecimal(word, 3);
+    if (!value || *value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(*value);
 }
 
 std::optional<std::uint32_t> HexNumber(std::string_view text, std::size_t digits) {

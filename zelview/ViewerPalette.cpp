@@ -36,6 +36,12 @@ namespace {
 // The ranges remembered for each palette file, by its path.
 constexpr const char* kCyclingKey = "cycling";
 
+// The palette file at `path`, of any format.
+picture::PaletteRead ReadPalettePath(const QString& path) {
+    const auto file = tool::ReadWholeFile(path.toStdString());
+    return file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+}
+
 QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, const picture::Palette& palette) {
     QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w), QImage::Format_Indexed8);
     QList<QRgb> colours;
@@ -97,8 +103,7 @@ void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QSt
 
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
     if (m_viewer.Busy()) return false;
-    const auto file = tool::ReadWholeFile(path.toStdString());
-    auto read = file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    auto read = ReadPalettePath(path);
     if (!read.palette) {
         if (!quiet) Refuse(path, QString::fromStdString(read.error));
         return false;
@@ -145,8 +150,7 @@ void CViewerWindow::ExportPaletteDialog() {
 bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask) {
     auto* doc = EditDoc();
     if (!doc || m_viewer.Busy() || doc->Count() == 0) return false;
-    const auto file = tool::ReadWholeFile(path.toStdString());
-    auto read = file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    auto read = ReadPalettePath(path);
     if (!read.palette) {
         Refuse(path, QString::fromStdString(read.error));
         return false;

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/PaletteFormats.h"
+#include "picture/PaletteColours.h"
 
 namespace picture {
 
