@@ -62,6 +62,8 @@ struct TextLine {
     std::size_t number;
     std::string_view text;
 };
+// Whether a text file opens with `first` (after a UTF-8 byte order mark, if any).
+bool TextOpensWith(std::span<const std::uint8_t> file, std::string_view first);
 // The lines of a file that is text (no control bytes but tab and line ends; a UTF-8 byte
 // order mark is skipped); nothing for any other file.
 std::optional<std::vector<TextLine>> TextLines(std::span<const std::uint8_t> file);

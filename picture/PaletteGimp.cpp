@@ -1,6 +1,5 @@
 // GIMP's .gpl palette (also Inkscape's, Krita's and Aseprite's).
 #include <cstdio>
-#include <cstring>
 
 #include "picture/PaletteCodec.h"
 
@@ -14,8 +13,7 @@ constexpr std::string_view kColumnsField = "Columns:";
 constexpr std::size_t kWrittenColumns = 16;
 
 bool IsGimp(std::span<const std::uint8_t> file) {
-    const std::size_t bom = file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF ? 3 : 0;
-    return file.size() >= bom + kGimpMagic.size() && std::memcmp(file.data() + bom, kGimpMagic.data(), kGimpMagic.size()) == 0;
+    return TextOpensWith(file, kGimpMagic);
 }
 
 bool Field(std::string_view text, std::string_view field) { return text.substr(0, field.size()) == field; }

@@ -1,6 +1,4 @@
 // JASC-PAL, Paint Shop Pro's text palette.
-#include <cstring>
-
 #include "picture/Decimal.h"
 #include "picture/PaletteCodec.h"
 
@@ -12,8 +10,7 @@ constexpr std::string_view kJascMagic = "JASC-PAL";
 constexpr std::string_view kJascVersion = "0100";
 
 bool IsJasc(std::span<const std::uint8_t> file) {
-    const std::size_t bom = file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF ? 3 : 0;
-    return file.size() >= bom + kJascMagic.size() && std::memcmp(file.data() + bom, kJascMagic.data(), kJascMagic.size()) == 0;
+    return TextOpensWith(file, kJascMagic);
 }
 
 bool ReadJasc(std::span<const std::uint8_t> file, PaletteColours& out, std::string& error) {

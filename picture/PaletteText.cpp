@@ -23,9 +23,20 @@ int HexDigit(char c) {
 }
 }  // namespace
 
+namespace {
+// Where the text begins: after a UTF-8 byte order mark.
+std::size_t TextStart(std::span<const std::uint8_t> file) {
+    return file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF ? 3 : 0;
+}
+}  // namespace
+
+bool TextOpensWith(std::span<const std::uint8_t> file, std::string_view first) {
+    const std::size_t at = TextStart(file);
+    return file.size() - at >= first.size() && std::equal(first.begin(), first.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 std::optional<std::vector<TextLine>> TextLines(std::span<const std::uint8_t> file) {
-    std::size_t at = 0;
-    if (file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF) at = 3;
+    const std::size_t at = TextStart(file);
     for (std::size_t i = at; i < file.size(); ++i) {
         const std::uint8_t c = file[i];
         if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return std::nullopt;
