@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace picture {
 namespace {
@@ -266,6 +267,42 @@ TEST(ColourRules, CellSearchAgreesWithThePlainSearch) {
             const auto fast = search.Of(rgb);
             ASSERT_EQ(fast.index, plain.index) << c.what << ": colour " << std::hex << rgb;
             ASSERT_EQ(fast.distance, plain.distance) << c.what;
+        }
+    }
+}
+
+// Copies of a search share their cells' lists: two threads, each with its copy, making lists
+// for the same cells at once, both give the plain search's entries.
+TEST(ColourRules, CopiesOfASearchAgreeAcrossThreads) {
+    const Palette colours = RandomPalette(21);
+    std::vector<float> lab(3 * kPaletteEntries);
+    std::vector<std::uint8_t> allowed;
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        const float linear[3] = {LinearFromSrgb(colours[3 * i]), LinearFromSrgb(colours[3 * i + 1]), LinearFromSrgb(colours[3 * i + 2])};
+        OklabFromLinear(linear, &lab[3 * i]);
+        if (i > 0) allowed.push_back(static_cast<std::uint8_t>(i));
+    }
+    CNearestColour first(lab, allowed);
+    CNearestColour second = first;
+    std::vector<std::uint32_t> asked;
+    for (std::uint32_t k = 0; k < 30000; ++k) asked.push_back((k * 2654435761u) & 0xFFFFFF);
+    std::vector<CNearestColour::Found> found[2] = {std::vector<CNearestColour::Found>(asked.size()),
+                                                   std::vector<CNearestColour::Found>(asked.size())};
+    std::thread other([&] {
+        for (std::size_t k = 0; k < asked.size(); ++k) found[1][k] = second.Of(asked[k]);
+    });
+    for (std::size_t k = 0; k < asked.size(); ++k) found[0][k] = first.Of(asked[k]);
+    other.join();
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        const std::uint32_t rgb = asked[k];
+        const float linear[3] = {LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 16)), LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 8)),
+                                 LinearFromSrgb(static_cast<std::uint8_t>(rgb))};
+        float at[3];
+        OklabFromLinear(linear, at);
+        const auto plain = first.Plain(at);
+        for (const auto& f : found) {
+            ASSERT_EQ(f[k].index, plain.index) << std::hex << rgb;
+            ASSERT_EQ(f[k].distance, plain.distance) << std::hex << rgb;
         }
     }
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "picture/Oklab.h"
 
@@ -78,9 +82,81 @@ const Slabs& LabSlabs() {
     return slabs;
 }
 
+// Each channel's part of the three cone responses, for its 256 values: a colour's response is
+// the sum of its channels' parts, the same products added in the same order as
+// OklabFromLinear's, and so the same value.
+struct ConeParts {
+    alignas(16) float part[3][256][4];  // [channel][value][response], the fourth 0
+};
+const ConeParts& ConeTable() {
+    static const ConeParts table = [] {
+        ConeParts t{};
+        for (int channel = 0; channel < 3; ++channel)
+            for (int v = 0; v < 256; ++v)
+                for (int row = 0; row < 3; ++row)
+                    t.part[channel][v][row] = kToCone[row][channel] * LinearFromSrgb(static_cast<std::uint8_t>(v));
+        return t;
+    }();
+    return table;
+}
+
+#if defined(__SSE2__)
+// CubeRoot in each lane: the same steps in the same order, and so the same values.
+__m128 CubeRoots(__m128 given) {
+    // The lanes to be 0 (not at least 1e-30, a NaN among them) work on 1, not on a number
+    // whose steps would pass through subnormal numbers, which the processor takes slowly.
+    const __m128 kept = _mm_cmpge_ps(given, _mm_set1_ps(1e-30f));
+    const __m128 x = _mm_or_ps(_mm_and_ps(kept, given), _mm_andnot_ps(kept, _mm_set1_ps(1.0f)));
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128i e = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
+    // floor(e / 3) as (e + 300) / 3 - 100, the division of a number below 2^16 by 3 as
+    // (v 43691) >> 17 in 16-bit lanes.
+    const __m128i v = _mm_add_epi32(e, _mm_set1_epi32(300));
+    const __m128i third = _mm_srli_epi32(_mm_mulhi_epu16(v, _mm_set1_epi32(43691)), 1);
+    const __m128i q = _mm_sub_epi32(third, _mm_set1_epi32(100));
+    const __m128i r = _mm_sub_epi32(e, _mm_add_epi32(q, _mm_add_epi32(q, q)));
+    const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000)));
+    const __m128 one = _mm_castsi128_ps(_mm_cmpeq_epi32(r, _mm_set1_epi32(1)));
+    const __m128 two = _mm_castsi128_ps(_mm_cmpeq_epi32(r, _mm_set1_epi32(2)));
+    const __m128 rootOfTwo = _mm_or_ps(_mm_andnot_ps(_mm_or_ps(one, two), _mm_set1_ps(1.0f)),
+                                       _mm_or_ps(_mm_and_ps(one, _mm_set1_ps(1.25992105f)), _mm_and_ps(two, _mm_set1_ps(1.58740105f))));
+    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(q, _mm_set1_epi32(127)), 23));
+    const __m128 guess = _mm_add_ps(_mm_set1_ps(0.625687227f),
+                                    _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(0.433560592f), _mm_mul_ps(_mm_set1_ps(0.0583617208f), m)), m));
+    const __m128 y = _mm_mul_ps(_mm_mul_ps(guess, rootOfTwo), scale);
+    const __m128 y3 = _mm_mul_ps(_mm_mul_ps(y, y), y);
+    const __m128 twice = _mm_set1_ps(2.0f);
+    const __m128 root = _mm_div_ps(_mm_mul_ps(y, _mm_add_ps(y3, _mm_mul_ps(twice, x))), _mm_add_ps(_mm_mul_ps(twice, y3), x));
+    return _mm_and_ps(root, kept);
+}
+#endif
+
+// OKLab of an sRGB colour 0xRRGGBB, as OklabFromLinear gives it.
+void LabOf(const ConeParts& cone, std::uint32_t rgb, float lab[3]) {
+    const float* r = cone.part[0][rgb >> 16 & 0xFF];
+    const float* g = cone.part[1][rgb >> 8 & 0xFF];
+    const float* b = cone.part[2][rgb & 0xFF];
+#if defined(__SSE2__)
+    alignas(16) float root[4];
+    _mm_store_ps(root, CubeRoots(_mm_add_ps(_mm_add_ps(_mm_load_ps(r), _mm_load_ps(g)), _mm_load_ps(b))));
+#else
+    float root[3];
+    for (int row = 0; row < 3; ++row) root[row] = CubeRoot(r[row] + g[row] + b[row]);
+#endif
+    for (int row = 0; row < 3; ++row) lab[row] = kToLab[row][0] * root[0] + kToLab[row][1] * root[1] + kToLab[row][2] * root[2];
+}
+
 }  // namespace
 
-CNearestColour::CNearestColour(std::span<const float> lab, std::vector<std::uint8_t> allowed) : m_lab(lab) {
+CNearestColour::CNearestColour(std::span<const float> lab, std::vector<std::uint8_t> allowed)
+    : m_lab(lab.begin(), lab.end()), m_points(lab.size() / 3), m_along(lab.size() / 3), m_store(std::make_shared<Store>()) {
+    // Each entry's place along the slabs' normals, the same for every cell.
+    const Slabs& slabs = LabSlabs();
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const float* p = &m_lab[3 * i];
+        std::copy_n(p, 3, m_points[i].v);
+        for (int j = 0; j < 3; ++j) m_along[i].v[j] = slabs.normal[j][0] * p[0] + slabs.normal[j][1] * p[1] + slabs.normal[j][2] * p[2];
+    }
     // Of entries of one colour only the first can be nearest (the first of the least distance
     // wins): the others are never candidates.
     for (const std::uint8_t i : allowed) {
@@ -94,8 +170,49 @@ CNearestColour::CNearestColour(std::span<const float> lab, std::vector<std::uint
 }
 
 CNearestColour::Found CNearestColour::Among(std::span<const std::uint8_t> list, const float lab[3]) const {
-    Found best{list.empty() ? std::uint8_t{0} : list[0], INFINITY};
-    for (const std::uint8_t i : list) {
+    std::size_t k = 0;
+    float least = INFINITY;
+    std::size_t at = 0;  // the place in the list of the first of the least distance
+#if defined(__SSE2__)
+    // Four entries at a time, each lane the same operations in the same order as Squared, so
+    // the same distances: each lane keeps its first least, and the lanes' least (the earliest
+    // of equals) is the list's first least.
+    const __m128 q0 = _mm_set1_ps(lab[0]), q1 = _mm_set1_ps(lab[1]), q2 = _mm_set1_ps(lab[2]);
+    __m128 best = _mm_set1_ps(INFINITY);
+    __m128i bestAt = _mm_setzero_si128();
+    __m128i place = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i four = _mm_set1_epi32(4);
+    for (; k + 4 <= list.size(); k += 4) {
+        __m128 l = _mm_load_ps(m_points[list[k]].v), a = _mm_load_ps(m_points[list[k + 1]].v),
+               b = _mm_load_ps(m_points[list[k + 2]].v), pad = _mm_load_ps(m_points[list[k + 3]].v);
+        _MM_TRANSPOSE4_PS(l, a, b, pad);
+        const __m128 d0 = _mm_sub_ps(q0, l), d1 = _mm_sub_ps(q1, a), d2 = _mm_sub_ps(q2, b);
+        const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(d0, d0), _mm_mul_ps(d1, d1)), _mm_mul_ps(d2, d2));
+        const __m128i nearer = _mm_castps_si128(_mm_cmplt_ps(d, best));
+        best = _mm_min_ps(d, best);
+        bestAt = _mm_or_si128(_mm_and_si128(nearer, place), _mm_andnot_si128(nearer, bestAt));
+        place = _mm_add_epi32(place, four);
+    }
+    alignas(16) float lanes[4];
+    alignas(16) std::int32_t lanesAt[4];
+    _mm_store_ps(lanes, best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanesAt), bestAt);
+    for (int lane = 0; lane < 4; ++lane) {
+        const auto place_ = static_cast<std::size_t>(lanesAt[lane]);
+        if (lanes[lane] < least || (lanes[lane] == least && place_ < at)) least = lanes[lane], at = place_;
+    }
+#endif
+    for (; k < list.size(); ++k) {
+        const float d = Squared(lab, m_points[list[k]].v);
+        if (d < least) least = d, at = k;
+    }
+    return {list.empty() ? std::uint8_t{0} : list[at], std::sqrt(least)};
+}
+
+// The reference: each allowed entry in turn, one at a time.
+CNearestColour::Found CNearestColour::Plain(const float lab[3]) const {
+    Found best{m_allowed.empty() ? std::uint8_t{0} : m_allowed[0], INFINITY};
+    for (const std::uint8_t i : m_allowed) {
         const float d = Squared(lab, &m_lab[3 * std::size_t{i}]);
         if (d < best.distance) best = {i, d};
     }
@@ -103,18 +220,43 @@ CNearestColour::Found CNearestColour::Among(std::span<const std::uint8_t> list, 
     return best;
 }
 
-CNearestColour::Found CNearestColour::Plain(const float lab[3]) const { return Among(m_allowed, lab); }
+namespace {
+// A kept list: its length in two bytes, then its entries.
+std::span<const std::uint8_t> Entries(const std::uint8_t* list) {
+    return {list + 2, static_cast<std::size_t>(list[0] | list[1] << 8)};
+}
+// The size of a block of lists: many lists, the longest among them.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+}  // namespace
 
-std::span<const std::uint8_t> CNearestColour::List(std::uint32_t at) const {
-    return std::span(m_lists).subspan(at + 1, m_lists[at]);
+std::size_t CNearestColour::Cells::CellOf(std::uint32_t rgb) const {
+    const unsigned side = 8 - bits;
+    return (std::size_t{(rgb >> 16 & 0xFF) >> bits} << (2 * side)) | (std::size_t{(rgb >> 8 & 0xFF) >> bits} << side) |
+           ((rgb & 0xFF) >> bits);
 }
 
-std::uint32_t CNearestColour::ListOf(Cells& cells, std::uint32_t rgb, std::span<const std::uint8_t> from) {
-    const unsigned side = 8 - cells.bits;
-    if (cells.at.empty()) cells.at.assign(std::size_t{1} << (3 * side), 0);
+CNearestColour::List CNearestColour::Keep(Cells& cells, std::size_t cell, std::span<const std::uint8_t> list) {
+    std::lock_guard lock(m_store->keeping);
+    // Another thread may have made the same list meanwhile: the first kept stands.
+    if (const List kept = cells.at[cell].load(std::memory_order_relaxed)) return kept;
+    Store& store = *m_store;
+    if (store.blocks.empty() || store.used + list.size() + 2 > kBlock) {
+        store.blocks.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+        store.used = 0;
+    }
+    std::uint8_t* at = store.blocks.back().get() + store.used;
+    at[0] = static_cast<std::uint8_t>(list.size());
+    at[1] = static_cast<std::uint8_t>(list.size() >> 8);
+    std::copy(list.begin(), list.end(), at + 2);
+    store.used += list.size() + 2;
+    cells.at[cell].store(at, std::memory_order_release);
+    return at;
+}
+
+CNearestColour::List CNearestColour::ListOf(Cells& cells, std::uint32_t rgb, std::span<const std::uint8_t> from) {
+    const std::size_t cell = cells.CellOf(rgb);
+    if (const List kept = cells.at[cell].load(std::memory_order_acquire)) return kept;
     const std::uint32_t r = (rgb >> 16 & 0xFF) >> cells.bits, g = (rgb >> 8 & 0xFF) >> cells.bits, b = (rgb & 0xFF) >> cells.bits;
-    const std::size_t cell = (std::size_t{r} << (2 * side)) | (std::size_t{g} << side) | b;
-    if (cells.at[cell] != 0) return cells.at[cell] - 1;
     const std::uint8_t span = static_cast<std::uint8_t>((1u << cells.bits) - 1);
     const std::uint8_t lo[3] = {static_cast<std::uint8_t>(r << cells.bits), static_cast<std::uint8_t>(g << cells.bits),
                                 static_cast<std::uint8_t>(b << cells.bits)};
@@ -122,21 +264,45 @@ std::uint32_t CNearestColour::ListOf(Cells& cells, std::uint32_t rgb, std::span<
                                 static_cast<std::uint8_t>(lo[2] + span)};
     float boxLo[3], boxHi[3], corners[8][3], cone[2][3];
     LabBox(lo, hi, boxLo, boxHi, corners, cone);
-    const Slabs& slabs = LabSlabs();
-    // The least farthest distance of an entry from the box bounds the nearest distance of
-    // every colour in it; an entry nearer the box than that may be nearest.
     // The distance of each entry from the box, squared: a bound from below for every colour of
-    // the cell.
-    float nearest[256];
+    // the cell; and its distance beyond the slabs of the cone responses' box (beyond one, an
+    // entry is as far at least from every colour of the cell), squared.
+    const Slabs& slabs = LabSlabs();
+    float slabLo[3], slabHi[3];
+    for (int j = 0; j < 3; ++j) slabLo[j] = cone[0][j] * slabs.scale[j], slabHi[j] = cone[1][j] * slabs.scale[j];
+    float nearest[256], beyondSq[256];
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), margin = _mm_set1_ps(kMargin);
+    const __m128 boxLo4 = _mm_setr_ps(boxLo[0], boxLo[1], boxLo[2], 0), boxHi4 = _mm_setr_ps(boxHi[0], boxHi[1], boxHi[2], 0);
+    const __m128 slabLo4 = _mm_setr_ps(slabLo[0], slabLo[1], slabLo[2], 0), slabHi4 = _mm_setr_ps(slabHi[0], slabHi[1], slabHi[2], 0);
     for (std::size_t k = 0; k < from.size(); ++k) {
-        const float* p = &m_lab[3 * std::size_t{from[k]}];
-        float nearSq = 0;
+        const __m128 p = _mm_load_ps(m_points[from[k]].v), along = _mm_load_ps(m_along[from[k]].v);
+        const __m128 out = _mm_max_ps(_mm_max_ps(_mm_sub_ps(boxLo4, p), _mm_sub_ps(p, boxHi4)), zero);
+        __m128 sq = _mm_mul_ps(out, out);
+        sq = _mm_add_ps(sq, _mm_movehl_ps(sq, sq));
+        sq = _mm_add_ss(sq, _mm_shuffle_ps(sq, sq, 1));
+        const __m128 beyond = _mm_max_ps(_mm_sub_ps(_mm_max_ps(_mm_sub_ps(along, slabHi4), _mm_sub_ps(slabLo4, along)), margin), zero);
+        __m128 bsq = _mm_mul_ps(beyond, beyond);
+        bsq = _mm_max_ps(bsq, _mm_movehl_ps(bsq, bsq));
+        bsq = _mm_max_ss(bsq, _mm_shuffle_ps(bsq, bsq, 1));
+        nearest[k] = _mm_cvtss_f32(sq);
+        beyondSq[k] = _mm_cvtss_f32(bsq);
+    }
+#else
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        const float* p = m_points[from[k]].v;
+        const float* along = m_along[from[k]].v;
+        float nearSq = 0, farthest = 0;
         for (int c = 0; c < 3; ++c) {
-            const float out = std::max({boxLo[c] - p[c], p[c] - boxHi[c], 0.0f});
+            const float out = std::max(std::max(boxLo[c] - p[c], p[c] - boxHi[c]), 0.0f);
             nearSq += out * out;
+            const float beyond = std::max(std::max(along[c] - slabHi[c], slabLo[c] - along[c]) - kMargin, 0.0f);
+            farthest = std::max(farthest, beyond * beyond);
         }
         nearest[k] = nearSq;
+        beyondSq[k] = farthest;
     }
+#endif
     // The farthest a colour of the cell lies from an entry bounds its nearest distance from
     // above; any entry's bound will do, and the nearest few to the box give the least.
     constexpr std::size_t kBounders = 4;
@@ -152,54 +318,49 @@ std::uint32_t CNearestColour::ListOf(Cells& cells, std::uint32_t rgb, std::span<
         count = std::min(count + 1, kBounders);
     }
     float bound = INFINITY;
+    float cornerSq[kBounders][8];  // each bounder's distance from each corner, squared
     for (std::size_t i = 0; i < count; ++i) {
         const float* p = &m_lab[3 * std::size_t{from[picked[i]]}];
         float farSq = 0;
-        for (const auto& corner : corners) farSq = std::max(farSq, Squared(corner, p));
+        for (int c = 0; c < 8; ++c) farSq = std::max(farSq, cornerSq[i][c] = Squared(corners[c], p));
         bound = std::min(bound, farSq);
     }
     bound = bound * (1 + kMargin) + kMargin * kMargin;
-    // Those the box allows, held against the slabs of the cone responses' box too: beyond one,
-    // an entry is as far at least from every colour of the cell.
-    for (std::size_t k = 0; k < from.size(); ++k) {
-        if (nearest[k] > bound) continue;
-        const float* p = &m_lab[3 * std::size_t{from[k]}];
-        for (int j = 0; j < 3; ++j) {
-            const float along = slabs.normal[j][0] * p[0] + slabs.normal[j][1] * p[1] + slabs.normal[j][2] * p[2];
-            const float beyond = std::max({along - cone[1][j] * slabs.scale[j], cone[0][j] * slabs.scale[j] - along, 0.0f}) - kMargin;
-            if (beyond > 0) nearest[k] = std::max(nearest[k], beyond * beyond);
+    // An entry that a bounder is nearer than, by more than the margin, at every corner is
+    // nearer than at every colour of the cell (the difference of two squared distances is
+    // linear in the colour), and so never the nearest.
+    const auto beaten = [&](const float* p) {
+        float sq[8];
+        for (int c = 0; c < 8; ++c) sq[c] = Squared(corners[c], p);
+        for (std::size_t i = 0; i < count; ++i) {
+            bool all = true;
+            for (int c = 0; c < 8 && all; ++c) all = sq[c] - cornerSq[i][c] > kMargin;
+            if (all) return true;
         }
-    }
-    // The list in the order of `from` (ascending): its length, then its entries.
-    const auto at = static_cast<std::uint32_t>(m_lists.size());
-    m_lists.push_back(0);
+        return false;
+    };
+    // The list in the order of `from` (ascending).
+    std::uint8_t list[256];
+    std::size_t length = 0;
     for (std::size_t k = 0; k < from.size(); ++k)
-        if (nearest[k] <= bound) m_lists.push_back(from[k]);
-    m_lists[at] = static_cast<std::uint8_t>(m_lists.size() - at - 1);
-    cells.at[cell] = at + 1;
-    return at;
+        if (std::max(nearest[k], beyondSq[k]) <= bound && !beaten(&m_lab[3 * std::size_t{from[k]}])) list[length++] = from[k];
+    return Keep(cells, cell, std::span(list, length));
 }
 
 CNearestColour::Found CNearestColour::Of(std::uint32_t rgb) {
-    Cells& fineCells = m_levels.back();
-    const unsigned side = 8 - fineCells.bits;
-    const std::size_t cell = (std::size_t{(rgb >> 16 & 0xFF) >> fineCells.bits} << (2 * side)) |
-                             (std::size_t{(rgb >> 8 & 0xFF) >> fineCells.bits} << side) | ((rgb & 0xFF) >> fineCells.bits);
-    std::uint32_t fine;
-    if (!fineCells.at.empty() && fineCells.at[cell] != 0) {
-        fine = fineCells.at[cell] - 1;
-    } else {
-        // The larger cell's list (a copy: the new list goes onto the same vector).
-        const auto coarse = List(ListOf(m_levels.front(), rgb, m_allowed));
-        std::uint8_t from[256];
-        std::copy(coarse.begin(), coarse.end(), from);
-        fine = ListOf(fineCells, rgb, std::span(from, coarse.size()));
+    auto& levels = m_store->levels;
+    Cells& fineCells = levels.back();
+    List fine = fineCells.at[fineCells.CellOf(rgb)].load(std::memory_order_acquire);
+    if (!fine) {
+        // Each larger cell's list, made from the one larger still.
+        std::span<const std::uint8_t> from = m_allowed;
+        for (std::size_t level = 0; level + 1 < levels.size(); ++level) from = Entries(ListOf(levels[level], rgb, from));
+        fine = ListOf(fineCells, rgb, from);
     }
-    const float linear[3] = {LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 16)), LinearFromSrgb(static_cast<std::uint8_t>(rgb >> 8)),
-                             LinearFromSrgb(static_cast<std::uint8_t>(rgb))};
     float lab[3];
-    OklabFromLinear(linear, lab);
-    return Among(List(fine), lab);
+    static const ConeParts& cone = ConeTable();
+    LabOf(cone, rgb, lab);
+    return Among(Entries(fine), lab);
 }
 
 }  // namespace picture
