@@ -289,11 +289,23 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
     }
 }
 
+// The series f*.png into f.zel, remapped onto the foreign colours.pal; files above
+// `streamAbove` pixels read row by row.
+ImportJob RemapSeries(std::uint64_t streamAbove, picture::Dither dither) {
+    ImportJob job;
+    job.output = "f.zel";
+    job.base = "f";
+    job.streamAbove = streamAbove;
+    job.palette = picture::PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    job.paletteName = "colours.pal";
+    job.colours = picture::RemapOptions(dither);
+    return job;
+}
+
 // Remapped and dithered, a file read row by row (the error carried from row to row) gives the
 // bank a file held whole gives: a gradient in colours the palette lacks.
 TEST(PngBridge, RowByRowImportRemapsAndDithersAsWhole) {
     TempDir dir;
-    const std::string foreign = ZEL_FOREIGN_DIR "/";
     picture::Palette ramp{};
     for (unsigned i = 0; i < 256; ++i) {
         ramp[3 * i] = static_cast<std::uint8_t>(i);
@@ -309,13 +321,7 @@ TEST(PngBridge, RowByRowImportRemapsAndDithersAsWhole) {
     for (const bool dither : {false, true})
         for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
             Streams s;
-            ImportJob job;
-            job.output = "f.zel";
-            job.base = "f";
-            job.streamAbove = streamAbove;
-            job.palette = picture::PaletteFromFile(ReadFile(foreign + "colours.pal")).palette;
-            job.paletteName = "colours.pal";
-            job.colours = picture::RemapOptions(dither ? picture::Dither::kFloydSteinberg : picture::Dither::kNone);
+            const ImportJob job = RemapSeries(streamAbove, dither ? picture::Dither::kFloydSteinberg : picture::Dither::kNone);
             ASSERT_TRUE(ImportPng(job, s.out, s.err).Complete()) << s.Err();
             EXPECT_NE(s.Err().find("moved to their nearest palette colour"), std::string::npos) << s.Err();
             banks.push_back(ReadFile("f.zel"));
@@ -323,6 +329,44 @@ TEST(PngBridge, RowByRowImportRemapsAndDithersAsWhole) {
     EXPECT_EQ(banks[0], banks[1]);
     EXPECT_EQ(banks[2], banks[3]);
     EXPECT_NE(banks[0], banks[2]) << "the dither changed some pixels";
+}
+
+// A series against the job's palette is indexed by two threads, a file each in turn, each with
+// its copy of the rules: the bank and the words are those of the same series read by one
+// thread (row by row), whatever the dither, and a file of another size is refused alike.
+TEST(PngBridge, ASeriesIndexedInTwoThreadsIsTheSeriesIndexedInOne) {
+    TempDir dir;
+    std::mt19937 rng(5);
+    const auto series = [&](std::size_t odd) {
+        for (std::size_t n = 0; n < 12; ++n) {
+            picture::Palette own{};
+            for (auto& c : own) c = static_cast<std::uint8_t>(rng());
+            const std::uint32_t w = n == odd ? 8 : 16;
+            Bytes pixels(w * 8);
+            for (auto& p : pixels) p = static_cast<std::uint8_t>(rng());
+            Bytes png;
+            ASSERT_TRUE(picture::WriteIndexedPng(pixels, w, 8, own, false, png));
+            WriteFile("f" + std::to_string(n) + ".png", png);
+        }
+    };
+    for (const std::size_t odd : {std::size_t{99}, std::size_t{7}})
+        for (const auto dither : {picture::Dither::kNone, picture::Dither::kOrdered, picture::Dither::kFloydSteinberg}) {
+            SCOPED_TRACE(testing::Message() << "file of another size " << odd << ", dither " << static_cast<int>(dither));
+            series(odd);
+            std::vector<Bytes> banks;
+            std::vector<std::string> said;
+            for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
+                std::filesystem::remove("f.zel");
+                Streams s;
+                const ImportJob job = RemapSeries(streamAbove, dither);
+                EXPECT_EQ(ImportPng(job, s.out, s.err).Complete(), odd == 99) << s.Err();
+                banks.push_back(std::filesystem::exists("f.zel") ? ReadFile("f.zel") : Bytes{});
+                said.push_back(s.Err());
+            }
+            EXPECT_EQ(banks[0], banks[1]);
+            EXPECT_EQ(said[0], said[1]);
+            EXPECT_EQ(banks[0].empty(), odd != 99);
+        }
 }
 
 // A sheet follows the same rules over its cells: ImageMagick's PNG8 of an exported file, cut

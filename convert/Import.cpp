@@ -38,12 +38,19 @@ struct Pending {
     std::string name;
     std::optional<tool::CFileBytes> file;
     std::optional<Note> refusal;
+    // Decoded and given its indices ahead, against the series' rules (see SeriesBank::Index).
+    bool indexed = false;
+    bool indexedOk = false;
+    picture::IndexedImage image;
+    picture::ColourReport report;
     std::vector<std::string> notes;  // how its indices were obtained, when not as stored
 };
 
 // How many files a batch holds, and at most how many of their bytes (the first file always).
 constexpr std::size_t kBatch = 128;
 constexpr std::size_t kBatchBytes = std::size_t{16} << 20;
+// At most how many pixels of a batch's files are indexed ahead at once (the first always).
+constexpr std::uint64_t kAheadPixels = std::uint64_t{1} << 22;
 
 // A PNG file's sides, from its IHDR chunk, where its first bytes hold them.
 std::optional<std::uint64_t> PixelsOf(std::span<const std::uint8_t> file) {
@@ -57,16 +64,42 @@ std::optional<std::uint64_t> PixelsOf(std::span<const std::uint8_t> file) {
 
 // The decoding side: every file of the series in order, into the bank while all are accepted.
 struct SeriesBank {
+    SeriesBank(const ImportJob& j, std::uint64_t total) : job(j), count(total), rules(PaletteRules(j)) {}
+
     const ImportJob& job;
     std::uint64_t count;
     std::optional<bank::CBankWriter> bank;  // open once the first file is accepted
     picture::PngPicture picture;
-    picture::IndexedImage image;
-    picture::ColourReport report;
+    picture::ColourReport report;  // of a file read row by row
     std::optional<picture::CColourRules> rules;  // the job's palette's, or the first file's own
     std::string first;   // the first accepted file, whose size the others must have
     bool accepted = true;
     std::optional<Note> fatal;  // a failure that ends the import at once
+    // The second thread that indexes files ahead, with its copy of the rules.
+    tool::CWorker helper;
+    std::optional<picture::CColourRules> helperRules;
+    picture::PngPicture helperPicture;
+
+    // A file held whole, decoded and given its indices against `given`, into the file's own
+    // image and report: what any copy of the rules gives alike, so that two threads can do
+    // it for the files of a batch in turn. False, with the report, when it is refused.
+    static bool Index(Pending& p, picture::CColourRules& given, picture::PngPicture& decoded) {
+        p.report = {};
+        std::string why;
+        if (!picture::ReadPng(p.file->Bytes(), {}, decoded, why)) {
+            p.report.error = why;
+            p.report.refused = picture::Refused::kFile;
+            return false;
+        }
+        return given.GiveIndices(decoded, p.image, p.report);
+    }
+
+    // Whether a file is one Index takes: read, not yet refused, and held whole.
+    bool HeldWhole(const Pending& p) const {
+        if (p.refusal) return false;
+        const auto pixels = PixelsOf(p.file->Bytes());
+        return !(pixels && *pixels > job.streamAbove);
+    }
 
     void Take(Pending& p) {
         p.notes.clear();
@@ -74,33 +107,63 @@ struct SeriesBank {
             accepted = false;
             return;
         }
-        report = {};
-        const auto pixels = PixelsOf(p.file->Bytes());
-        if (pixels && *pixels > job.streamAbove) return TakeRows(p);
-        std::string why;
-        if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) {
-            report.error = why;
-            report.refused = picture::Refused::kFile;
-            p.refusal = Refusal(p.name, report);
+        if (!p.indexed) {
+            report = {};
+            if (!HeldWhole(p)) return TakeRows(p);
+            std::string why;
+            if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) return RefuseFile(p, why);
+            std::optional<picture::CColourRules> own;
+            if (!OwnRules(p, picture, own)) return;
+            p.report = {};
+            p.indexedOk = (rules ? *rules : *own).GiveIndices(picture, p.image, p.report);
+            if (p.indexedOk && !rules && first.empty()) rules = std::move(own);
+        }
+        p.indexed = false;
+        if (!p.indexedOk) {
+            p.refusal = Refusal(p.name, p.report);
             accepted = false;
             return;
         }
-        std::optional<picture::CColourRules> own;
-        if (!OwnRules(p, picture, own)) return;
-        if (!(rules ? *rules : *own).GiveIndices(picture, image, report)) {
-            p.refusal = Refusal(p.name, report);
-            accepted = false;
-            return;
-        }
-        p.notes = std::move(report.notes);
+        const picture::IndexedImage& image = p.image;
+        p.notes = std::move(p.report.notes);
         if (first.empty()) {
             first = p.name;
-            if (!rules) rules = std::move(own);
             if (!OpenBank(image.width, image.height)) return;
         } else if (!SizeFits(p, image.width, image.height)) {
             return;
         }
         if (accepted && !bank->Add(image.pixels)) fatal = FileNote(NoteKind::kBankTooLarge, job.output);
+    }
+
+    // The files of a batch in order. Once the rules are known, the files held whole are
+    // indexed ahead a group at a time, in turn by this thread and a second one with its own
+    // copy of the rules (each file's result is the same on either), then taken in order.
+    void TakeBatch(std::span<Pending> batch) {
+        for (std::size_t i = 0; i < batch.size() && !fatal;) {
+            std::size_t end = i;
+            if (rules && helper.InBackground()) {
+                std::uint64_t pixels = 0;
+                while (end < batch.size() && HeldWhole(batch[end]) && pixels < kAheadPixels)
+                    pixels += PixelsOf(batch[end].file->Bytes()).value_or(0), ++end;
+            }
+            if (end - i < 2) {
+                Take(batch[i++]);
+                continue;
+            }
+            if (!helperRules) helperRules = *rules;
+            const std::span<Pending> group = batch.subspan(i, end - i);
+            helper.Start([this, group] {
+                for (std::size_t k = 1; k < group.size(); k += 2) group[k].indexedOk = Index(group[k], *helperRules, helperPicture);
+            });
+            for (std::size_t k = 0; k < group.size(); k += 2) group[k].indexedOk = Index(group[k], *rules, picture);
+            helper.Wait();
+            for (Pending& p : group) {
+                p.indexed = true;
+                if (!fatal) Take(p);
+                p.image = {};  // a group's images only are held at once
+            }
+            i = end;
+        }
     }
 
     // Without the job's palette, the first file's own colours are the target; false, with
@@ -205,7 +268,7 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     const tool::OrderedRange range = tool::OrderRange(job.from, *to);
     Outcome outcome{0, range.total, {}, false};
     CNoteList notes(outcome, control);
-    SeriesBank series{job, range.total, {}, {}, {}, {}, PaletteRules(job), {}, true, {}};
+    SeriesBank series(job, range.total);
     std::vector<Pending> batches[2] = {std::vector<Pending>(kBatch), std::vector<Pending>(kBatch)};
     std::size_t filled[2] = {0, 0};
     std::uint64_t next = range.lo;  // the first file not yet read
@@ -226,9 +289,7 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     tool::CWorker worker;
     read(0);
     for (int b = 0; filled[b] > 0; b ^= 1) {
-        worker.Start([&series, &batch = batches[b], n = filled[b]] {
-            for (std::size_t i = 0; i < n && !series.fatal; ++i) series.Take(batch[i]);
-        });
+        worker.Start([&series, &batch = batches[b], n = filled[b]] { series.TakeBatch(std::span(batch).first(n)); });
         filled[b ^ 1] = 0;
         if (next <= range.hi && !notes.Cancelled()) read(b ^ 1);
         worker.Wait();
