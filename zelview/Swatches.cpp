@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "zelview/core/StatusWords.h"
+
 namespace zelview {
 
-QString Rgb(const picture::Palette& p, unsigned i) {
-    return QString("%1 %2 %3").arg(p[3 * i]).arg(p[3 * i + 1]).arg(p[3 * i + 2]);
-}
+QString Rgb(const picture::Palette& p, unsigned i) { return QString::fromStdString(RgbText(p, i)); }
 
 CSwatches::CSwatches(QWidget* parent) : QWidget(parent) {
     setObjectName("swatches");

@@ -30,9 +30,9 @@
 
 #include <algorithm>
 
+#include "zelview/core/Outside.h"
+#include "zelview/core/StatusWords.h"
 #include "convert/PngFile.h"
-#include "convert/ImageSource.h"
-#include "convert/Sheet.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "zelview/core/ExportReport.h"
@@ -146,21 +146,6 @@ bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& comma
 std::optional<QString> CViewerWindow::EditInPaintProgram() {
     auto* doc = EditDoc();
     if (!doc || doc->Count() == 0) return std::nullopt;
-    const std::uint64_t k = m_grid->Current();
-    // An image too large to hold goes out row by row, from its records, never decoded whole.
-    const bool large = std::uint64_t{doc->CellWidth()} * doc->CellHeight() > kClipboardMost;
-    std::string why;
-    std::unique_ptr<convert::IRowCursor> rows;
-    if (large) {
-        convert::CEditModelSource source(doc->Model());
-        rows = source.Rows(k, why);
-    } else {
-        why = m_grid->CellAt(k).fault;
-    }
-    if ((large && !rows) || (!large && !why.empty())) {
-        Refuse(QString("image %1").arg(k), QString::fromStdString(why));
-        return std::nullopt;
-    }
     if (!m_paintDir) {
         m_paintDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zelview-XXXXXX");
         if (!m_paintDir->isValid()) {
@@ -170,22 +155,13 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
         }
         m_paintWatcher.addPath(m_paintDir->path());
     }
-    const QString stem = doc->Path().empty() ? QString("untitled") : QFileInfo(QString::fromStdString(doc->Path())).completeBaseName();
-    const QString path = m_paintDir->filePath(QString("%1-%2.png").arg(stem).arg(k));
-    std::vector<std::uint8_t> png;
-    const bool written =
-        large ? convert::StreamPng(path.toStdString(), true, doc->CellWidth(), doc->CellHeight(), m_viewer.Palette(), true,
-                                   [&rows](std::span<std::uint8_t> row) { return rows->Next(row); })
-              : convert::ReplaceWithPng(path.toStdString(), m_grid->CellAt(k).pixels, doc->CellWidth(), doc->CellHeight(),
-                                        m_viewer.Palette(), true, png);
+    std::string error;
+    const auto written = PaintOut(m_viewer, m_paintDir->path().toStdString(), m_grid->Current(), error);
     if (!written) {
-        Refuse(path, "cannot be written");
+        QMessageBox::warning(this, "zelview", QString::fromStdString(error));
         return std::nullopt;
     }
-    // What was written, to tell the paint program's saves from it.
-    if (large)
-        if (const auto file = tool::ReadWholeFile(path.toStdString())) png.assign(file->Bytes().begin(), file->Bytes().end());
-    m_viewer.PaintLoop().Track(path.toStdString(), k, std::move(png));
+    const QString path = QString::fromStdString(*written);
     m_paintWatcher.addPath(path);
     LaunchPaintProgram(path, QSettings().value("paintCommand").toString());
     return path;
@@ -201,18 +177,11 @@ void CViewerWindow::TakeBackFromPaintProgram(const QString& path) {
     }
     // A file replaced by rename is a new file to watch.
     if (!m_paintWatcher.files().contains(path) && QFileInfo::exists(path)) m_paintWatcher.addPath(path);
-    const auto file = tool::ReadWholeFile(path.toStdString());
-    if (!file) return;
-    const auto k = m_viewer.PaintLoop().NewSave(path.toStdString(), file->Bytes());
-    if (!k) return;
-    picture::PngPicture picture;
-    std::string why;
-    // A file still being written is read again at its next change.
-    if (!picture::ReadPng(file->Bytes(), {}, picture, why)) return;
-    m_viewer.PaintLoop().Taken(path.toStdString(), file->Bytes());
-    auto images = ImagesOf(path, picture);
-    if (!images || images->size() != 1 || *k >= doc->Count()) return;
-    if (m_viewer.Replace(*k, std::move(images->front()))) AfterEdit();
+    const auto save = PaintSaveOf(m_viewer, path.toStdString());
+    if (!save) return;
+    auto images = ImagesOf(path, save->picture);
+    if (!images || images->size() != 1 || save->image >= doc->Count()) return;
+    if (m_viewer.Replace(save->image, std::move(images->front()))) AfterEdit();
 }
 
 void CViewerWindow::EndPaintEdits() {
@@ -310,18 +279,12 @@ std::optional<picture::ColourOptions> CViewerWindow::AskRemap(const QString& nam
 
 void CViewerWindow::RefuseSize(const QString& name, const CViewer::PictureImages& got) {
     const auto* doc = EditDoc();
-    Refuse(name, QString("%1 x %2, not %3 x %4 as the images of the bank")
-                     .arg(got.width)
-                     .arg(got.height)
-                     .arg(doc ? doc->Model().Width() : 0)
-                     .arg(doc ? doc->Model().Height() : 0));
+    Refuse(name, QString::fromStdString(WrongSizeText(got.width, got.height, doc ? doc->Model().Width() : 0, doc ? doc->Model().Height() : 0)));
 }
 
 void CViewerWindow::TellColourNotes(const QString& name, const picture::ColourReport& report) {
     if (report.notes.empty()) return;
-    QStringList notes;
-    for (const auto& n : report.notes) notes << QString::fromStdString(n);
-    m_status->setText(QFileInfo(name).fileName() + ": " + notes.join("; "));
+    m_status->setText(QString::fromStdString(NotesText(QFileInfo(name).fileName().toStdString(), report.notes)));
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& name, const picture::PngPicture& picture) {
@@ -430,26 +393,15 @@ void CViewerWindow::InsertImagesDialog() {
 void CViewerWindow::Copy() {
     const auto sel = m_grid->Selection();
     if (!Doc() || sel.empty()) return;
-    const std::uint32_t w = Doc()->CellWidth(), h = Doc()->CellHeight();
-    // The clipboard holds its picture whole: a picture too large to hold is refused before
-    // anything is decoded (Export Selected writes it row by row instead).
-    if (const auto refused = ClipboardRefusal(sel.front(), sel.size(), w, h)) {
-        QMessageBox::warning(this, "zelview", QString::fromStdString(*refused));
+    std::string error;
+    const auto png = SelectionPng(*Doc(), sel, m_viewer.Palette(), [this](std::uint64_t k) -> const Cell& { return m_grid->CellAt(k); },
+                                  error);
+    if (!png) {
+        QMessageBox::warning(this, "zelview", QString::fromStdString(error));
         return;
     }
-    // One image as itself, several as a sheet one image high; index 0 transparent.
-    const convert::CSheet layout(sel.size(), w, h);
-    std::vector<std::uint8_t> sheet(std::size_t{w} * sel.size() * h);
-    for (std::size_t i = 0; i < sel.size(); ++i) {
-        const Cell& cell = m_grid->CellAt(sel[i]);
-        if (!cell.fault.empty()) return Refuse(QString("image %1").arg(sel[i]), QString::fromStdString(cell.fault));
-        layout.Paste(sheet, i, cell.pixels);
-    }
-    std::vector<std::uint8_t> png;
-    const auto width = static_cast<std::uint32_t>(std::size_t{w} * sel.size());
-    if (!picture::WriteIndexedPng(sheet, width, h, m_viewer.Palette(), true, png)) return Refuse("Copy", "memory is short");
     auto* mime = new QMimeData;
-    mime->setData(kPngMime, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+    mime->setData(kPngMime, QByteArray(reinterpret_cast<const char*>(png->data()), static_cast<qsizetype>(png->size())));
     QImage image;
     image.loadFromData(mime->data(kPngMime), "PNG");
     mime->setImageData(image);
@@ -501,7 +453,7 @@ bool CViewerWindow::SaveAs(const QString& path) {
     const bool finished = RunJob({"Saving", "images"}, [&](const tool::WorkControl& control) {
         written = model.WriteSave(target, error, control);
     });
-    const bool saved = finished && written && doc->Model().CommitSave(std::move(written), target, error);
+    const bool saved = finished && written && doc->CommitSave(std::move(written), target, error);
     if (!doc->Model().Path().empty()) m_watcher.addPath(QString::fromStdString(doc->Model().Path()));
     if (!saved) {
         // A cancel is the user's own: no box tells it back.
@@ -534,7 +486,7 @@ bool CViewerWindow::Save() {
 bool CViewerWindow::MaySetEditsAside() {
     auto* doc = EditDoc();
     if (!doc || !doc->Model().Modified()) return true;
-    const auto answer = QMessageBox::question(this, "zelview", "Save the changes to " + windowTitle().section("[*]", 0, 0) + "?",
+    const auto answer = QMessageBox::question(this, "zelview", QString::fromStdString(SaveQuestion(windowTitle().section("[*]", 0, 0).toStdString())),
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return Save();
     return answer == QMessageBox::Discard;

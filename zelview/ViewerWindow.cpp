@@ -31,6 +31,7 @@
 #include "convert/PngFile.h"
 #include "zelview/core/DocumentSource.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/StatusWords.h"
 #include "io/FileIo.h"
 #include "tool/Version.h"
 #include "tool/Series.h"
@@ -414,16 +415,10 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
         return;
     }
     const std::string fault = m_grid->FaultOf(point->cell);
-    QString text = QString("image %1: %2 x %3").arg(Doc()->Label(point->cell)).arg(Doc()->CellWidth()).arg(Doc()->CellHeight());
-    if (Doc()->GetKind() == Kind::Bank) text += QString(", %1 bytes stored").arg(m_grid->StoredBytes(point->cell));
     const auto index = fault.empty() ? m_grid->IndexAt(point->cell, point->x, point->y) : std::nullopt;
-    if (!fault.empty()) {
-        text += "; " + QString::fromStdString(fault);
-    } else if (index) {
-        text += QString("; pixel (%1, %2) index %3 = %4").arg(point->x).arg(point->y).arg(*index).arg(Rgb(m_viewer.Palette(), *index));
-    }
+    const std::uint64_t stored = Doc()->GetKind() == Kind::Bank ? m_grid->StoredBytes(point->cell) : 0;
     m_swatches->SetMarked(index);
-    m_status->setText(text);
+    m_status->setText(QString::fromStdString(PointText(*Doc(), *point, fault, stored, index, m_viewer.Palette())));
 }
 
 void CViewerWindow::RememberRecent(const QString& path) {

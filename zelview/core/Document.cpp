@@ -316,6 +316,27 @@ std::unique_ptr<CEditDocument> CEditDocument::Open(const std::string& path, std:
     return doc;
 }
 
+bool CEditDocument::CommitSave(std::unique_ptr<bank::CBankWriter> written, const std::string& target, std::string& error) {
+    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && tool::SameFile(target, m_model.Path());
+    if (overSource) m_source.reset();
+    const bool saved = m_model.CommitSave(std::move(written), target, error);
+    if (overSource) {
+        // The file the model holds now: the saved one, or the old one where the save failed.
+        if (auto handle = m_model.SourceFile()) {
+            auto source = std::make_unique<CBankDocument>();
+            source->Load(m_model.Path(), std::move(*handle), m_model.SourceLength());
+            m_source = std::move(source);
+        }
+    }
+    Refresh();
+    return saved;
+}
+
+bool CEditDocument::Save(const std::string& target, std::string& error) {
+    auto written = m_model.WriteSave(target, error);
+    return written && CommitSave(std::move(written), target, error);
+}
+
 std::unique_ptr<CEditDocument> CEditDocument::New(std::uint32_t width, std::uint32_t height, std::string& error) {
     std::unique_ptr<CEditDocument> doc(new CEditDocument);
     if (!doc->m_model.New(width, height, error)) return nullptr;

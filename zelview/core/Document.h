@@ -85,6 +85,12 @@ public:
 
     bank::CEditModel& Model() { return m_model; }
     const bank::CEditModel& Model() const { return m_model; }
+    // The bank saved to `target`: the model's WriteSave (which changes nothing, and may run on
+    // a job's thread), then CommitSave here. Where a file held open cannot be replaced
+    // (Windows), the document lets its own handle on the file go around a save over it, and
+    // then reads the saved file, as the model does; false, with `error`, as the model's.
+    bool CommitSave(std::unique_ptr<bank::CBankWriter> written, const std::string& target, std::string& error);
+    bool Save(const std::string& target, std::string& error);
     // After a step or a save: the count, the path and the status line follow the model.
     void Refresh();
 

@@ -1,0 +1,38 @@
+#include "zelview/core/StatusWords.h"
+
+namespace zelview {
+
+std::string RgbText(const picture::Palette& palette, unsigned index) {
+    const std::size_t at = 3 * std::size_t{index};
+    return std::to_string(palette[at]) + " " + std::to_string(palette[at + 1]) + " " + std::to_string(palette[at + 2]);
+}
+
+std::string PointText(const CDocument& doc, const GridPoint& point, const std::string& fault, std::uint64_t storedBytes,
+                      std::optional<unsigned> index, const picture::Palette& palette) {
+    std::string text = "image " + std::to_string(doc.Label(point.cell)) + ": " + std::to_string(doc.CellWidth()) + " x " +
+                       std::to_string(doc.CellHeight());
+    if (doc.GetKind() == Kind::Bank) text += ", " + std::to_string(storedBytes) + " bytes stored";
+    if (!fault.empty()) {
+        text += "; " + fault;
+    } else if (index) {
+        text += "; pixel (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ") index " + std::to_string(*index) +
+                " = " + RgbText(palette, *index);
+    }
+    return text;
+}
+
+std::string WrongSizeText(std::uint32_t width, std::uint32_t height, std::uint32_t bankWidth, std::uint32_t bankHeight) {
+    return std::to_string(width) + " x " + std::to_string(height) + ", not " + std::to_string(bankWidth) + " x " +
+           std::to_string(bankHeight) + " as the images of the bank";
+}
+
+std::string NotesText(const std::string& name, const std::vector<std::string>& notes) {
+    if (notes.empty()) return {};
+    std::string text = name + ": ";
+    for (std::size_t i = 0; i < notes.size(); ++i) text += (i ? "; " : "") + notes[i];
+    return text;
+}
+
+std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }
+
+}  // namespace zelview

@@ -1,0 +1,30 @@
+#pragma once
+// The words both windows show for what is under the pointer and ask before edits are set
+// aside, made in one place.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/Palette.h"
+#include "zelview/core/Document.h"
+#include "zelview/core/Grid.h"
+
+namespace zelview {
+
+// The status bar over a pixel: "image 3: 16 x 16, 120 bytes stored; pixel (2, 5) index 7 =
+// 10 20 30", or the cell's fault in place of the pixel. `storedBytes` counts for a bank only.
+std::string PointText(const CDocument& doc, const GridPoint& point, const std::string& fault, std::uint64_t storedBytes,
+                      std::optional<unsigned> index, const picture::Palette& palette);
+// An entry's colour as the status bar and the palette panel write it: "10 20 30".
+std::string RgbText(const picture::Palette& palette, unsigned index);
+// A picture of another size than the bank's images: "40 x 16, not 16 x 16 as the images of
+// the bank".
+std::string WrongSizeText(std::uint32_t width, std::uint32_t height, std::uint32_t bankWidth, std::uint32_t bankHeight);
+// How a picture's indices were obtained, for the status bar: "NAME: note; note" (empty: none).
+std::string NotesText(const std::string& name, const std::vector<std::string>& notes);
+// The question before edits are set aside (closing, opening another file): "Save the changes
+// to sprites.zel?".
+std::string SaveQuestion(const std::string& name);
+
+}  // namespace zelview
