@@ -1,0 +1,400 @@
+#include "zelview/win32/GridPane.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/win32/Utf16.h"
+#include "zelview/core/StatusWords.h"
+
+namespace zelview::win32 {
+
+namespace {
+
+constexpr const wchar_t* kClass = L"zelview.grid";
+constexpr COLORREF kBackground = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kLight = RGB(0xCC, 0xCC, 0xCC), kDark = RGB(0x99, 0x99, 0x99);  // the checkerboard under index 0
+constexpr COLORREF kFaultFill = RGB(0xFF, 0xE0, 0xE0), kFaultLine = RGB(0xC0, 0x20, 0x20);
+constexpr COLORREF kSelected = RGB(0x30, 0x60, 0xD0), kGridLine = RGB(0x80, 0x80, 0x80);
+
+// An 8-bit top-down DIB's header with its colour table.
+struct Bitmap8 {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    const HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+}
+
+void Frame(HDC dc, RECT r, COLORREF colour, int width) {
+    for (int i = 0; i < width; ++i) {
+        const HBRUSH brush = ::CreateSolidBrush(colour);
+        ::FrameRect(dc, &r, brush);
+        ::DeleteObject(brush);
+        ::InflateRect(&r, -1, -1);
+    }
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+    ::MoveToEx(dc, x0, y0, nullptr);
+    ::LineTo(dc, x1, y1);
+}
+
+void Checkerboard(HDC dc, const RECT& r, int square) {
+    Fill(dc, r, kLight);
+    const HBRUSH dark = ::CreateSolidBrush(kDark);
+    for (int y = r.top; y < r.bottom; y += square)
+        for (int x = r.left + (((y - r.top) / square) % 2) * square; x < r.right; x += 2 * square) {
+            const RECT s{x, y, std::min<LONG>(x + square, r.right), std::min<LONG>(y + square, r.bottom)};
+            ::FillRect(dc, &s, dark);
+        }
+    ::DeleteObject(dark);
+}
+
+}  // namespace
+
+bool CGridPane::Create(HWND parent, int id) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &CGridPane::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClass;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return false;
+    m_hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 100, 100, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
+    return m_hwnd != nullptr;
+}
+
+CGrid CGridPane::Grid() const {
+    const CDocument* doc = m_viewer.Document();
+    return doc ? CGrid(doc->CellWidth(), doc->CellHeight(), m_zoom * m_scale) : CGrid(1, 1, m_zoom * m_scale);
+}
+
+int CGridPane::ClientWidth() const {
+    RECT r{};
+    ::GetClientRect(m_hwnd, &r);
+    return r.right - r.left;
+}
+
+int CGridPane::ClientHeight() const {
+    RECT r{};
+    ::GetClientRect(m_hwnd, &r);
+    return r.bottom - r.top;
+}
+
+void CGridPane::Reset(bool keepScroll) {
+    m_cache.Clear();
+    if (!keepScroll) m_top = 0;
+    UpdateScrollBar();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::SetZoom(int zoom) {
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    m_cache.Clear();
+    UpdateScrollBar();
+    ScrollToCurrent();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::SetScale(int scale) {
+    m_scale = std::max(scale, 1);
+    if (m_font) ::DeleteObject(m_font);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    // The captions' room is CGrid's, at 96 DPI's size: the font is kept within it.
+    font.lfHeight = -std::min(CGrid::kCaption - 4, 11 * m_scale);
+    m_font = ::CreateFontIndirectW(&font);
+    SetZoom(m_zoom);
+}
+
+void CGridPane::SetPixelGrid(bool on) {
+    m_pixelGrid = on;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::SetIndexZeroAsColour(bool on) {
+    m_indexZero = on;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::UpdateScrollBar() {
+    const CDocument* doc = m_viewer.Document();
+    const std::int64_t content = doc ? Grid().ContentHeight(doc->Count(), ClientWidth()) : 0;
+    const int page = ClientHeight();
+    const int most = static_cast<int>(std::clamp<std::int64_t>(content - 1, 0, INT32_MAX));
+    m_top = std::clamp(m_top, 0, std::max(0, most + 1 - page));
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = most;
+    si.nPage = static_cast<UINT>(std::max(page, 0));
+    si.nPos = m_top;
+    ::SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
+}
+
+void CGridPane::ScrollTo(int top) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+    const int most = std::max(0, si.nMax + 1 - static_cast<int>(si.nPage));
+    top = std::clamp(top, 0, most);
+    if (top == m_top) return;
+    m_top = top;
+    ::SetScrollPos(m_hwnd, SB_VERT, m_top, TRUE);
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::ScrollToCurrent() {
+    if (!m_viewer.Document()) return;
+    const CGrid grid = Grid();
+    const auto y = static_cast<int>(grid.Origin(m_viewer.Selection().Current(), ClientWidth()).second);
+    const auto box = static_cast<int>(grid.BoxHeight());
+    if (y < m_top) ScrollTo(y);
+    else if (y + box > m_top + ClientHeight()) ScrollTo(y + box - ClientHeight());
+}
+
+std::optional<GridPoint> CGridPane::At(int x, int y) const {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc) return std::nullopt;
+    return Grid().At(x, std::int64_t{y} + m_top, doc->Count(), ClientWidth());
+}
+
+std::string CGridPane::TextAt(const GridPoint& point) {
+    const CDocument& doc = *m_viewer.Document();
+    // A large image is never read whole for it: its first pixel tells whether it breaks, and
+    // the pixel under the pointer is read alone.
+    const bool large = Grid().Scaled();
+    const Cell& head = large ? m_cache.Get(doc, point.cell, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
+    const std::string fault = head.fault;
+    const std::uint64_t stored = head.storedBytes;
+    std::optional<unsigned> index;
+    if (fault.empty()) {
+        const Cell& at = large ? m_cache.Get(doc, point.cell, CellView{point.x, point.y, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
+        const std::size_t i = large ? 0 : std::size_t{point.y} * doc.CellWidth() + point.x;
+        if (i < at.pixels.size()) index = at.pixels[i];
+    }
+    return PointText(doc, point, fault, stored, index, m_viewer.ShownPalette());
+}
+
+void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
+    const CDocument& doc = *m_viewer.Document();
+    const CGrid grid = Grid();
+    const std::optional<CellView> view =
+        grid.Scaled() ? std::optional<CellView>(CellView{0, 0, doc.CellWidth(), doc.CellHeight(), static_cast<std::uint32_t>(grid.ShownWidth()),
+                                                         static_cast<std::uint32_t>(grid.ShownHeight())})
+                      : std::nullopt;
+    const Cell& cell = m_cache.Get(doc, k, view);
+    if (!cell.fault.empty()) {
+        Fill(dc, r, kFaultFill);
+        Frame(dc, r, kFaultLine, 2);
+        const HPEN pen = ::CreatePen(PS_SOLID, 2, kFaultLine);
+        const HGDIOBJ old = ::SelectObject(dc, pen);
+        Line(dc, r.left, r.top, r.right, r.bottom);
+        Line(dc, r.right, r.top, r.left, r.bottom);
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+        return;
+    }
+    const int iw = static_cast<int>(view ? view->shownWidth : doc.CellWidth());
+    const int ih = static_cast<int>(view ? view->shownHeight : doc.CellHeight());
+    if (iw <= 0 || ih <= 0 || cell.pixels.size() < std::size_t(iw) * std::size_t(ih)) return;
+    // DIB rows are whole numbers of four bytes.
+    const std::size_t stride = (static_cast<std::size_t>(iw) + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> rows;
+    const std::uint8_t* bits = cell.pixels.data();
+    if (stride != static_cast<std::size_t>(iw)) {
+        rows.assign(stride * static_cast<std::size_t>(ih), 0);
+        for (int y = 0; y < ih; ++y)
+            std::copy_n(&cell.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw)], iw, &rows[static_cast<std::size_t>(y) * stride]);
+        bits = rows.data();
+    }
+    Bitmap8 bmp{};
+    bmp.header.biSize = sizeof bmp.header;
+    bmp.header.biWidth = iw;
+    bmp.header.biHeight = -ih;
+    bmp.header.biPlanes = 1;
+    bmp.header.biBitCount = 8;
+    bmp.header.biCompression = BI_RGB;
+    bmp.header.biClrUsed = 256;
+    const picture::Palette shown = m_viewer.ShownPalette();
+    const auto colours = [&](bool zeroBlack) {
+        for (std::size_t i = 0; i < 256; ++i)
+            bmp.colours[i] = RGBQUAD{shown[3 * i + 2], shown[3 * i + 1], shown[3 * i], 0};
+        if (zeroBlack) bmp.colours[0] = RGBQUAD{0, 0, 0, 0};
+    };
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ::SetStretchBltMode(dc, COLORONCOLOR);  // no smoothing: each pixel a square of the zoom
+    if (m_indexZero) {
+        colours(false);
+        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCCOPY);
+    } else {
+        // Index 0 shows the checkerboard: a mask (white at 0, black elsewhere) ANDed over it,
+        // then the colours (black at 0) ORed in.
+        Checkerboard(dc, r, 8 * m_scale);
+        for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = i == 0 ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
+        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCAND);
+        colours(true);
+        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCPAINT);
+    }
+    const int z = m_zoom * m_scale;
+    if (m_pixelGrid && !grid.Scaled() && z >= kPixelGridZoom) {
+        const HPEN pen = ::CreatePen(PS_SOLID, 1, kGridLine);
+        const HGDIOBJ old = ::SelectObject(dc, pen);
+        for (int x = r.left + z; x < r.right; x += z) Line(dc, x, r.top, x, r.bottom);
+        for (int y = r.top + z; y < r.bottom; y += z) Line(dc, r.left, y, r.right, y);
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+    }
+}
+
+void CGridPane::Paint(HDC dc, const RECT& client) {
+    Fill(dc, client, kBackground);
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return;
+    const CGrid grid = Grid();
+    const int width = client.right - client.left;
+    const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
+    const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    for (std::uint64_t k = first; k < end; ++k) {
+        const auto [ox, oy] = grid.Origin(k, width);
+        const RECT r{static_cast<LONG>(ox), static_cast<LONG>(oy - m_top), static_cast<LONG>(ox + grid.ShownWidth()),
+                     static_cast<LONG>(oy - m_top + grid.ShownHeight())};
+        PaintCell(dc, k, r);
+        if (m_viewer.Selection().IsSelected(k) || k == m_viewer.Selection().Current()) {
+            RECT around = r;
+            ::InflateRect(&around, 3, 3);
+            Frame(dc, around, kSelected, m_viewer.Selection().IsSelected(k) ? 2 : 1);
+        }
+        RECT caption{r.left - CGrid::kGap / 2, r.bottom, r.right + CGrid::kGap / 2, r.bottom + CGrid::kCaption};
+        const std::wstring label = platform::win32::Widen(std::to_string(doc->Label(k)));
+        ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    ::SelectObject(dc, oldFont);
+}
+
+void CGridPane::Key(WPARAM key) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return;
+    const std::uint64_t count = doc->Count();
+    const std::uint64_t cols = Grid().Columns(ClientWidth());
+    const std::uint64_t now = m_viewer.Selection().Current();
+    std::uint64_t next = now;
+    switch (key) {
+        case VK_LEFT: next = now > 0 ? now - 1 : 0; break;
+        case VK_RIGHT: next = std::min(count - 1, now + 1); break;
+        case VK_UP: next = now >= cols ? now - cols : now; break;
+        case VK_DOWN: next = now + cols < count ? now + cols : now; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = count - 1; break;
+        default: return;
+    }
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    m_viewer.Selection().SetCurrent(next, shift ? CSelection::Select::Extend : CSelection::Select::Only);
+    ScrollToCurrent();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+    if (onSelection) onSelection();
+}
+
+LRESULT CALLBACK CGridPane::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<CGridPane*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<CGridPane*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_ERASEBKGND: return 1;  // the paint covers all of it
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            const HDC dc = ::BeginPaint(m_hwnd, &ps);
+            RECT client{};
+            ::GetClientRect(m_hwnd, &client);
+            // Drawn aside, then shown at once: no flicker.
+            const HDC memory = ::CreateCompatibleDC(dc);
+            const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+            const HGDIOBJ old = ::SelectObject(memory, bitmap);
+            Paint(memory, client);
+            ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+            ::SelectObject(memory, old);
+            ::DeleteObject(bitmap);
+            ::DeleteDC(memory);
+            ::EndPaint(m_hwnd, &ps);
+            return 0;
+        }
+        case WM_SIZE:
+            UpdateScrollBar();
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case WM_VSCROLL: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+            const int line = static_cast<int>(Grid().BoxHeight());
+            int top = m_top;
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP: top -= line; break;
+                case SB_LINEDOWN: top += line; break;
+                case SB_PAGEUP: top -= static_cast<int>(si.nPage); break;
+                case SB_PAGEDOWN: top += static_cast<int>(si.nPage); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: top = si.nTrackPos; break;
+                case SB_TOP: top = 0; break;
+                case SB_BOTTOM: top = si.nMax; break;
+                default: break;
+            }
+            ScrollTo(top);
+            return 0;
+        }
+        case WM_MOUSEWHEEL: {
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) SetZoom(m_zoom + notches);
+            else ScrollTo(m_top - notches * static_cast<int>(Grid().BoxHeight()));
+            return 0;
+        }
+        case WM_LBUTTONDOWN: {
+            ::SetFocus(m_hwnd);
+            const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (!point) return 0;
+            const auto how = (wParam & MK_SHIFT) ? CSelection::Select::Extend
+                             : (wParam & MK_CONTROL) ? CSelection::Select::Toggle
+                                                     : CSelection::Select::Only;
+            m_viewer.Selection().SetCurrent(point->cell, how);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            if (onSelection) onSelection();
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (onHover) onHover(At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_KEYDOWN: Key(wParam); return 0;
+        case WM_DESTROY:
+            if (m_font) ::DeleteObject(m_font);
+            m_font = nullptr;
+            return 0;
+        default: return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace zelview::win32

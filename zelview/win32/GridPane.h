@@ -1,0 +1,70 @@
+#pragma once
+// zelview's grid on Windows: the cells of the document the viewer shows, painted with GDI
+// (each cell an 8-bit DIB in the palette shown, scaled without smoothing, index 0 over a
+// checkerboard unless it is shown as a colour), scrolled, zoomed and clicked. Where the cells
+// lie is the core's CGrid, what they hold the core's cell cache: this pane only draws.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "zelview/core/CellCache.h"
+#include "zelview/core/Grid.h"
+#include "zelview/core/Viewer.h"
+
+namespace zelview::win32 {
+
+class CGridPane {
+public:
+    explicit CGridPane(CViewer& viewer) : m_viewer(viewer) {}
+    bool Create(HWND parent, int id);
+    HWND Handle() const { return m_hwnd; }
+
+    // The document shown anew (or changed by a step): the cells are read again.
+    void Reset(bool keepScroll);
+    int Zoom() const { return m_zoom; }
+    void SetZoom(int zoom);
+    // The window's scale for its DPI: every length is so many times its size at 96 DPI.
+    void SetScale(int scale);
+    int Scale() const { return m_scale; }
+    bool PixelGrid() const { return m_pixelGrid; }
+    void SetPixelGrid(bool on);
+    bool IndexZeroAsColour() const { return m_indexZero; }
+    void SetIndexZeroAsColour(bool on);
+    void ScrollToCurrent();
+    // The grid's geometry at the shown zoom and scale.
+    CGrid Grid() const;
+    int Top() const { return m_top; }
+
+    // The pixel under a point of the pane's client area.
+    std::optional<GridPoint> At(int x, int y) const;
+    // What the status bar says of a point: the core's words for the cell and pixel there.
+    std::string TextAt(const GridPoint& point);
+
+    std::function<void(std::optional<GridPoint>)> onHover;  // the pointer moved over a pixel (or off the cells)
+    std::function<void()> onSelection;                      // a click or a key changed the selection
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void Paint(HDC dc, const RECT& client);
+    void PaintCell(HDC dc, std::uint64_t k, const RECT& r);
+    void UpdateScrollBar();
+    void ScrollTo(int top);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void Key(WPARAM key);
+
+    CViewer& m_viewer;
+    HWND m_hwnd = nullptr;
+    CCellCache m_cache;
+    int m_zoom = 1;
+    int m_scale = 1;
+    int m_top = 0;  // the content's row at the pane's top
+    bool m_pixelGrid = false;
+    bool m_indexZero = false;
+    HFONT m_font = nullptr;
+};
+
+}  // namespace zelview::win32

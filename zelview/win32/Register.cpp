@@ -1,0 +1,94 @@
+#include "zelview/win32/Register.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "platform/win32/Utf16.h"
+
+namespace zelview::win32 {
+
+namespace {
+
+const std::wstring kClasses = L"Software\\Classes\\";
+
+bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value, std::string& error) {
+    HKEY h = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS) {
+        error = "cannot write the registry key HKEY_CURRENT_USER\\" + platform::win32::Narrow(key);
+        return false;
+    }
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const LONG done = ::RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    ::RegCloseKey(h);
+    if (done == ERROR_SUCCESS) return true;
+    error = "cannot write a value of HKEY_CURRENT_USER\\" + platform::win32::Narrow(key);
+    return false;
+}
+
+std::wstring Value(const std::wstring& key, const wchar_t* name) {
+    wchar_t buffer[512];
+    DWORD size = sizeof buffer;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS) return {};
+    return buffer;
+}
+
+// The program's own keys, and where it stands in others'.
+struct Entry {
+    std::wstring key;
+    const wchar_t* name;  // nullptr: the key's default value
+    std::wstring value;
+};
+
+std::vector<Entry> Entries(const std::wstring& exe) {
+    const std::wstring open = L"\"" + exe + L"\" \"%1\"";
+    const std::wstring icon = L"\"" + exe + L"\",0";
+    return {
+        {kClasses + kBankProgId, nullptr, L"ZEL image bank"},
+        {kClasses + kBankProgId + L"\\DefaultIcon", nullptr, icon},
+        {kClasses + kBankProgId + L"\\shell\\open\\command", nullptr, open},
+        {kClasses + kPictureProgId, nullptr, L"Picture in zelview"},
+        {kClasses + kPictureProgId + L"\\DefaultIcon", nullptr, icon},
+        {kClasses + kPictureProgId + L"\\shell\\open\\command", nullptr, open},
+        {kClasses + L".zel", nullptr, kBankProgId},
+        {kClasses + L".zel\\OpenWithProgids", kBankProgId, L""},
+        {kClasses + L".pcx\\OpenWithProgids", kPictureProgId, L""},
+        {kClasses + L".png\\OpenWithProgids", kPictureProgId, L""},
+        {std::wstring(kAppKey) + L"\\shell\\open\\command", nullptr, open},
+        {std::wstring(kAppKey) + L"\\SupportedTypes", L".zel", L""},
+        {std::wstring(kAppKey) + L"\\SupportedTypes", L".pcx", L""},
+        {std::wstring(kAppKey) + L"\\SupportedTypes", L".png", L""},
+    };
+}
+
+}  // namespace
+
+bool RegisterFiles(const std::wstring& exe, std::string& error) {
+    for (const Entry& e : Entries(exe))
+        if (!SetValue(e.key, e.name, e.value, error)) return false;
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return true;
+}
+
+bool UnregisterFiles(std::string& error) {
+    // Our values in the extensions' keys, and .zel's default only while it is still ours.
+    const std::pair<std::wstring, const wchar_t*> values[] = {
+        {kClasses + L".zel\\OpenWithProgids", kBankProgId},
+        {kClasses + L".pcx\\OpenWithProgids", kPictureProgId},
+        {kClasses + L".png\\OpenWithProgids", kPictureProgId},
+    };
+    for (const auto& [key, name] : values) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), name);
+    if (Value(kClasses + L".zel", nullptr) == kBankProgId) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, (kClasses + L".zel").c_str(), nullptr);
+    for (const std::wstring& key : {kClasses + kBankProgId, kClasses + kPictureProgId, std::wstring(kAppKey)}) {
+        const LONG done = ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+        if (done != ERROR_SUCCESS && done != ERROR_FILE_NOT_FOUND) {
+            error = "cannot remove the registry key HKEY_CURRENT_USER\\" + platform::win32::Narrow(key);
+            return false;
+        }
+    }
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace zelview::win32

@@ -1,0 +1,687 @@
+#include "zelview/win32/ViewerFrame.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "io/FileIo.h"
+#include "io/Utf8Path.h"
+#include "zelview/core/Outside.h"
+#include "picture/PaletteFile.h"
+#include "platform/win32/Utf16.h"
+#include "tool/Series.h"
+#include "tool/Version.h"
+#include "zelview/core/StatusWords.h"
+#include "zelview/win32/Keys.h"
+
+namespace zelview::win32 {
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+namespace {
+
+constexpr const wchar_t* kClass = L"zelview.frame";
+constexpr int kGridId = 1, kStatusId = 2;
+constexpr UINT_PTR kPaintTimer = 1;
+constexpr UINT kPaintTick = 200;  // ms between looks at the paint folder's notification
+
+std::wstring ExePath() {
+    std::wstring path(32768, L'\0');
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+}
+
+// A DIB of 8 bits with the palette, bottom-up as CF_DIB is read: what a paint program that
+// takes no PNG pastes.
+HGLOBAL DibOf(const picture::PngPicture& picture) {
+    const std::size_t w = picture.width, h = picture.height;
+    const std::size_t stride = (w + 3) & ~std::size_t{3};
+    const std::size_t size = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + stride * h;
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory) return nullptr;
+    auto* bytes = static_cast<std::uint8_t*>(::GlobalLock(memory));
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = static_cast<LONG>(w);
+    header.biHeight = static_cast<LONG>(h);
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = 256;
+    std::memcpy(bytes, &header, sizeof header);
+    auto* colours = bytes + sizeof header;
+    for (std::size_t i = 0; i < 256; ++i) {
+        const RGBQUAD q{picture.colours[3 * i + 2], picture.colours[3 * i + 1], picture.colours[3 * i], 0};
+        std::memcpy(colours + i * sizeof q, &q, sizeof q);
+    }
+    std::uint8_t* rows = colours + 256 * sizeof(RGBQUAD);
+    std::memset(rows, 0, stride * h);
+    for (std::size_t y = 0; y < h; ++y) std::memcpy(rows + (h - 1 - y) * stride, &picture.samples[y * w], w);
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+WORD ItemOf(CommandId id) { return static_cast<WORD>(kCommandBase + static_cast<WORD>(id)); }
+
+std::string FileName(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The window's DPI where Windows can tell it (10, version 1607 on), else the system's.
+UINT DpiOf(HWND hwnd) {
+    using GetDpi = UINT(WINAPI*)(HWND);
+    static const auto get = reinterpret_cast<GetDpi>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (get && hwnd) return get(hwnd);
+    const HDC dc = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
+    ::ReleaseDC(nullptr, dc);
+    return static_cast<UINT>(dpi > 0 ? dpi : 96);
+}
+
+}  // namespace
+
+bool Win32Carries(CommandId id) {
+    using C = CommandId;
+    switch (id) {
+        case C::kOpen: case C::kSave: case C::kSaveAs: case C::kProperties: case C::kClose: case C::kQuit:
+        case C::kUndo: case C::kRedo: case C::kDelete: case C::kDuplicate: case C::kMoveEarlier: case C::kMoveLater:
+        case C::kSelectAll: case C::kZoomIn: case C::kZoomOut: case C::kActualSize: case C::kZoomToFit: case C::kPixelGrid:
+        case C::kIndexZeroAsColour: case C::kGrayscale: case C::kLoadPalette: case C::kHelp: case C::kAbout:
+        case C::kCut: case C::kCopy: case C::kPaste: case C::kPasteOver: case C::kEditInPaintProgram:
+            return true;
+        default: return false;
+    }
+}
+
+CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()) {}
+
+CViewerFrame::~CViewerFrame() {
+    if (m_hwnd) ::DestroyWindow(m_hwnd);
+    EndPaintEdits();
+    if (m_accel) ::DestroyAcceleratorTable(m_accel);
+}
+
+bool CViewerFrame::Create(int show) {
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &CViewerFrame::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(128));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClass;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return false;
+    m_hwnd = ::CreateWindowExW(WS_EX_ACCEPTFILES, kClass, L"zelview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                               900, 640, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    if (!m_hwnd) return false;
+    BuildMenus();
+    m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_grid.Create(m_hwnd, kGridId)) return false;
+    m_grid.onHover = [this](std::optional<GridPoint> point) {
+        if (!m_viewer.Document()) return;
+        SetStatus(point ? m_grid.TextAt(*point) : m_viewer.Document()->Status());
+    };
+    m_grid.onSelection = [this] { UpdateTitle(); };
+    ApplyDpi(DpiOf(m_hwnd));
+    ::ShowWindow(m_hwnd, show);
+    Layout();
+    ::UpdateWindow(m_hwnd);
+    ::SetFocus(m_grid.Handle());
+    return true;
+}
+
+void CViewerFrame::BuildMenus() {
+    const HMENU bar = ::CreateMenu();
+    std::vector<ACCEL> accels;
+    for (const char* name : Menus()) {
+        const HMENU menu = ::CreatePopupMenu();
+        for (const zelview::Command& c : Commands()) {
+            if (std::string(c.menu) != name) continue;
+            if (c.separatorBefore) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            std::string text = c.text;
+            if (!c.keys.empty()) text += std::string("\t") + c.keys.front();
+            ::AppendMenuW(menu, MF_STRING, ItemOf(c.id), Widen(text).c_str());
+            if (c.id == CommandId::kOpen) {
+                m_recentMenu = ::CreatePopupMenu();
+                ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_recentMenu), L"Open &Recent");
+            }
+            for (const char* keys : c.keys)
+                if (const auto accel = AccelOf(keys, ItemOf(c.id))) accels.push_back(*accel);
+        }
+        ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Widen(name).c_str());
+    }
+    ::SetMenu(m_hwnd, bar);
+    m_accel = ::CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size()));
+}
+
+// Each item as the command stands now: enabled when the viewer can run it and this window
+// carries it, checked when it is on, Undo and Redo named by their step.
+void CViewerFrame::UpdateMenu(HMENU menu) {
+    if (menu == m_recentMenu) {
+        while (::GetMenuItemCount(menu) > 0) ::DeleteMenu(menu, 0, MF_BYPOSITION);
+        const auto files = Recent();
+        for (std::size_t i = 0; i < files.size(); ++i)
+            ::AppendMenuW(menu, MF_STRING, kRecentBase + i, Widen("&" + std::to_string(i + 1) + " " + files[i]).c_str());
+        if (files.empty()) ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"(none)");
+        return;
+    }
+    for (const zelview::Command& c : Commands()) {
+        const WORD item = ItemOf(c.id);
+        if (::GetMenuState(menu, item, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+        const bool can = Win32Carries(c.id) && m_viewer.CanRun(c.id);
+        const auto enabled = static_cast<UINT>(can ? MF_ENABLED : MF_GRAYED);
+        ::EnableMenuItem(menu, item, MF_BYCOMMAND | enabled);
+        if (c.checkable) {
+            const bool on = (c.id == CommandId::kPixelGrid && m_grid.PixelGrid()) ||
+                            (c.id == CommandId::kIndexZeroAsColour && m_grid.IndexZeroAsColour());
+            ::CheckMenuItem(menu, item, MF_BYCOMMAND | static_cast<UINT>(on ? MF_CHECKED : MF_UNCHECKED));
+        }
+        if (c.id == CommandId::kUndo || c.id == CommandId::kRedo) {
+            std::string text = m_viewer.TextOf(c.id);
+            if (!c.keys.empty()) text += std::string("\t") + c.keys.front();
+            ::ModifyMenuW(menu, item, MF_BYCOMMAND | MF_STRING | enabled, item, Widen(text).c_str());
+        }
+    }
+}
+
+void CViewerFrame::ApplyDpi(UINT dpi) {
+    // Pixel art scales by whole numbers: 150 % shows each pixel twice as large, 125 % as is.
+    m_grid.SetScale(static_cast<int>((dpi + 48) / 96));
+}
+
+void CViewerFrame::Layout() {
+    if (!m_status) return;
+    ::SendMessageW(m_status, WM_SIZE, 0, 0);
+    RECT client{}, bar{};
+    ::GetClientRect(m_hwnd, &client);
+    ::GetWindowRect(m_status, &bar);
+    const int barHeight = bar.bottom - bar.top;
+    ::MoveWindow(m_grid.Handle(), 0, 0, client.right, std::max<LONG>(0, client.bottom - barHeight), TRUE);
+}
+
+int CViewerFrame::Tell(const std::string& text, UINT type) {
+    if (ask) return ask(text, type);
+    return ::MessageBoxW(m_hwnd, Widen(text).c_str(), L"zelview", type);
+}
+
+void CViewerFrame::SetStatus(const std::string& text) {
+    ::SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+std::wstring CViewerFrame::StatusText() const {
+    std::wstring text(static_cast<std::size_t>(LOWORD(::SendMessageW(m_status, SB_GETTEXTLENGTHW, 0, 0))) + 1, L'\0');
+    ::SendMessageW(m_status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+void CViewerFrame::UpdateTitle() {
+    const CDocument* doc = m_viewer.Document();
+    std::string title = "zelview";
+    if (doc) {
+        const auto* edit = m_viewer.EditDoc();
+        const std::string name = doc->Path().empty() ? std::string("untitled.zel") : FileName(doc->Path());
+        title = name + (edit && edit->Model().Modified() ? " *" : "") + " - zelview";
+    }
+    ::SetWindowTextW(m_hwnd, Widen(title).c_str());
+}
+
+void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    const bool anew = !keep;
+    // The pictures out in a paint program belong to the bank shown until now.
+    if (anew) EndPaintEdits();
+    m_viewer.Show(std::move(doc), keep);
+    m_grid.Reset(!anew);
+    if (const CDocument* shown = m_viewer.Document(); shown && anew) {
+        RECT r{};
+        ::GetClientRect(m_grid.Handle(), &r);
+        m_grid.SetZoom(FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
+    }
+    SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
+    UpdateTitle();
+}
+
+bool CViewerFrame::Open(const std::string& path) {
+    if (m_viewer.Busy() || !MaySetEditsAside()) return false;
+    std::string error;
+    auto doc = CDocument::Open(path, error);
+    if (!doc) {
+        Tell(FileName(path) + ": " + error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    // A PCX file is shown in its own colours.
+    if (const auto own = doc->OwnPalette()) m_viewer.SetPalette(*own, path);
+    ShowDocument(std::move(doc), std::nullopt);
+    RememberRecent(path);
+    return true;
+}
+
+bool CViewerFrame::LoadPalette(const std::string& path) {
+    const auto bytes = tool::ReadWholeFile(path);
+    if (!bytes) {
+        Tell(FileName(path) + ": it cannot be read", MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    const picture::PaletteLoad load = picture::PaletteFromFile(bytes->Bytes());
+    if (!load.palette) {
+        Tell(FileName(path) + ": " + load.error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (!m_viewer.SetPalette(*load.palette, path, load.entries)) return false;
+    // The palette chosen last is used again at the next start.
+    m_settings.Set("palette", path);
+    m_grid.Reset(true);
+    if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
+    return true;
+}
+
+bool CViewerFrame::MaySetEditsAside() {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || !edit->Model().Modified()) return true;
+    const std::string name = edit->Path().empty() ? std::string("untitled.zel") : FileName(edit->Path());
+    const int answer = Tell(SaveQuestion(name), MB_ICONQUESTION | MB_YESNOCANCEL);
+    if (answer == IDYES) return Save();
+    return answer == IDNO;
+}
+
+bool CViewerFrame::Save() {
+    auto* edit = m_viewer.EditDoc();
+    if (!edit) return false;
+    if (edit->Model().Path().empty()) {
+        const std::string path = SaveDialog(L"Save Bank", L"ZEL Banks (*.zel)\0*.zel\0", L"zel");
+        return !path.empty() && SaveAs(path);
+    }
+    return SaveAs(edit->Model().Path());
+}
+
+bool CViewerFrame::SaveAs(const std::string& path) {
+    auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return false;
+    std::string error;
+    const std::string before = edit->Model().Path();
+    if (!edit->Save(path, error)) {
+        Tell(error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (before != path) {
+        // Saved elsewhere (or a new bank saved at last): that file is the bank from now on.
+        std::string why;
+        if (auto reopened = CEditDocument::Open(path, why)) ShowDocument(std::move(reopened), m_viewer.Selection().Current());
+    }
+    UpdateTitle();
+    return true;
+}
+
+void CViewerFrame::AfterEdit() {
+    m_grid.Reset(true);
+    m_grid.ScrollToCurrent();
+    if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
+    UpdateTitle();
+}
+
+std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension) {
+    wchar_t file[32768] = L"";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+    ofn.lpstrTitle = title;
+    ofn.lpstrDefExt = extension;
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    const BOOL chosen = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    return chosen ? Narrow(file) : std::string();
+}
+
+std::string CViewerFrame::OpenDialog(const wchar_t* title, const wchar_t* filter) { return FileDialog(false, title, filter, nullptr); }
+
+std::string CViewerFrame::SaveDialog(const wchar_t* title, const wchar_t* filter, const wchar_t* extension) {
+    return FileDialog(true, title, filter, extension);
+}
+
+void CViewerFrame::Dropped(HDROP drop) {
+    // The first file dropped is opened.
+    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    ::DragQueryFileW(drop, 0, name.data(), length + 1);
+    ::DragFinish(drop);
+    name.resize(length);
+    if (!name.empty()) Open(Narrow(name));
+}
+
+std::vector<std::string> CViewerFrame::Recent() const {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < kMaxRecent; ++i)
+        if (std::string f = m_settings.Get(("recent" + std::to_string(i)).c_str()); !f.empty()) files.push_back(std::move(f));
+    return files;
+}
+
+void CViewerFrame::RememberRecent(const std::string& path) {
+    std::error_code ec;
+    const std::string full = tool::Utf8FromPath(std::filesystem::absolute(tool::PathFromUtf8(path), ec));
+    std::vector<std::string> files = Recent();
+    std::erase(files, full);
+    files.insert(files.begin(), full);
+    for (std::size_t i = 0; i < kMaxRecent; ++i) m_settings.Set(("recent" + std::to_string(i)).c_str(), i < files.size() ? files[i] : "");
+}
+
+std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::string& name, const picture::PngPicture& picture) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return std::nullopt;
+    CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
+    // Colours the palette lacks are taken to their nearest only when the user says so.
+    if (got.images.empty() && !got.wrongSize && got.remapWouldTake) {
+        if (Tell(name + ": " + got.report.error + "\n\nTake the nearest palette colour for each colour the palette lacks?",
+                 MB_ICONQUESTION | MB_YESNO) != IDYES)
+            return std::nullopt;
+        got = m_viewer.ImagesOf(picture, picture::RemapOptions());
+    }
+    if (const std::string notes = NotesText(name, got.report.notes); !notes.empty()) SetStatus(notes);
+    if (got.wrongSize) {
+        Tell(name + ": " + WrongSizeText(got.width, got.height, edit->Model().Width(), edit->Model().Height()), MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    if (got.images.empty()) {
+        Tell(name + ": " + got.report.error, MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    return std::move(got.images);
+}
+
+void CViewerFrame::Copy() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc) return;
+    std::string error;
+    CCellCache cells;
+    const auto png = SelectionPng(*doc, m_viewer.Selection().Selected(), m_viewer.Palette(),
+                                  [&](std::uint64_t k) -> const Cell& { return cells.Get(*doc, k); }, error);
+    if (!png) {
+        if (!error.empty()) Tell(error, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    // The same picture as a DIB of 8 bits, for the programs that read no PNG.
+    picture::PngPicture picture;
+    std::string why;
+    picture::ReadPng(*png, {}, picture, why);
+    if (!::OpenClipboard(m_hwnd)) return;
+    ::EmptyClipboard();
+    if (const HGLOBAL bytes = ::GlobalAlloc(GMEM_MOVEABLE, png->size())) {
+        std::memcpy(::GlobalLock(bytes), png->data(), png->size());
+        ::GlobalUnlock(bytes);
+        if (!::SetClipboardData(::RegisterClipboardFormatW(kPngClipboardFormat), bytes)) ::GlobalFree(bytes);
+    }
+    if (!picture.colour && picture.samples.size() == std::size_t{picture.width} * picture.height)
+        if (const HGLOBAL dib = DibOf(picture); dib && !::SetClipboardData(CF_DIB, dib)) ::GlobalFree(dib);
+    ::CloseClipboard();
+}
+
+bool CViewerFrame::Paste(bool over) {
+    if (!m_viewer.EditDoc()) return false;
+    // Our own PNG bytes first, read by the same reader and rules as a file.
+    const UINT format = ::RegisterClipboardFormatW(kPngClipboardFormat);
+    if (!::IsClipboardFormatAvailable(format) || !::OpenClipboard(m_hwnd)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (const HANDLE data = ::GetClipboardData(format)) {
+        const SIZE_T size = ::GlobalSize(data);
+        if (const auto* p = static_cast<const std::uint8_t*>(::GlobalLock(data))) {
+            bytes.assign(p, p + size);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    picture::PngPicture picture;
+    std::string why;
+    if (!picture::ReadPng(bytes, {}, picture, why)) {
+        Tell("the clipboard: " + why, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    auto images = ImagesOf("the clipboard", picture);
+    if (!images) return false;
+    const bool done = over ? images->size() == 1 && m_viewer.Replace(m_viewer.Selection().Current(), std::move(images->front()))
+                           : m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images));
+    if (done) AfterEdit();
+    return done;
+}
+
+bool CViewerFrame::Launch(const std::string& path) {
+    const std::string command = m_settings.Get("paintCommand");
+    const std::wstring file = Widen(path);
+    if (command.empty()) {
+        // The program Windows edits PNG files with, or opens them with.
+        for (const wchar_t* verb : {L"edit", L"open"}) {
+            SHELLEXECUTEINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+            info.hwnd = m_hwnd;
+            info.lpVerb = verb;
+            info.lpFile = file.c_str();
+            info.nShow = SW_SHOWNORMAL;
+            if (::ShellExecuteExW(&info)) return true;
+        }
+        Tell(FileName(path) + ": no program to edit PNG files is set up", MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    // The command as the user wrote it, %f the quoted path (or the path added at its end),
+    // started as a program: no shell reads it.
+    std::wstring line = Widen(command);
+    const std::wstring quoted = L"\"" + file + L"\"";
+    bool named = false;
+    for (std::size_t at = line.find(L"%f"); at != std::wstring::npos; at = line.find(L"%f", at + quoted.size())) {
+        line.replace(at, 2, quoted);
+        named = true;
+    }
+    if (!named) line += L" " + quoted;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        Tell(command + ": cannot be started", MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+std::optional<std::string> CViewerFrame::EditInPaintProgram() {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || edit->Count() == 0) return std::nullopt;
+    if (m_paintDir.empty()) {
+        // A folder of our own under the user's temporary folder, under a name no other has.
+        wchar_t temp[MAX_PATH + 1] = L"";
+        const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100 && n > 0 && m_paintDir.empty(); ++attempt) {
+            const std::wstring dir = std::wstring(temp, n) + L"zelview-" + std::to_wstring(seed());
+            if (::CreateDirectoryW(dir.c_str(), nullptr)) m_paintDir = dir;
+        }
+        if (m_paintDir.empty()) {
+            Tell("Edit in Paint Program: no folder for the picture can be made", MB_ICONWARNING | MB_OK);
+            return std::nullopt;
+        }
+        m_paintChange = ::FindFirstChangeNotificationW(m_paintDir.c_str(), FALSE,
+                                                       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+        if (m_paintChange == INVALID_HANDLE_VALUE) m_paintChange = nullptr;
+        ::SetTimer(m_hwnd, kPaintTimer, kPaintTick, nullptr);
+    }
+    std::string error;
+    const auto written = PaintOut(m_viewer, Narrow(m_paintDir), m_viewer.Selection().Current(), error);
+    if (!written) {
+        Tell(error, MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    Launch(*written);
+    return written;
+}
+
+void CViewerFrame::TakeBackPaintSaves() {
+    if (m_paintDir.empty() || m_viewer.Busy()) return;
+    for (const std::string& path : m_viewer.PaintLoop().Files()) {
+        const auto save = PaintSaveOf(m_viewer, path);
+        if (!save) continue;
+        auto images = ImagesOf(FileName(path), save->picture);
+        const auto* edit = m_viewer.EditDoc();
+        if (!images || images->size() != 1 || !edit || save->image >= edit->Count()) continue;
+        if (m_viewer.Replace(save->image, std::move(images->front()))) AfterEdit();
+    }
+}
+
+void CViewerFrame::EndPaintEdits() {
+    if (m_paintChange) ::FindCloseChangeNotification(m_paintChange);
+    m_paintChange = nullptr;
+    if (m_hwnd) ::KillTimer(m_hwnd, kPaintTimer);
+    m_viewer.PaintLoop().Clear();
+    if (!m_paintDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_paintDir, ec);  // the folder and the pictures in it
+        m_paintDir.clear();
+    }
+}
+
+void CViewerFrame::Command(CommandId id) {
+    if (!Win32Carries(id) || !m_viewer.CanRun(id)) return;
+    using C = CommandId;
+    switch (id) {
+        case C::kOpen: {
+            const std::string path = OpenDialog(L"Open", L"Banks and pictures (*.zel;*.pcx;*.png)\0*.zel;*.pcx;*.png\0All files\0*.*\0");
+            if (!path.empty()) Open(path);
+            break;
+        }
+        case C::kSave: Save(); break;
+        case C::kSaveAs: {
+            const std::string path = SaveDialog(L"Save Bank As", L"ZEL Banks (*.zel)\0*.zel\0", L"zel");
+            if (!path.empty()) SaveAs(path);
+            break;
+        }
+        case C::kProperties: {
+            std::string text;
+            for (const std::string& line : m_viewer.Document()->Properties()) text += line + "\n";
+            Tell(text, MB_OK);
+            break;
+        }
+        case C::kClose:
+            if (MaySetEditsAside()) ShowDocument(nullptr, std::nullopt);
+            break;
+        case C::kQuit: ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0); break;
+        case C::kZoomIn: m_grid.SetZoom(m_grid.Zoom() + 1); break;
+        case C::kZoomOut: m_grid.SetZoom(m_grid.Zoom() - 1); break;
+        case C::kActualSize: m_grid.SetZoom(1); break;
+        case C::kZoomToFit:
+            if (const CDocument* doc = m_viewer.Document()) {
+                RECT r{};
+                ::GetClientRect(m_grid.Handle(), &r);
+                m_grid.SetZoom(FitZoom(doc->CellWidth(), doc->CellHeight(), doc->Count(), r.right / m_grid.Scale()));
+            }
+            break;
+        case C::kPixelGrid: m_grid.SetPixelGrid(!m_grid.PixelGrid()); break;
+        case C::kIndexZeroAsColour: m_grid.SetIndexZeroAsColour(!m_grid.IndexZeroAsColour()); break;
+        case C::kGrayscale:
+            if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) m_grid.Reset(true);
+            break;
+        case C::kLoadPalette: {
+            const std::string path = OpenDialog(
+                L"Load Palette", L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
+            if (!path.empty()) LoadPalette(path);
+            break;
+        }
+        case C::kCopy: Copy(); break;
+        case C::kCut:
+            Copy();
+            if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
+            break;
+        case C::kPaste: Paste(false); break;
+        case C::kPasteOver: Paste(true); break;
+        case C::kEditInPaintProgram: EditInPaintProgram(); break;
+        case C::kHelp: Tell(HelpText(), MB_OK); break;
+        case C::kAbout:
+            Tell(std::string("zelview ") + tool::kVersion + "\nShows and edits ZEL image banks in a palette's colours.", MB_OK);
+            break;
+        default:
+            // The steps the viewer takes alone: Undo, Redo, Delete, Duplicate, the moves, Select All.
+            if (m_viewer.Run(id)) AfterEdit();
+            break;
+    }
+}
+
+LRESULT CALLBACK CViewerFrame::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<CViewerFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<CViewerFrame*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY && self) {
+        self->m_hwnd = nullptr;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self = nullptr;
+    }
+    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_SIZE: Layout(); return 0;
+        case WM_SETFOCUS: ::SetFocus(m_grid.Handle()); return 0;
+        case WM_INITMENUPOPUP: UpdateMenu(reinterpret_cast<HMENU>(wParam)); return 0;
+        case WM_COMMAND: {
+            const WORD item = LOWORD(wParam);
+            if (item >= kRecentBase && item < kRecentBase + kMaxRecent) {
+                const auto files = Recent();
+                const auto at = static_cast<std::size_t>(item - kRecentBase);
+                if (at < files.size()) Open(files[at]);
+                return 0;
+            }
+            if (item >= kCommandBase) {
+                // A key runs a command only where its menu item would be enabled.
+                Command(static_cast<CommandId>(item - kCommandBase));
+                return 0;
+            }
+            break;
+        }
+        case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_TIMER:
+            if (wParam == kPaintTimer) {
+                // A change in the folder, or a second gone by (a save that the notification
+                // missed is taken too).
+                const bool changed = m_paintChange && ::WaitForSingleObject(m_paintChange, 0) == WAIT_OBJECT_0;
+                if (changed) ::FindNextChangeNotification(m_paintChange);
+                if (changed || ++m_paintTicks % 5 == 0) TakeBackPaintSaves();
+                return 0;
+            }
+            break;
+        case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor of another scale
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            ApplyDpi(HIWORD(wParam));
+            ::SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_CLOSE:
+            if (MaySetEditsAside()) ::DestroyWindow(m_hwnd);
+            return 0;
+        case WM_DESTROY:
+            EndPaintEdits();
+            if (quitWhenClosed) ::PostQuitMessage(0);
+            return 0;
+        default: break;
+    }
+    return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
+}
+
+}  // namespace zelview::win32

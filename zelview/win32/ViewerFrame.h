@@ -1,0 +1,100 @@
+#pragma once
+// zelview's main window on Windows, over the same viewer core as the Qt window: the menus and
+// accelerators come from the core's command table, the grid is a CGridPane, the status bar a
+// common control; what a command does is the core's, and this window asks for files and
+// answers in the system's own dialogs.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "zelview/core/Viewer.h"
+#include "zelview/win32/GridPane.h"
+#include "zelview/win32/Settings.h"
+
+namespace zelview::win32 {
+
+// A menu item's id: the command's place in CommandId, past this; the recent files past theirs.
+inline constexpr WORD kCommandBase = 100;
+inline constexpr WORD kRecentBase = 5000;
+inline constexpr std::size_t kMaxRecent = 8;
+// The clipboard format paint programs on Windows read PNG bytes from.
+inline constexpr const wchar_t* kPngClipboardFormat = L"PNG";
+
+class CViewerFrame {
+public:
+    CViewerFrame();
+    ~CViewerFrame();
+    CViewerFrame(const CViewerFrame&) = delete;
+    CViewerFrame& operator=(const CViewerFrame&) = delete;
+
+    // The window, shown with `show` (SW_SHOWDEFAULT from a program's start).
+    bool Create(int show);
+    HWND Handle() const { return m_hwnd; }
+    HACCEL Accelerators() const { return m_accel; }
+    CViewer& Viewer() { return m_viewer; }
+    CGridPane& Grid() { return m_grid; }
+
+    // What the command line, the Open dialog and a drop do; false, having said why, when the
+    // file is refused.
+    bool Open(const std::string& path);
+    bool LoadPalette(const std::string& path);
+    // A command as its menu item or key runs it.
+    void Command(CommandId id);
+    bool Save();
+    bool SaveAs(const std::string& path);
+    std::wstring StatusText() const;
+    CSettings& Settings() { return m_settings; }
+    // Edit in Paint Program: the current image out to the paint program; its file.
+    std::optional<std::string> EditInPaintProgram();
+    // The paint program's saves seen so far taken back, each as a step (what the window's
+    // timer does while pictures are out).
+    void TakeBackPaintSaves();
+
+    // How the window asks and tells: a message box, unless a test answers (IDYES, IDNO,
+    // IDCANCEL for a question; anything for a notice).
+    std::function<int(const std::string& text, UINT type)> ask;
+    // The program's one window: its end ends the message loop.
+    bool quitWhenClosed = false;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void BuildMenus();
+    void UpdateMenu(HMENU menu);
+    void Layout();
+    void AfterEdit();
+    void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
+    void UpdateTitle();
+    void SetStatus(const std::string& text);
+    bool MaySetEditsAside();
+    int Tell(const std::string& text, UINT type);
+    void ApplyDpi(UINT dpi);
+    std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension);
+    std::string OpenDialog(const wchar_t* title, const wchar_t* filter);
+    std::string SaveDialog(const wchar_t* title, const wchar_t* filter, const wchar_t* extension);
+    void Dropped(HDROP drop);
+    void Copy();
+    bool Paste(bool over);
+    std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
+    bool Launch(const std::string& path);
+    void EndPaintEdits();
+    void RememberRecent(const std::string& path);
+    std::vector<std::string> Recent() const;
+
+    CViewer m_viewer;
+    CGridPane m_grid;
+    HWND m_hwnd = nullptr;
+    HWND m_status = nullptr;
+    HACCEL m_accel = nullptr;
+    CSettings m_settings;
+    std::wstring m_paintDir;            // the private folder of the pictures out in a paint program
+    HANDLE m_paintChange = nullptr;     // its change notification
+    HMENU m_recentMenu = nullptr;
+    unsigned m_paintTicks = 0;
+};
+
+// Whether the Windows window carries out `id` yet (the others stay greyed in its menus).
+bool Win32Carries(CommandId id);
+
+}  // namespace zelview::win32

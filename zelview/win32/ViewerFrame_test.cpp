@@ -1,0 +1,343 @@
+// zelview's Win32 window in its own thread's message loop, driven as a user drives it: keys
+// through the accelerators the command table gives, menu commands as WM_COMMAND, and the
+// screen read back from the window's device context. Under wine these run in an Xvfb.
+// The tools' own dialog names first: windows.h then defines the same ids as macros.
+#include "cli/EditBank.h"
+#include "testing/TestSupport.h"
+
+#include "zelview/win32/ViewerFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "picture/Png.h"
+
+#include "platform/win32/Utf16.h"
+#include "zelview/win32/Register.h"
+
+namespace {
+
+using namespace testing_support;
+using zelview::CommandId;
+using zelview::win32::CViewerFrame;
+using zelview::win32::kCommandBase;
+
+const std::string kSamples = ZEL_SAMPLES_DIR "/";
+
+// Every message waiting, through the accelerators as the program's loop takes them.
+void Pump(CViewerFrame& frame) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        if (frame.Handle() && ::TranslateAcceleratorW(frame.Handle(), frame.Accelerators(), &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void Send(CViewerFrame& frame, CommandId id) {
+    ::SendMessageW(frame.Handle(), WM_COMMAND, kCommandBase + static_cast<WPARAM>(id), 0);
+    Pump(frame);
+}
+
+// A key pressed on the grid, as the keyboard would post it.
+void Press(CViewerFrame& frame, WPARAM key) {
+    ::PostMessageW(frame.Grid().Handle(), WM_KEYDOWN, key, 1);
+    ::PostMessageW(frame.Grid().Handle(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Pump(frame);
+}
+
+// A window with the sample palette and a copy of the sample bank, named `name`.
+struct Shown {
+    explicit Shown(const std::string& name) {
+        std::filesystem::copy_file(kSamples + "sprites.zel", std::filesystem::u8path(name));
+        frame.ask = [this](const std::string& text, UINT) {
+            asked.push_back(text);
+            return answer;
+        };
+        EXPECT_TRUE(frame.Create(SW_SHOWNORMAL));
+        EXPECT_TRUE(frame.LoadPalette(kSamples + "game.pal"));
+        EXPECT_TRUE(frame.Open(name));
+        Pump(frame);
+    }
+    CViewerFrame frame;
+    std::vector<std::string> asked;
+    int answer = IDCANCEL;
+};
+
+Bytes ZeltoolDelete(const std::string& bank, std::uint64_t from, std::uint64_t to) {
+    std::filesystem::copy_file(kSamples + "sprites.zel", bank);
+    zeltool::EditJob job;
+    job.command = "delete";
+    job.bank = bank;
+    job.from = from;
+    job.to = to;
+    std::FILE* sink = std::tmpfile();
+    EXPECT_EQ(zeltool::EditBank(job, sink, sink), 0);
+    std::fclose(sink);
+    return ReadFile(bank);
+}
+
+// A cell's pixels on screen are the palette's colours of its indices; index 0 shows the
+// checkerboard under it, or its own colour once Index 0 as Colour is on.
+TEST(ZelviewWindow, ACellShowsThePalettesColours) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const zelview::CDocument& doc = *f.Viewer().Document();
+    ASSERT_GT(doc.Count(), 0u);
+    const zelview::Cell cell = doc.Read(0);
+    ASSERT_TRUE(cell.fault.empty());
+    const picture::Palette& palette = f.Viewer().Palette();
+    RECT client{};
+    ::GetClientRect(f.Grid().Handle(), &client);
+    const zelview::CGrid grid = f.Grid().Grid();
+    const auto [ox, oy] = grid.Origin(0, client.right);
+    const int z = f.Grid().Zoom() * f.Grid().Scale();
+    const auto screen = [&](std::uint32_t x, std::uint32_t y) {
+        ::RedrawWindow(f.Grid().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const HDC dc = ::GetDC(f.Grid().Handle());
+        const COLORREF c = ::GetPixel(dc, static_cast<int>(ox) + static_cast<int>(x) * z + z / 2,
+                                      static_cast<int>(oy) - f.Grid().Top() + static_cast<int>(y) * z + z / 2);
+        ::ReleaseDC(f.Grid().Handle(), dc);
+        return c;
+    };
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> coloured, background;
+    for (std::uint32_t y = 0; y < doc.CellHeight(); ++y)
+        for (std::uint32_t x = 0; x < doc.CellWidth(); ++x) {
+            const std::uint8_t index = cell.pixels[std::size_t{y} * doc.CellWidth() + x];
+            if (index != 0 && !coloured) coloured = {{x, y}};
+            if (index == 0 && !background) background = {{x, y}};
+        }
+    ASSERT_TRUE(coloured && background) << "the sample's first image has both";
+    const std::size_t index = cell.pixels[std::size_t{coloured->second} * doc.CellWidth() + coloured->first];
+    const COLORREF want = RGB(palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]);
+    EXPECT_EQ(screen(coloured->first, coloured->second), want) << "index " << index;
+    const COLORREF under = screen(background->first, background->second);
+    EXPECT_TRUE(under == RGB(0xCC, 0xCC, 0xCC) || under == RGB(0x99, 0x99, 0x99)) << std::hex << under;
+    Send(f, CommandId::kIndexZeroAsColour);
+    EXPECT_EQ(screen(background->first, background->second), RGB(palette[0], palette[1], palette[2]));
+    // The status bar names the pixel under the pointer by the core's words.
+    const LPARAM at = MAKELPARAM(static_cast<int>(ox) + static_cast<int>(coloured->first) * z + z / 2,
+                                 static_cast<int>(oy) - f.Grid().Top() + static_cast<int>(coloured->second) * z + z / 2);
+    ::SendMessageW(f.Grid().Handle(), WM_MOUSEMOVE, 0, at);
+    const std::string status = platform::win32::Narrow(f.StatusText());
+    EXPECT_NE(status.find("index " + std::to_string(index) + " = "), std::string::npos) << status;
+}
+
+// Delete (its key, through the accelerators), then Save, gives the bank `zeltool delete`
+// writes; Delete, Undo, then Save gives the original bytes.
+TEST(ZelviewWindow, DeleteSaveAndUndoSaveMatchZeltool) {
+    TempDir dir;
+    {
+        Shown s("a.zel");
+        CViewerFrame& f = s.frame;
+        f.Viewer().Selection().SetCurrent(1);
+        Press(f, VK_DELETE);
+        EXPECT_EQ(f.Viewer().Document()->Count(), 7u);
+        EXPECT_NE(platform::win32::WindowText(f.Handle()).find("a.zel *"), std::string::npos) << "the title marks the edit";
+        Send(f, CommandId::kSave);
+        EXPECT_EQ(ReadFile("a.zel"), ZeltoolDelete("b.zel", 1, 1));
+        EXPECT_EQ(platform::win32::WindowText(f.Handle()).find("*"), std::string::npos) << "saved";
+        EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, zelview::CDocument::Open("b.zel", *std::make_unique<std::string>())->Read(1).pixels)
+            << "the saved file is the one shown";
+        EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+    }
+    {
+        Shown s("c.zel");
+        CViewerFrame& f = s.frame;
+        f.Viewer().Selection().SetCurrent(3);
+        Press(f, VK_DELETE);
+        Send(f, CommandId::kUndo);
+        EXPECT_EQ(f.Viewer().Document()->Count(), 8u);
+        Send(f, CommandId::kSave);
+        EXPECT_EQ(ReadFile("c.zel"), ReadFile(kSamples + "sprites.zel"));
+        EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+    }
+}
+
+// A name outside any code page opens, is edited and saved under the same name.
+TEST(ZelviewWindow, ANameOutsideTheCodePageOpensAndSaves) {
+    TempDir dir;
+    const std::string name = "b\xC3\xA4nk_\xE6\x97\xA5\xE6\x9C\xAC_\xD0\xB6.zel";  // bänk_日本_ж.zel
+    Shown s(name);
+    CViewerFrame& f = s.frame;
+    ASSERT_NE(f.Viewer().Document(), nullptr);
+    EXPECT_EQ(f.Viewer().Document()->Count(), 8u);
+    EXPECT_NE(platform::win32::WindowText(f.Handle()).find(name), std::string::npos);
+    f.Viewer().Selection().SetCurrent(0);
+    Send(f, CommandId::kDelete);
+    Send(f, CommandId::kSave);
+    EXPECT_EQ(ReadFile(std::filesystem::u8path(name)), ZeltoolDelete("c.zel", 0, 0));
+}
+
+// Closing with an edit asks the core's question: Cancel keeps the window and the edit, No
+// closes it and leaves the bank as it was.
+TEST(ZelviewWindow, ClosingAnEditedBankAsks) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    Send(f, CommandId::kDelete);
+    s.answer = IDCANCEL;
+    ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "Save the changes to a.zel?");
+    ASSERT_NE(f.Handle(), nullptr) << "Cancel keeps the window";
+    s.answer = IDNO;
+    ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(f.Handle(), nullptr);
+    EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
+}
+
+// The menus are the command table's: one per menu, each command with its first key; the
+// commands the window does not carry yet are greyed.
+TEST(ZelviewWindow, MenusComeFromTheCommandTable) {
+    TempDir dir;
+    Shown s("a.zel");
+    const HMENU bar = ::GetMenu(s.frame.Handle());
+    ASSERT_EQ(::GetMenuItemCount(bar), static_cast<int>(zelview::Menus().size()));
+    for (const zelview::Command& c : zelview::Commands()) {
+        wchar_t text[256] = L"";
+        const auto item = static_cast<UINT>(kCommandBase + static_cast<UINT>(c.id));
+        ASSERT_GT(::GetMenuStringW(bar, item, text, 256, MF_BYCOMMAND), 0) << c.text;
+        std::string want = c.text;
+        if (!c.keys.empty()) want += std::string("\t") + c.keys.front();
+        if (c.id != CommandId::kUndo && c.id != CommandId::kRedo) {
+            EXPECT_EQ(platform::win32::Narrow(text), want);
+        }
+    }
+    // Each popup as it opens.
+    for (int m = 0; m < ::GetMenuItemCount(bar); ++m)
+        ::SendMessageW(s.frame.Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(bar, m)), m);
+    const auto state = [&](CommandId id) { return ::GetMenuState(bar, kCommandBase + static_cast<UINT>(id), MF_BYCOMMAND); };
+    EXPECT_FALSE(state(CommandId::kDelete) & MF_GRAYED);
+    EXPECT_TRUE(state(CommandId::kUndo) & MF_GRAYED) << "nothing to undo yet";
+    EXPECT_TRUE(state(CommandId::kExportAll) & MF_GRAYED) << "not carried on Windows yet";
+}
+
+// The clipboard's bytes of a registered format.
+Bytes ClipboardBytes(UINT format) {
+    Bytes bytes;
+    if (!::OpenClipboard(nullptr)) return bytes;
+    if (const HANDLE data = ::GetClipboardData(format)) {
+        const auto* p = static_cast<const std::uint8_t*>(::GlobalLock(data));
+        if (p) bytes.assign(p, p + ::GlobalSize(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return bytes;
+}
+
+// Copy puts our indexed PNG under "PNG" with the image's exact indices, and an 8-bit DIB in
+// the palette; a PNG put there by another program is pasted in after the selection.
+TEST(ZelviewWindow, CopyAndPasteThroughTheClipboard) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.Viewer().Selection().SetCurrent(2);
+    Send(f, CommandId::kCopy);
+    const Bytes png = ClipboardBytes(::RegisterClipboardFormatW(zelview::win32::kPngClipboardFormat));
+    picture::PngPicture copied;
+    std::string why;
+    ASSERT_TRUE(picture::ReadPng(png, {}, copied, why)) << why;
+    EXPECT_FALSE(copied.colour);
+    EXPECT_EQ(copied.samples, f.Viewer().Document()->Read(2).pixels);
+    const Bytes dib = ClipboardBytes(CF_DIB);
+    ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, dib.data(), sizeof header);
+    EXPECT_EQ(header.biBitCount, 8);
+    EXPECT_EQ(header.biWidth, static_cast<LONG>(copied.width));
+    // Another picture onto the clipboard, in the palette's colours: image 5's pixels.
+    const Bytes pixels = f.Viewer().Document()->Read(5).pixels;
+    Bytes other;
+    ASSERT_TRUE(picture::WriteIndexedPng(pixels, copied.width, copied.height, f.Viewer().Palette(), true, other));
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, other.size());
+    std::memcpy(::GlobalLock(memory), other.data(), other.size());
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(::RegisterClipboardFormatW(zelview::win32::kPngClipboardFormat), memory);
+    ::CloseClipboard();
+    Send(f, CommandId::kPaste);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 9u);
+    EXPECT_EQ(f.Viewer().Document()->Read(3).pixels, pixels) << "after the selected image 2";
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+}
+
+// Edit in Paint Program with a stand-in that changes a pixel: its save in place, then its
+// save by rename, are each taken back as one step; the folder goes with the bank.
+TEST(ZelviewWindow, EachPaintProgramSaveIsAStep) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.Viewer().Selection().SetCurrent(4);
+    const Bytes before = f.Viewer().Document()->Read(4).pixels;
+    std::optional<std::string> picture;
+    for (const char* mode : {"inplace", "rename"}) {
+        SCOPED_TRACE(mode);
+        f.Settings().Set("paintCommand", std::string("\"") + ZEL_PAINT_STAND_IN + "\" " + mode + " %f");
+        const Bytes shown = f.Viewer().Document()->Read(4).pixels;
+        picture = f.EditInPaintProgram();
+        ASSERT_TRUE(picture);
+        // The stand-in runs on its own; its save is seen within the folder's watch.
+        for (int tries = 0; tries < 400 && f.Viewer().Document()->Read(4).pixels == shown; ++tries) {
+            ::Sleep(50);
+            Pump(f);
+        }
+        const Bytes now = f.Viewer().Document()->Read(4).pixels;
+        ASSERT_NE(now, shown) << "the save was taken back";
+        EXPECT_EQ(now[0], shown[0] == 1 ? 2 : 1);
+        EXPECT_TRUE(std::equal(now.begin() + 1, now.end(), shown.begin() + 1));
+    }
+    Send(f, CommandId::kUndo);
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->Read(4).pixels, before);
+    EXPECT_FALSE(f.Viewer().CanRun(CommandId::kUndo)) << "two steps, one for each save: " << f.Viewer().TextOf(CommandId::kUndo);
+    f.Settings().Set("paintCommand", "");
+    Send(f, CommandId::kDelete);
+    s.answer = IDNO;
+    ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(*picture).parent_path())) << "the folder is removed on close";
+    EXPECT_TRUE(s.asked.size() == 1) << "only the close question";
+}
+
+// --register writes the per-user association and --unregister takes away what it wrote, and
+// no more: another program's claim on .zel stays.
+TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
+    using namespace zelview::win32;
+    const auto value = [](const std::wstring& key, const wchar_t* name) -> std::wstring {
+        wchar_t buffer[512];
+        DWORD size = sizeof buffer;
+        if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS) return L"(none)";
+        return buffer;
+    };
+    const std::wstring classes = L"Software\\Classes\\";
+    std::string error;
+    ASSERT_TRUE(RegisterFiles(L"C:\\Tools\\zelview.exe", error)) << error;
+    EXPECT_EQ(value(classes + L".zel", nullptr), kBankProgId);
+    EXPECT_EQ(value(classes + kBankProgId + L"\\shell\\open\\command", nullptr), L"\"C:\\Tools\\zelview.exe\" \"%1\"");
+    EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"");
+    EXPECT_EQ(value(classes + L".pcx\\OpenWithProgids", kPictureProgId), L"");
+    ASSERT_TRUE(UnregisterFiles(error)) << error;
+    EXPECT_EQ(value(classes + L".zel", nullptr), L"(none)");
+    EXPECT_EQ(value(classes + kBankProgId, nullptr), L"(none)");
+    EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"(none)");
+    // Another program's .zel.
+    ASSERT_TRUE(RegisterFiles(L"C:\\Tools\\zelview.exe", error)) << error;
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (classes + L".zel").c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring other = L"other.bank";
+    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(other.c_str()), static_cast<DWORD>((other.size() + 1) * 2));
+    ::RegCloseKey(key);
+    ASSERT_TRUE(UnregisterFiles(error)) << error;
+    EXPECT_EQ(value(classes + L".zel", nullptr), L"other.bank");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, (classes + L".zel").c_str());
+}
+
+}  // namespace

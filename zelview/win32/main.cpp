@@ -1,0 +1,71 @@
+// zelview.exe: the viewer and editor of banks on Windows.
+//   zelview.exe [--palette FILE] [FILE]   shows FILE (a bank, a raw series' file, PCX, PNG)
+//   zelview.exe --register | --unregister the per-user file association (see Register.h)
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "io/FileIo.h"
+#include "platform/win32/Utf16.h"
+#include "zelview/win32/Register.h"
+#include "zelview/win32/ViewerFrame.h"
+
+namespace {
+
+// Words for a program without a console: to the console it was started from, if any.
+void Say(const std::string& text) {
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    const std::string line = text + "\n";
+    ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+std::wstring ExePath() {
+    std::wstring path(32768, L'\0');
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(n);
+    return path;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+    using platform::win32::Narrow;
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    ::LocalFree(argv);
+    std::string error;
+    if (args.size() == 1 && (args[0] == L"--register" || args[0] == L"--unregister")) {
+        const bool done = args[0] == L"--register" ? zelview::win32::RegisterFiles(ExePath(), error)
+                                                   : zelview::win32::UnregisterFiles(error);
+        if (!done) Say("zelview: " + error);
+        return done ? 0 : 1;
+    }
+    std::string palette, file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == L"--palette" && i + 1 < args.size()) palette = Narrow(args[++i]);
+        else if (file.empty()) file = Narrow(args[i]);
+    }
+    zelview::win32::CViewerFrame frame;
+    frame.quitWhenClosed = true;
+    if (!frame.Create(show)) return 1;
+    // The palette given, else the one chosen last (quietly passed over when it is gone).
+    if (palette.empty()) {
+        const std::string last = frame.Settings().Get("palette");
+        if (!last.empty() && tool::IsRegularFile(last)) frame.LoadPalette(last);
+    } else {
+        frame.LoadPalette(palette);
+    }
+    if (!file.empty()) frame.Open(file);
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (::TranslateAcceleratorW(frame.Handle(), frame.Accelerators(), &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return 0;
+}
