@@ -58,19 +58,7 @@ double Median(std::vector<double> v) {
 }
 
 // A bank of `count` sprites, eight of them repeated.
-void MakeBank(const std::string& path, std::size_t count) {
-    std::vector<std::vector<std::uint8_t>> eight;
-    for (unsigned k = 0; k < 8; ++k) {
-        std::vector<std::uint8_t> img(32 * 32, 0);
-        for (std::size_t y = 0; y < 32; ++y)
-            for (std::size_t x = 0; x < 32; ++x)
-                if ((x - 16.0) * (x - 16.0) + (y - 16.0) * (y - 16.0) < 150) img[y * 32 + x] = static_cast<std::uint8_t>(1 + (x + y + k) % 250);
-        eight.push_back(img);
-    }
-    std::vector<std::vector<std::uint8_t>> images;
-    for (std::size_t k = 0; k < count; ++k) images.push_back(eight[k % 8]);
-    bench::WriteFile(path, testing_support::MakeBank(32, 32, images));
-}
+void MakeBank(const std::string& path, std::size_t count) { bench::WriteFile(path, testing_support::MakeSpriteBank(count)); }
 
 // Export All of 100,000 images from the window against zeltool's export of the same bank,
 // each into a folder of its own emptied between rounds.

@@ -116,6 +116,23 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
+Bytes MakeSpriteBank(std::size_t count) {
+    std::vector<Bytes> eight;
+    for (unsigned k = 0; k < 8; ++k) {
+        Bytes img(32 * 32, 0);
+        for (std::size_t y = 0; y < 32; ++y)
+            for (std::size_t x = 0; x < 32; ++x)
+                if ((static_cast<double>(x) - 16.0) * (static_cast<double>(x) - 16.0) +
+                        (static_cast<double>(y) - 16.0) * (static_cast<double>(y) - 16.0) <
+                    150)
+                    img[y * 32 + x] = static_cast<std::uint8_t>(1 + (x + y + k) % 250);
+        eight.push_back(img);
+    }
+    std::vector<Bytes> images;
+    for (std::size_t k = 0; k < count; ++k) images.push_back(eight[k % 8]);
+    return MakeBank(32, 32, images);
+}
+
 Bytes MakeBank(std::uint16_t width, std::uint16_t height, const std::vector<Bytes>& images) {
     const auto count = static_cast<std::uint32_t>(images.size());
     Bytes file(zel::kHeaderSize + zel::kTableEntrySize * count);

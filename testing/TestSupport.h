@@ -68,6 +68,8 @@ bool Exists(const std::filesystem::path& path);
 
 // A bank laid out as zelmerge lays it out: header, table, images back to back.
 Bytes MakeBank(std::uint16_t width, std::uint16_t height, const std::vector<Bytes>& images);
+// A bank of `count` sprites of 32 x 32, eight drawn ones repeated: the viewer benches' banks.
+Bytes MakeSpriteBank(std::size_t count);
 
 // A 256-colour RIFF palette file of 1048 bytes; entry i is red i, green 255 - i, blue i / 2,
 // flags 0x55.

@@ -36,6 +36,7 @@ public:
     // The grid's geometry at the shown zoom and scale.
     CGrid Grid() const;
     int Top() const { return m_top; }
+    const CCellCache& Cache() const { return m_cache; }
 
     // The pixel under a point of the pane's client area.
     std::optional<GridPoint> At(int x, int y) const;

@@ -41,6 +41,17 @@ struct Entry {
     std::wstring value;
 };
 
+// Removes `key` when nothing is left in it (a key the registering made, that no other program
+// put anything into since).
+void RemoveIfEmpty(const std::wstring& key) {
+    HKEY h = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return;
+    DWORD subkeys = 0, values = 0;
+    const LONG read = ::RegQueryInfoKeyW(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    ::RegCloseKey(h);
+    if (read == ERROR_SUCCESS && subkeys == 0 && values == 0) ::RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+}
+
 std::vector<Entry> Entries(const std::wstring& exe) {
     const std::wstring open = L"\"" + exe + L"\" \"%1\"";
     const std::wstring icon = L"\"" + exe + L"\",0";
@@ -78,8 +89,12 @@ bool UnregisterFiles(std::string& error) {
         {kClasses + L".pcx\\OpenWithProgids", kPictureProgId},
         {kClasses + L".png\\OpenWithProgids", kPictureProgId},
     };
-    for (const auto& [key, name] : values) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), name);
+    for (const auto& [key, name] : values) {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), name);
+        RemoveIfEmpty(key);
+    }
     if (Value(kClasses + L".zel", nullptr) == kBankProgId) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, (kClasses + L".zel").c_str(), nullptr);
+    RemoveIfEmpty(kClasses + L".zel");
     for (const std::wstring& key : {kClasses + kBankProgId, kClasses + kPictureProgId, std::wstring(kAppKey)}) {
         const LONG done = ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
         if (done != ERROR_SUCCESS && done != ERROR_FILE_NOT_FOUND) {

@@ -327,6 +327,9 @@ TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
     EXPECT_EQ(value(classes + L".zel", nullptr), L"(none)");
     EXPECT_EQ(value(classes + kBankProgId, nullptr), L"(none)");
     EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"(none)");
+    HKEY gone = nullptr;
+    EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, (classes + L".zel").c_str(), 0, KEY_READ, &gone), ERROR_SUCCESS)
+        << "the keys it made and left empty go too";
     // Another program's .zel.
     ASSERT_TRUE(RegisterFiles(L"C:\\Tools\\zelview.exe", error)) << error;
     HKEY key = nullptr;
