@@ -375,16 +375,13 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
 void CViewerWindow::InsertImagesDialog() {
     auto* doc = EditDoc();
     if (!doc) return Refuse("Insert Images", "images go into a bank: open one, or make a new one");
-    QStringList paths = QFileDialog::getOpenFileNames(this, "Insert Images", QString(), "PNG Files (*.png)");
-    if (paths.isEmpty()) return;
-    // In the order of their numbers: spr2.png before spr10.png.
-    const auto key = [](const QString& path) {
-        const QString stem = QFileInfo(path).completeBaseName();
-        qsizetype digits = stem.size();
-        while (digits > 0 && stem[digits - 1].isDigit()) --digits;
-        return std::pair{stem.left(digits), stem.mid(digits).toULongLong()};
-    };
-    std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) { return key(a) < key(b); });
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Insert Images", QString(), "PNG Files (*.png)");
+    if (chosen.isEmpty()) return;
+    std::vector<std::string> files;
+    for (const QString& path : chosen) files.push_back(path.toStdString());
+    SortByNumber(files);
+    QStringList paths;
+    for (const std::string& file : files) paths << QString::fromStdString(file);
     const auto images = ImagesOfFiles(paths);
     if (!images) return;
     if (m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();

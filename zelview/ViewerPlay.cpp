@@ -5,6 +5,7 @@
 
 #include "io/FileIo.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/StatusWords.h"
 #include "zelview/ViewerWindow.h"
 
 namespace zelview {
@@ -57,11 +58,8 @@ void CViewerWindow::ShowPlayFrame() {
     if (!Doc() || !m_viewer.Playback().Active()) return;
     const std::uint64_t k = m_viewer.Playback().Current();
     m_grid->ShowFrame(k, m_onionSkin->isChecked() ? m_viewer.Playback().Previous() : std::nullopt);
-    m_status->setText(QString("image %1: frame %2 of %3, %4")
-                          .arg(Doc()->Label(k))
-                          .arg(m_viewer.Playback().Place())
-                          .arg(m_viewer.Playback().Size())
-                          .arg(m_playTimer.isActive() ? QString("playing at %1 fps").arg(m_fps->value()) : QString("paused")));
+    m_status->setText(QString::fromStdString(FrameText(Doc()->Label(k), m_viewer.Playback().Place(), m_viewer.Playback().Size(),
+                                                       m_playTimer.isActive() ? std::optional<int>(m_fps->value()) : std::nullopt)));
 }
 
 QString CViewerWindow::ExportAnimation(const QString& name, std::uint32_t scale) {

@@ -1,5 +1,8 @@
 #include "zelview/core/Outside.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "convert/ImageSource.h"
 #include "convert/PngFile.h"
 #include "convert/Sheet.h"
@@ -37,6 +40,20 @@ std::optional<std::vector<std::uint8_t>> SelectionPng(const CDocument& doc, cons
         return std::nullopt;
     }
     return png;
+}
+
+void SortByNumber(std::vector<std::string>& paths) {
+    const auto key = [](const std::string& path) {
+        const std::string stem = tool::Utf8FromPath(tool::PathFromUtf8(path).stem());
+        std::size_t digits = stem.size();
+        while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
+        // The number's digits, past leading zeros, compared by length and then as text: no
+        // overflow however long.
+        std::string number = stem.substr(digits);
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size()));
+        return std::tuple(stem.substr(0, digits), number.size(), number);
+    };
+    std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
 }
 
 std::optional<std::string> PaintOut(CViewer& viewer, const std::string& folder, std::uint64_t k, std::string& error) {

@@ -21,6 +21,10 @@ std::optional<std::vector<std::uint8_t>> SelectionPng(const CDocument& doc, cons
                                                       const picture::Palette& palette,
                                                       const std::function<const Cell&(std::uint64_t)>& cellOf, std::string& error);
 
+// Files to insert in the order of their numbers: spr2.png before spr10.png (the name before
+// the number first, then the number).
+void SortByNumber(std::vector<std::string>& paths);
+
 // Edit in Paint Program: image `k` of the bank edited into `folder` as "<bank>-<k>.png"
 // ("untitled-<k>.png" for a new bank), in the palette shown, tracked by the viewer's paint
 // loop; an image too large to hold goes out row by row from its records. Its path, or

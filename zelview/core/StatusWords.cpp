@@ -33,6 +33,11 @@ std::string NotesText(const std::string& name, const std::vector<std::string>& n
     return text;
 }
 
+std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, std::optional<int> playingFps) {
+    return "image " + std::to_string(label) + ": frame " + std::to_string(place) + " of " + std::to_string(size) + ", " +
+           (playingFps ? "playing at " + std::to_string(*playingFps) + " fps" : std::string("paused"));
+}
+
 std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }
 
 }  // namespace zelview

@@ -23,6 +23,8 @@ std::string RgbText(const picture::Palette& palette, unsigned index);
 std::string WrongSizeText(std::uint32_t width, std::uint32_t height, std::uint32_t bankWidth, std::uint32_t bankHeight);
 // How a picture's indices were obtained, for the status bar: "NAME: note; note" (empty: none).
 std::string NotesText(const std::string& name, const std::vector<std::string>& notes);
+// The status bar while frames play: "image 12: frame 3 of 8, playing at 12 fps" (or "paused").
+std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, std::optional<int> playingFps);
 // The question before edits are set aside (closing, opening another file): "Save the changes
 // to sprites.zel?".
 std::string SaveQuestion(const std::string& name);

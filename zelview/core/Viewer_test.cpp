@@ -6,6 +6,8 @@
 
 #include "testing/TestSupport.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/Outside.h"
+#include "zelview/core/StatusWords.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -229,4 +231,24 @@ TEST(ViewerCore, ThePaintLoopTakesEachSaveOnce) {
 }
 
 }  // namespace
+// Files to insert go in the order of their numbers, the name before the number first; a
+// number of any length compares by its value.
+TEST(ViewerCore, FilesToInsertGoInTheOrderOfTheirNumbers) {
+    std::vector<std::string> files = {"d/spr10.png", "d/spr2.png", "d/a.png", "d/spr002.png", "d/spr123456789012345678901.png",
+                                      "d/spr1.png", "d/b3.png"};
+    SortByNumber(files);
+    EXPECT_EQ(files, (std::vector<std::string>{"d/a.png", "d/b3.png", "d/spr1.png", "d/spr2.png", "d/spr002.png", "d/spr10.png",
+                                               "d/spr123456789012345678901.png"}));
+}
+
+// The words both windows show.
+TEST(ViewerCore, TheStatusWordsAreTheWindowsOwn) {
+    EXPECT_EQ(FrameText(12, 3, 8, 12), "image 12: frame 3 of 8, playing at 12 fps");
+    EXPECT_EQ(FrameText(12, 3, 8, std::nullopt), "image 12: frame 3 of 8, paused");
+    EXPECT_EQ(WrongSizeText(40, 16, 16, 16), "40 x 16, not 16 x 16 as the images of the bank");
+    EXPECT_EQ(NotesText("a.png", {"one", "two"}), "a.png: one; two");
+    EXPECT_EQ(NotesText("a.png", {}), "");
+    EXPECT_EQ(SaveQuestion("sprites.zel"), "Save the changes to sprites.zel?");
+}
+
 }  // namespace zelview

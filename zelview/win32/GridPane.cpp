@@ -1,6 +1,7 @@
 #include "zelview/win32/GridPane.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,18 @@ struct Bitmap8 {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];
 };
+
+// The header of a top-down DIB of w x h at `bits` a pixel.
+BITMAPINFOHEADER TopDown(int w, int h, WORD bits) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = -h;
+    header.biPlanes = 1;
+    header.biBitCount = bits;
+    header.biCompression = BI_RGB;
+    return header;
+}
 
 void Fill(HDC dc, const RECT& r, COLORREF colour) {
     const HBRUSH brush = ::CreateSolidBrush(colour);
@@ -72,7 +85,23 @@ bool CGridPane::Create(HWND parent, int id) {
     if (!registered) return false;
     m_hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 100, 100, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
-    return m_hwnd != nullptr;
+    if (!m_hwnd) return false;
+    // One tool over the whole pane, its text the fault of the cell under the pointer.
+    m_tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (m_tip) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = m_hwnd;
+        tool.uId = 1;
+        tool.rect = RECT{0, 0, 32767, 32767};
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        ::SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, 480);
+        ::SendMessageW(m_tip, TTM_ACTIVATE, FALSE, 0);
+    }
+    return true;
 }
 
 CGrid CGridPane::Grid() const {
@@ -174,6 +203,11 @@ std::optional<GridPoint> CGridPane::At(int x, int y) const {
     return Grid().At(x, std::int64_t{y} + m_top, doc->Count(), ClientWidth());
 }
 
+std::string CGridPane::FaultAt(std::uint64_t k) {
+    const CDocument& doc = *m_viewer.Document();
+    return (Grid().Scaled() ? m_cache.Get(doc, k, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, k)).fault;
+}
+
 std::string CGridPane::TextAt(const GridPoint& point) {
     const CDocument& doc = *m_viewer.Document();
     // A large image is never read whole for it: its first pixel tells whether it breaks, and
@@ -213,44 +247,8 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     const int iw = static_cast<int>(view ? view->shownWidth : doc.CellWidth());
     const int ih = static_cast<int>(view ? view->shownHeight : doc.CellHeight());
     if (iw <= 0 || ih <= 0 || cell.pixels.size() < std::size_t(iw) * std::size_t(ih)) return;
-    // DIB rows are whole numbers of four bytes.
-    const std::size_t stride = (static_cast<std::size_t>(iw) + 3) & ~std::size_t{3};
-    std::vector<std::uint8_t> rows;
-    const std::uint8_t* bits = cell.pixels.data();
-    if (stride != static_cast<std::size_t>(iw)) {
-        rows.assign(stride * static_cast<std::size_t>(ih), 0);
-        for (int y = 0; y < ih; ++y)
-            std::copy_n(&cell.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw)], iw, &rows[static_cast<std::size_t>(y) * stride]);
-        bits = rows.data();
-    }
-    Bitmap8 bmp{};
-    bmp.header.biSize = sizeof bmp.header;
-    bmp.header.biWidth = iw;
-    bmp.header.biHeight = -ih;
-    bmp.header.biPlanes = 1;
-    bmp.header.biBitCount = 8;
-    bmp.header.biCompression = BI_RGB;
-    bmp.header.biClrUsed = 256;
-    const picture::Palette shown = m_viewer.ShownPalette();
-    const auto colours = [&](bool zeroBlack) {
-        for (std::size_t i = 0; i < 256; ++i)
-            bmp.colours[i] = RGBQUAD{shown[3 * i + 2], shown[3 * i + 1], shown[3 * i], 0};
-        if (zeroBlack) bmp.colours[0] = RGBQUAD{0, 0, 0, 0};
-    };
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    ::SetStretchBltMode(dc, COLORONCOLOR);  // no smoothing: each pixel a square of the zoom
-    if (m_indexZero) {
-        colours(false);
-        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCCOPY);
-    } else {
-        // Index 0 shows the checkerboard: a mask (white at 0, black elsewhere) ANDed over it,
-        // then the colours (black at 0) ORed in.
-        Checkerboard(dc, r, 8 * m_scale);
-        for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = i == 0 ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
-        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCAND);
-        colours(true);
-        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, reinterpret_cast<BITMAPINFO*>(&bmp), DIB_RGB_COLORS, SRCPAINT);
-    }
+    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    DrawIndices(dc, r, cell.pixels, iw, ih, m_indexZero);
     const int z = m_zoom * m_scale;
     if (m_pixelGrid && !grid.Scaled() && z >= kPixelGridZoom) {
         const HPEN pen = ::CreatePen(PS_SOLID, 1, kGridLine);
@@ -262,10 +260,127 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     }
 }
 
+// `pixels` (iw x ih indices) over r, scaled without smoothing, in the palette shown: index 0
+// as its colour, or (over whatever r holds) not drawn, by a mask (white at 0, black elsewhere)
+// ANDed in and the colours (black at 0) ORed in.
+void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour) {
+    // DIB rows are whole numbers of four bytes.
+    const std::size_t stride = (static_cast<std::size_t>(iw) + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> rows;
+    const std::uint8_t* bits = pixels.data();
+    if (stride != static_cast<std::size_t>(iw)) {
+        rows.assign(stride * static_cast<std::size_t>(ih), 0);
+        for (int y = 0; y < ih; ++y)
+            std::copy_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw)], iw, &rows[static_cast<std::size_t>(y) * stride]);
+        bits = rows.data();
+    }
+    Bitmap8 bmp{};
+    bmp.header = TopDown(iw, ih, 8);
+    bmp.header.biClrUsed = 256;
+    const picture::Palette shown = m_viewer.ShownPalette();
+    const auto colours = [&](bool zeroBlack) {
+        for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = RGBQUAD{shown[3 * i + 2], shown[3 * i + 1], shown[3 * i], 0};
+        if (zeroBlack) bmp.colours[0] = RGBQUAD{0, 0, 0, 0};
+    };
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ::SetStretchBltMode(dc, COLORONCOLOR);  // no smoothing: each pixel a square of the zoom
+    auto* info = reinterpret_cast<BITMAPINFO*>(&bmp);
+    if (zeroAsColour) {
+        colours(false);
+        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = i == 0 ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
+    ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCAND);
+    colours(true);
+    ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCPAINT);
+}
+
+// How strongly the frame before shows under the current one.
+constexpr BYTE kOnionAlpha = 77;  // of 255: 0.3
+
+void CGridPane::PaintFrame(HDC dc, const RECT& client) {
+    const CDocument& doc = *m_viewer.Document();
+    const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
+    // One image large: the largest whole zoom at which it fits.
+    const int cw = static_cast<int>(client.right), ch = static_cast<int>(client.bottom);
+    const int z = std::clamp(std::min((cw - 16) / w, (ch - 16) / h), 1, kMaxZoom * 4);
+    const RECT r{(cw - w * z) / 2, (ch - h * z) / 2, (cw - w * z) / 2 + w * z, (ch - h * z) / 2 + h * z};
+    // Copies: asking the cache for one cell may let the other go.
+    const Cell cell = m_cache.Get(doc, *m_frame);
+    if (!cell.fault.empty()) {
+        Fill(dc, r, kFaultFill);
+        Frame(dc, r, kFaultLine, 2);
+        return;
+    }
+    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    if (m_onion && !m_indexZero) {
+        const Cell under = m_cache.Get(doc, *m_onion);
+        if (under.fault.empty() && under.pixels.size() == cell.pixels.size()) {
+            // The frame before, where this one is background: its colours at 0.3 over the
+            // checkerboard, premultiplied for AlphaBlend.
+            const picture::Palette shown = m_viewer.ShownPalette();
+            BITMAPINFO info{};
+            info.bmiHeader = TopDown(w, h, 32);
+            void* bits = nullptr;
+            const HBITMAP layer = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            if (layer && bits) {
+                auto* px = static_cast<std::uint8_t*>(bits);
+                for (std::size_t i = 0; i < cell.pixels.size(); ++i) {
+                    const std::uint8_t e = under.pixels[i];
+                    const bool shows = cell.pixels[i] == 0 && e != 0;
+                    const unsigned a = shows ? kOnionAlpha : 0;
+                    px[4 * i + 0] = static_cast<std::uint8_t>(shown[3 * std::size_t{e} + 2] * a / 255);
+                    px[4 * i + 1] = static_cast<std::uint8_t>(shown[3 * std::size_t{e} + 1] * a / 255);
+                    px[4 * i + 2] = static_cast<std::uint8_t>(shown[3 * std::size_t{e}] * a / 255);
+                    px[4 * i + 3] = static_cast<std::uint8_t>(a);
+                }
+                const HDC layerDc = ::CreateCompatibleDC(dc);
+                const HGDIOBJ old = ::SelectObject(layerDc, layer);
+                const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                ::GdiAlphaBlend(dc, r.left, r.top, w * z, h * z, layerDc, 0, 0, w, h, blend);
+                ::SelectObject(layerDc, old);
+                ::DeleteDC(layerDc);
+            }
+            if (layer) ::DeleteObject(layer);
+        }
+    }
+    DrawIndices(dc, r, cell.pixels, w, h, m_indexZero);
+}
+
+void CGridPane::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
+    m_frame = k;
+    m_onion = onion;
+    ::ShowScrollBar(m_hwnd, SB_VERT, FALSE);
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::EndFrames() {
+    m_frame.reset();
+    m_onion.reset();
+    ::ShowScrollBar(m_hwnd, SB_VERT, TRUE);
+    UpdateScrollBar();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CGridPane::Tip(const std::string& text) {
+    if (!m_tip || text == m_tipText) return;
+    m_tipText = text;
+    std::wstring wide = platform::win32::Widen(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hwnd;
+    tool.uId = 1;
+    tool.lpszText = wide.data();
+    ::SendMessageW(m_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tip, TTM_ACTIVATE, text.empty() ? FALSE : TRUE, 0);
+}
+
 void CGridPane::Paint(HDC dc, const RECT& client) {
     Fill(dc, client, kBackground);
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0) return;
+    if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client);
     const CGrid grid = Grid();
     const int width = client.right - client.left;
     const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
@@ -289,6 +404,11 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
 }
 
 void CGridPane::Key(WPARAM key) {
+    if (m_frame) {
+        if ((key == VK_LEFT || key == VK_RIGHT) && onStep) onStep(key == VK_LEFT ? -1 : 1);
+        if (key == VK_ESCAPE && onStop) onStop();
+        return;
+    }
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0) return;
     const std::uint64_t count = doc->Count();
@@ -384,10 +504,13 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (onSelection) onSelection();
             return 0;
         }
-        case WM_MOUSEMOVE:
-            if (onHover) onHover(At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        case WM_MOUSEMOVE: {
+            const auto point = m_frame ? std::nullopt : At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            Tip(point ? FaultAt(point->cell) : std::string());
+            if (onHover) onHover(point);
             return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        }
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | (m_frame ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN: Key(wParam); return 0;
         case WM_DESTROY:
             if (m_font) ::DeleteObject(m_font);

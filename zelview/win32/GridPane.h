@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "zelview/core/CellCache.h"
 #include "zelview/core/Grid.h"
@@ -42,8 +44,18 @@ public:
     std::optional<GridPoint> At(int x, int y) const;
     // What the status bar says of a point: the core's words for the cell and pixel there.
     std::string TextAt(const GridPoint& point);
+    // Why cell k is marked (empty: it is whole).
+    std::string FaultAt(std::uint64_t k);
+
+    // Frames one image large (a playback): image `k`, with `onion` faintly under its
+    // background; EndFrames goes back to the grid.
+    void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
+    void EndFrames();
+    bool ShowsFrames() const { return m_frame.has_value(); }
 
     std::function<void(std::optional<GridPoint>)> onHover;  // the pointer moved over a pixel (or off the cells)
+    std::function<void(int)> onStep;                        // Left or Right (-1, 1) while frames show
+    std::function<void()> onStop;                           // Escape while frames show
     std::function<void()> onSelection;                      // a click or a key changed the selection
 
 private:
@@ -51,6 +63,9 @@ private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void Paint(HDC dc, const RECT& client);
     void PaintCell(HDC dc, std::uint64_t k, const RECT& r);
+    void PaintFrame(HDC dc, const RECT& client);
+    void DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour);
+    void Tip(const std::string& text);
     void UpdateScrollBar();
     void ScrollTo(int top);
     int ClientWidth() const;
@@ -66,6 +81,9 @@ private:
     bool m_pixelGrid = false;
     bool m_indexZero = false;
     HFONT m_font = nullptr;
+    HWND m_tip = nullptr;          // the tooltip that says why a cell is marked
+    std::string m_tipText;
+    std::optional<std::uint64_t> m_frame, m_onion;
 };
 
 }  // namespace zelview::win32

@@ -29,7 +29,8 @@ namespace {
 
 constexpr const wchar_t* kClass = L"zelview.frame";
 constexpr int kGridId = 1, kStatusId = 2;
-constexpr UINT_PTR kPaintTimer = 1;
+constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2;
+constexpr int kDefaultFps = 12;
 constexpr UINT kPaintTick = 200;  // ms between looks at the paint folder's notification
 
 std::wstring ExePath() {
@@ -97,6 +98,7 @@ bool Win32Carries(CommandId id) {
         case C::kSelectAll: case C::kZoomIn: case C::kZoomOut: case C::kActualSize: case C::kZoomToFit: case C::kPixelGrid:
         case C::kIndexZeroAsColour: case C::kGrayscale: case C::kLoadPalette: case C::kHelp: case C::kAbout:
         case C::kCut: case C::kCopy: case C::kPaste: case C::kPasteOver: case C::kEditInPaintProgram:
+        case C::kInsertImages: case C::kPlay: case C::kPlayBackAndForth: case C::kOnionSkin:
             return true;
         default: return false;
     }
@@ -137,6 +139,8 @@ bool CViewerFrame::Create(int show) {
         SetStatus(point ? m_grid.TextAt(*point) : m_viewer.Document()->Status());
     };
     m_grid.onSelection = [this] { UpdateTitle(); };
+    m_grid.onStep = [this](int by) { StepFrame(by); };
+    m_grid.onStop = [this] { StopPlayback(); };
     ApplyDpi(DpiOf(m_hwnd));
     ::ShowWindow(m_hwnd, show);
     Layout();
@@ -188,10 +192,11 @@ void CViewerFrame::UpdateMenu(HMENU menu) {
         ::EnableMenuItem(menu, item, MF_BYCOMMAND | enabled);
         if (c.checkable) {
             const bool on = (c.id == CommandId::kPixelGrid && m_grid.PixelGrid()) ||
-                            (c.id == CommandId::kIndexZeroAsColour && m_grid.IndexZeroAsColour());
+                            (c.id == CommandId::kIndexZeroAsColour && m_grid.IndexZeroAsColour()) ||
+                            (c.id == CommandId::kPlayBackAndForth && m_backAndForth) || (c.id == CommandId::kOnionSkin && m_onionSkin);
             ::CheckMenuItem(menu, item, MF_BYCOMMAND | static_cast<UINT>(on ? MF_CHECKED : MF_UNCHECKED));
         }
-        if (c.id == CommandId::kUndo || c.id == CommandId::kRedo) {
+        if (c.id == CommandId::kUndo || c.id == CommandId::kRedo || c.id == CommandId::kPlay) {
             std::string text = m_viewer.TextOf(c.id);
             if (!c.keys.empty()) text += std::string("\t") + c.keys.front();
             ::ModifyMenuW(menu, item, MF_BYCOMMAND | MF_STRING | enabled, item, Widen(text).c_str());
@@ -243,6 +248,7 @@ void CViewerFrame::UpdateTitle() {
 
 void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
     const bool anew = !keep;
+    StopPlayback();
     // The pictures out in a paint program belong to the bank shown until now.
     if (anew) EndPaintEdits();
     m_viewer.Show(std::move(doc), keep);
@@ -328,6 +334,7 @@ bool CViewerFrame::SaveAs(const std::string& path) {
 }
 
 void CViewerFrame::AfterEdit() {
+    StopPlayback();
     m_grid.Reset(true);
     m_grid.ScrollToCurrent();
     if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
@@ -356,14 +363,164 @@ std::string CViewerFrame::SaveDialog(const wchar_t* title, const wchar_t* filter
 }
 
 void CViewerFrame::Dropped(HDROP drop) {
-    // The first file dropped is opened.
-    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
-    std::wstring name(length + 1, L'\0');
-    ::DragQueryFileW(drop, 0, name.data(), length + 1);
+    std::vector<std::string> files;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        ::DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(Narrow(name));
+    }
+    POINT at{};
+    ::DragQueryPoint(drop, &at);
     ::DragFinish(drop);
-    name.resize(length);
-    if (!name.empty()) Open(Narrow(name));
+    if (files.empty() || m_viewer.Busy()) return;
+    // PNG files dropped on a bank being edited go in after the image under the pointer (at
+    // the end elsewhere), or replace that image with Shift held.
+    const auto isPng = [](const std::string& f) {
+        return f.size() > 4 && (f.compare(f.size() - 4, 4, ".png") == 0 || f.compare(f.size() - 4, 4, ".PNG") == 0);
+    };
+    if (const auto* edit = m_viewer.EditDoc(); edit && std::all_of(files.begin(), files.end(), isPng)) {
+        ::MapWindowPoints(m_hwnd, m_grid.Handle(), &at, 1);
+        const auto under = m_grid.At(at.x, at.y);
+        auto images = ImagesOfFiles(files);
+        if (!images) return;
+        const bool replace = ::GetKeyState(VK_SHIFT) < 0 && under && images->size() == 1;
+        const bool done = replace ? m_viewer.Replace(under->cell, std::move(images->front()))
+                                  : m_viewer.Insert(under ? under->cell + 1 : edit->Count(), std::move(*images));
+        if (done) AfterEdit();
+        return;
+    }
+    Open(files.front());
 }
+
+std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::vector<std::string>& paths) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return std::nullopt;
+    // Every file by the rules as they are; where one's colours are not all in the palette,
+    // the user is asked once, and every file is read again with the remap.
+    for (std::optional<picture::ColourOptions> remap;;) {
+        std::vector<bank::Pixels> images;
+        bool again = false;
+        for (const std::string& path : paths) {
+            const auto file = tool::ReadWholeFile(path);
+            picture::PngPicture picture;
+            std::string why = file ? std::string() : "it cannot be read";
+            if (file && !picture::ReadPng(file->Bytes(), {}, picture, why)) {}
+            if (!why.empty()) {
+                Tell(FileName(path) + ": " + why, MB_ICONWARNING | MB_OK);
+                return std::nullopt;
+            }
+            CViewer::PictureImages got = m_viewer.ImagesOf(picture, remap);
+            if (got.images.empty() && !got.wrongSize && got.remapWouldTake && !remap) {
+                if (Tell(FileName(path) + ": " + got.report.error +
+                             "\n\nTake the nearest palette colour for each colour the palette lacks, in every file?",
+                         MB_ICONQUESTION | MB_YESNO) != IDYES)
+                    return std::nullopt;
+                remap = picture::RemapOptions();
+                again = true;
+                break;
+            }
+            if (got.wrongSize) {
+                Tell(FileName(path) + ": " + WrongSizeText(got.width, got.height, edit->Model().Width(), edit->Model().Height()),
+                     MB_ICONWARNING | MB_OK);
+                return std::nullopt;
+            }
+            if (got.images.empty()) {
+                Tell(FileName(path) + ": " + got.report.error, MB_ICONWARNING | MB_OK);
+                return std::nullopt;
+            }
+            if (const std::string notes = NotesText(FileName(path), got.report.notes); !notes.empty()) SetStatus(notes);
+            for (auto& image : got.images) images.push_back(std::move(image));
+        }
+        if (!again) return images;
+    }
+}
+
+void CViewerFrame::InsertImagesDialog() {
+    if (!m_viewer.EditDoc()) return;
+    wchar_t buffer[65536] = L"";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    ofn.lpstrFilter = L"PNG Files (*.png)\0*.png\0";
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(buffer));
+    ofn.lpstrTitle = L"Insert Images";
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
+    if (!::GetOpenFileNameW(&ofn)) return;
+    // One file: its path; several: the folder, then each name, each ended by a zero.
+    std::vector<std::string> files;
+    const std::wstring first = buffer;
+    const wchar_t* next = buffer + first.size() + 1;
+    if (*next == L'\0') {
+        files.push_back(Narrow(first));
+    } else {
+        for (; *next; next += wcslen(next) + 1) files.push_back(Narrow(first + L"\\" + next));
+    }
+    SortByNumber(files);
+    auto images = ImagesOfFiles(files);
+    if (images && m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();
+}
+
+int CViewerFrame::Fps() const {
+    const std::string saved = m_settings.Get("fps");
+    int fps = kDefaultFps;
+    if (!saved.empty() && saved.size() <= 3 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        fps = std::stoi(saved);
+    return std::clamp(fps, 1, 60);
+}
+
+void CViewerFrame::TogglePlay() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0 || m_viewer.Busy()) return;
+    CPlayback& playback = m_viewer.Playback();
+    if (playback.Playing()) {
+        ::KillTimer(m_hwnd, kPlayTimer);
+        playback.SetPlaying(false);
+        ShowPlayFrame();
+        return;
+    }
+    if (!playback.Active()) {
+        // A range plays from its first image; the whole bank from the image shown.
+        const auto selection = m_viewer.Selection().Selected();
+        auto frames = CPlayback::FramesOf(selection, doc->Count());
+        const std::uint64_t from = selection.size() >= 2 ? frames.front() : m_viewer.Selection().Current();
+        playback.SetBackAndForth(m_backAndForth);
+        playback.Start(std::move(frames), from);
+    }
+    playback.SetPlaying(true);
+    ::SetTimer(m_hwnd, kPlayTimer, static_cast<UINT>(1000 / Fps()), nullptr);
+    ShowPlayFrame();
+    ::SetFocus(m_grid.Handle());
+}
+
+void CViewerFrame::StopPlayback() {
+    if (m_hwnd) ::KillTimer(m_hwnd, kPlayTimer);
+    if (!m_viewer.Playback().Active()) return;
+    m_viewer.Playback().Stop();
+    m_grid.EndFrames();
+    if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
+}
+
+void CViewerFrame::StepFrame(int by) {
+    if (!m_viewer.Playback().Active()) return;
+    ::KillTimer(m_hwnd, kPlayTimer);
+    m_viewer.Playback().SetPlaying(false);
+    m_viewer.Playback().Step(by);
+    ShowPlayFrame();
+}
+
+void CViewerFrame::ShowPlayFrame() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || !m_viewer.Playback().Active()) return;
+    const CPlayback& playback = m_viewer.Playback();
+    const std::uint64_t k = playback.Current();
+    m_grid.ShowFrame(k, m_onionSkin ? playback.Previous() : std::nullopt);
+    SetStatus(FrameText(doc->Label(k), playback.Place(), playback.Size(), playback.Playing() ? std::optional<int>(Fps()) : std::nullopt));
+}
+
 
 std::vector<std::string> CViewerFrame::Recent() const {
     std::vector<std::string> files;
@@ -608,6 +765,16 @@ void CViewerFrame::Command(CommandId id) {
         case C::kPaste: Paste(false); break;
         case C::kPasteOver: Paste(true); break;
         case C::kEditInPaintProgram: EditInPaintProgram(); break;
+        case C::kInsertImages: InsertImagesDialog(); break;
+        case C::kPlay: TogglePlay(); break;
+        case C::kPlayBackAndForth:
+            m_backAndForth = !m_backAndForth;
+            m_viewer.Playback().SetBackAndForth(m_backAndForth);
+            break;
+        case C::kOnionSkin:
+            m_onionSkin = !m_onionSkin;
+            ShowPlayFrame();
+            break;
         case C::kHelp: Tell(HelpText(), MB_OK); break;
         case C::kAbout:
             Tell(std::string("zelview ") + tool::kVersion + "\nShows and edits ZEL image banks in a palette's colours.", MB_OK);
@@ -656,6 +823,13 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_TIMER:
+            if (wParam == kPlayTimer) {
+                if (m_viewer.Playback().Playing()) {
+                    m_viewer.Playback().Advance();
+                    ShowPlayFrame();
+                }
+                return 0;
+            }
             if (wParam == kPaintTimer) {
                 // A change in the folder, or a second gone by (a save that the notification
                 // missed is taken too).

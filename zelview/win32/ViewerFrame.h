@@ -54,6 +54,8 @@ public:
     // How the window asks and tells: a message box, unless a test answers (IDYES, IDNO,
     // IDCANCEL for a question; anything for a notice).
     std::function<int(const std::string& text, UINT type)> ask;
+    // The playback's rate, in frames a second (the settings keep it).
+    int Fps() const;
     // The program's one window: its end ends the message loop.
     bool quitWhenClosed = false;
 
@@ -76,6 +78,15 @@ private:
     void Dropped(HDROP drop);
     void Copy();
     bool Paste(bool over);
+    // Insert Images and dropped PNG files: each file's images by the colour rules, a remap
+    // asked for once when a file's colours are not all in the palette; nothing when one is
+    // refused.
+    std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const std::vector<std::string>& paths);
+    void InsertImagesDialog();
+    void TogglePlay();
+    void StopPlayback();
+    void ShowPlayFrame();
+    void StepFrame(int by);
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
     bool Launch(const std::string& path);
     void EndPaintEdits();
@@ -91,6 +102,8 @@ private:
     std::wstring m_paintDir;            // the private folder of the pictures out in a paint program
     HANDLE m_paintChange = nullptr;     // its change notification
     HMENU m_recentMenu = nullptr;
+    bool m_backAndForth = false;
+    bool m_onionSkin = false;
     unsigned m_paintTicks = 0;
 };
 

@@ -7,9 +7,12 @@
 
 #include "zelview/win32/ViewerFrame.h"
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -304,6 +307,110 @@ TEST(ZelviewWindow, EachPaintProgramSaveIsAStep) {
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(*picture).parent_path())) << "the folder is removed on close";
     EXPECT_TRUE(s.asked.size() == 1) << "only the close question";
+}
+
+// Files dropped from Explorer, as WM_DROPFILES brings them: at client point `at` of the frame.
+void Drop(CViewerFrame& frame, const std::vector<std::string>& files, POINT at, bool shift) {
+    std::wstring names;
+    for (const std::string& f : files) names += std::filesystem::absolute(std::filesystem::u8path(f)).wstring() + L'\0';
+    names += L'\0';
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    ::SendMessageW(frame.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    Pump(frame);
+}
+
+// PNG files dropped on an edited bank go in after the image under the pointer, in the order
+// given; one dropped with Shift held replaces that image; a bank dropped is opened.
+TEST(ZelviewWindow, DroppedFilesGoInOrReplaceOrOpen) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const zelview::CDocument& doc = *f.Viewer().Document();
+    const Bytes five = doc.Read(5).pixels, six = doc.Read(6).pixels;
+    for (const auto& [name, pixels] : {std::pair{"f0.png", five}, std::pair{"f1.png", six}}) {
+        Bytes png;
+        ASSERT_TRUE(picture::WriteIndexedPng(pixels, doc.CellWidth(), doc.CellHeight(), f.Viewer().Palette(), true, png));
+        WriteFile(name, png);
+    }
+    RECT client{};
+    ::GetClientRect(f.Grid().Handle(), &client);
+    const auto [ox, oy] = f.Grid().Grid().Origin(1, client.right);
+    POINT at{static_cast<LONG>(ox) + 2, static_cast<LONG>(oy) - f.Grid().Top() + 2};  // over image 1
+    ::MapWindowPoints(f.Grid().Handle(), f.Handle(), &at, 1);
+    Drop(f, {"f0.png", "f1.png"}, at, false);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 10u);
+    EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, five);
+    EXPECT_EQ(f.Viewer().Document()->Read(3).pixels, six);
+    Drop(f, {"f1.png"}, at, true);
+    EXPECT_EQ(f.Viewer().Document()->Count(), 10u);
+    EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, six) << "Shift replaces the image under the pointer";
+    s.answer = IDNO;  // the question before the edits are set aside
+    std::filesystem::copy_file(kSamples + "coin.zel", "coin.zel");
+    Drop(f, {"coin.zel"}, at, false);
+    EXPECT_NE(f.Viewer().Document()->Path().find("coin.zel"), std::string::npos);
+}
+
+// Play shows the frames one image large at the rate, moving on by the timer; Play again
+// pauses, Right steps a frame, Escape goes back to the grid; with the onion skin the frame
+// before shows faintly where this one is background.
+TEST(ZelviewWindow, PlayShowsTheFramesAndTheOnionSkin) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.Viewer().Selection().SelectRange(3, 4);
+    Send(f, CommandId::kOnionSkin);
+    Send(f, CommandId::kPlay);
+    ASSERT_TRUE(f.Grid().ShowsFrames());
+    EXPECT_EQ(platform::win32::Narrow(f.StatusText()).find("image 3: frame 1 of 2, playing at "), 0u) << platform::win32::Narrow(f.StatusText());
+    for (int tries = 0; tries < 200 && f.Viewer().Playback().Current() == 3; ++tries) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    EXPECT_EQ(f.Viewer().Playback().Current(), 4u) << "the timer moved it on";
+    Send(f, CommandId::kPlay);
+    EXPECT_NE(platform::win32::Narrow(f.StatusText()).find("paused"), std::string::npos);
+    // Frame 4 over frame 3: a pixel at 0 in 4 and not in 3 shows 3's colour at 0.3 over the
+    // checkerboard.
+    if (f.Viewer().Playback().Current() != 4) Press(f, VK_RIGHT);
+    ASSERT_EQ(f.Viewer().Playback().Current(), 4u);
+    const Bytes three = f.Viewer().Document()->Read(3).pixels, four = f.Viewer().Document()->Read(4).pixels;
+    const std::uint32_t w = f.Viewer().Document()->CellWidth(), h = f.Viewer().Document()->CellHeight();
+    std::optional<std::size_t> faint;
+    for (std::size_t i = 0; i < four.size() && !faint; ++i)
+        if (four[i] == 0 && three[i] != 0) faint = i;
+    ASSERT_TRUE(faint);
+    RECT client{};
+    ::GetClientRect(f.Grid().Handle(), &client);
+    const int z = std::min((client.right - 16) / static_cast<int>(w), (client.bottom - 16) / static_cast<int>(h));
+    const int left = (client.right - static_cast<int>(w) * z) / 2, top = (client.bottom - static_cast<int>(h) * z) / 2;
+    ::RedrawWindow(f.Grid().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const HDC dc = ::GetDC(f.Grid().Handle());
+    const int px = left + static_cast<int>(*faint % w) * z + z / 2, py = top + static_cast<int>(*faint / w) * z + z / 2;
+    const COLORREF seen = ::GetPixel(dc, px, py);
+    ::ReleaseDC(f.Grid().Handle(), dc);
+    const picture::Palette& p = f.Viewer().Palette();
+    const std::size_t e = three[*faint];
+    bool blended = false;
+    for (const int under : {0xCC, 0x99}) {
+        const auto mix = [&](std::size_t c) { return (p[3 * e + c] * 77 + under * (255 - 77)) / 255; };
+        blended = blended || (std::abs(GetRValue(seen) - mix(0)) <= 3 && std::abs(GetGValue(seen) - mix(1)) <= 3 &&
+                         std::abs(GetBValue(seen) - mix(2)) <= 3);
+    }
+    EXPECT_TRUE(blended) << std::hex << seen << " for entry " << std::dec << e;
+    Press(f, VK_ESCAPE);
+    EXPECT_FALSE(f.Grid().ShowsFrames());
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and
