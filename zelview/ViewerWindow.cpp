@@ -29,8 +29,8 @@
 #include <QVBoxLayout>
 
 #include "convert/PngFile.h"
-#include "zelview/core/DocumentSource.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/Exports.h"
 #include "zelview/core/StatusWords.h"
 #include "io/FileIo.h"
 #include "tool/Version.h"
@@ -523,42 +523,11 @@ QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
     return QString::fromStdString(ExportReport(outcome, ResultLine(outcome, "png files", "exported")));
 }
 
-convert::ExportJob CViewerWindow::ShownExportJob() const {
-    convert::ExportJob job;
-    job.palette = m_viewer.Palette();
-    job.transparentZero = !m_indexZero->isChecked();
-    return job;
-}
+convert::ExportJob CViewerWindow::ShownExportJob() const { return zelview::ShownExportJob(m_viewer, m_indexZero->isChecked()); }
 
 convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
                                           const tool::WorkControl& control) {
-    convert::JobControl watch;
-    static_cast<tool::WorkControl&>(watch) = control;
-    const bool contiguous = !picks.empty() && picks.back() - picks.front() + 1 == picks.size();
-    const auto run = [&](convert::IImageSource& source) {
-        if (contiguous) {
-            job.from = static_cast<std::uint32_t>(picks.front());
-            job.to = static_cast<std::uint32_t>(picks.back());
-            return convert::Export(job, source, watch);
-        }
-        convert::CPickedImages picked(source, picks);
-        job.from = 0;
-        job.to = static_cast<std::uint32_t>(picks.size() - 1);
-        return convert::Export(job, picked, watch);
-    };
-    if (const auto* doc = EditDoc()) {
-        convert::CEditModelSource model(doc->Model());
-        return run(model);
-    }
-    if (Doc()->GetKind() == Kind::Bank && contiguous) {
-        // A bank that opened read-only: its file as it is, as zeltool exports it.
-        job.bank = QFileInfo(QString::fromStdString(Doc()->Path())).absoluteFilePath().toStdString();
-        job.from = static_cast<std::uint32_t>(picks.front());
-        job.to = static_cast<std::uint32_t>(picks.back());
-        return convert::ExportBank(job, watch);
-    }
-    CDocumentSource cells(*Doc());
-    return run(cells);
+    return ExportShown(m_viewer, std::move(job), picks, control);
 }
 
 void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {

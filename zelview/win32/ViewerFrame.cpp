@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,11 +13,14 @@
 
 #include "io/FileIo.h"
 #include "io/Utf8Path.h"
+#include "zelview/core/ExportReport.h"
+#include "zelview/core/Exports.h"
 #include "zelview/core/Outside.h"
 #include "picture/PaletteFile.h"
 #include "platform/win32/Utf16.h"
 #include "tool/Series.h"
 #include "tool/Version.h"
+#include "zel/ZelLayout.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/Keys.h"
 
@@ -30,6 +34,32 @@ namespace {
 constexpr const wchar_t* kClass = L"zelview.frame";
 constexpr int kGridId = 1, kStatusId = 2;
 constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2;
+constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
+constexpr DWORD kProgressDelay = 500;            // ms before a job shows its progress
+constexpr const wchar_t* kProgressClass = L"zelview.progress";
+constexpr int kCancelId = 2;
+
+// A whole number of `text`, from `least` to `most`; nothing for anything else.
+std::optional<std::uint32_t> Number(const std::string& text, std::uint32_t least, std::uint32_t most) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto n = static_cast<std::uint32_t>(std::stoul(text));
+    if (n < least || n > most) return std::nullopt;
+    return n;
+}
+
+// The progress window's own: Cancel asks the job to stop.
+LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == kCancelId) {
+        if (auto* job = reinterpret_cast<CJob*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))) job->Cancel();
+        return 0;
+    }
+    if (msg == WM_CLOSE) {
+        if (auto* job = reinterpret_cast<CJob*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))) job->Cancel();
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
 constexpr int kDefaultFps = 12;
 constexpr UINT kPaintTick = 200;  // ms between looks at the paint folder's notification
 
@@ -99,6 +129,7 @@ bool Win32Carries(CommandId id) {
         case C::kIndexZeroAsColour: case C::kGrayscale: case C::kLoadPalette: case C::kHelp: case C::kAbout:
         case C::kCut: case C::kCopy: case C::kPaste: case C::kPasteOver: case C::kEditInPaintProgram:
         case C::kInsertImages: case C::kPlay: case C::kPlayBackAndForth: case C::kOnionSkin:
+        case C::kNewBank: case C::kExportAll: case C::kExportSelected: case C::kExportAnimation: case C::kPreferences:
             return true;
         default: return false;
     }
@@ -711,6 +742,166 @@ void CViewerFrame::EndPaintEdits() {
     }
 }
 
+std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, const std::vector<Field>& fields) {
+    if (askFields) return askFields(title, fields);
+    return AskFields(m_hwnd, title, fields);
+}
+
+bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {
+    StopPlayback();
+    CJob& job = m_viewer.Job();
+    const HWND hwnd = m_hwnd;
+    if (!job.Start(std::move(words), std::move(work), [hwnd] { ::PostMessageW(hwnd, kJobEnded, 0, 0); })) return false;
+    const DWORD started = ::GetTickCount();
+    // This window goes on painting and answering meanwhile (the viewer holds its steps back).
+    while (!job.Ended()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                job.Cancel();
+                break;
+            }
+            if (::TranslateAcceleratorW(m_hwnd, m_accel, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (!m_progress && ::GetTickCount() - started >= kProgressDelay && !job.Ended()) ShowProgress();
+        if (m_progress && !job.CancelAsked()) ::SetDlgItemTextW(m_progress, 1, Widen(job.ProgressText()).c_str());
+    }
+    job.Wait();
+    if (m_progress) ::DestroyWindow(m_progress);
+    m_progress = nullptr;
+    return !job.CancelAsked();
+}
+
+void CViewerFrame::ShowProgress() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &ProgressProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kProgressClass;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return;
+    const int scale = m_grid.Scale();
+    m_progress = ::CreateWindowExW(WS_EX_TOOLWINDOW, kProgressClass, L"zelview", WS_POPUP | WS_CAPTION | WS_VISIBLE, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, 380 * scale, 110 * scale, m_hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_progress) return;
+    ::SetWindowLongPtrW(m_progress, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_viewer.Job()));
+    const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    const HWND text = ::CreateWindowExW(0, L"STATIC", Widen(m_viewer.Job().ProgressText()).c_str(), WS_CHILD | WS_VISIBLE, 12 * scale,
+                                        12 * scale, 350 * scale, 20 * scale, m_progress, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    const HWND cancel = ::CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 280 * scale, 42 * scale,
+                                          80 * scale, 24 * scale, m_progress, reinterpret_cast<HMENU>(kCancelId), nullptr, nullptr);
+    for (const HWND h : {text, cancel}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::string CViewerFrame::ExportAll(const std::string& folder, const std::string& base) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return "0 png files from 0 exported.";
+    if (m_viewer.Busy()) return {};
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.base = tool::Utf8FromPath(tool::PathFromUtf8(folder) / tool::PathFromUtf8(base));
+    std::vector<std::uint64_t> all(doc->Count());
+    for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
+    convert::Outcome outcome;
+    RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, all, control); });
+    return ExportReport(outcome, ResultLine(outcome, "png files", "exported"));
+}
+
+std::string CViewerFrame::ExportSelected(const std::string& path) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0 || m_viewer.Busy()) return {};
+    const std::string file = tool::WithExtension(path, "png");
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.sheet = file;
+    const auto picks = m_viewer.Selection().Selected();
+    convert::Outcome outcome;
+    const bool finished =
+        RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, picks, control); });
+    // A whole export says nothing; what was skipped, or a cancel, is told.
+    if (finished && outcome.notes.empty()) return {};
+    return ExportReport(outcome, ResultLine(outcome, "images", "exported into " + FileName(file)));
+}
+
+std::string CViewerFrame::ExportAnimation(const std::string& path, std::uint32_t scale) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return "No images to export.";
+    if (m_viewer.Busy()) return {};
+    const std::string file = tool::WithExtension(path, "gif");
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.gif = file;
+    job.scale = scale;
+    job.fps = static_cast<std::uint32_t>(Fps());
+    const auto frames = CPlayback::FramesOf(m_viewer.Selection().Selected(), doc->Count());
+    convert::Outcome outcome;
+    RunJob({"Exporting", "frames"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, frames, control); });
+    return ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + FileName(file)));
+}
+
+void CViewerFrame::NewBankDialog() {
+    if (!MaySetEditsAside()) return;
+    const auto got = Fields("New Bank", {{"Width:", "32"}, {"Height:", "32"}});
+    if (!got) return;
+    const auto w = Number((*got)[0], 1, zel::kMaxImageSide), h = Number((*got)[1], 1, zel::kMaxImageSide);
+    if (!w || !h) {
+        Tell("New Bank: width and height are whole numbers from 1 to " + std::to_string(zel::kMaxImageSide), MB_ICONWARNING | MB_OK);
+        return;
+    }
+    std::string error;
+    auto doc = CEditDocument::New(*w, *h, error);
+    if (!doc) {
+        Tell("New Bank: " + error, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    ShowDocument(std::move(doc), std::nullopt);
+}
+
+void CViewerFrame::ExportAllDialog() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->GetKind() != Kind::Bank) {
+        Tell("Export All: exports the images of a bank", MB_ICONWARNING | MB_OK);
+        return;
+    }
+    BROWSEINFOW browse{};
+    browse.hwndOwner = m_hwnd;
+    browse.lpszTitle = L"Export All into";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
+    if (!chosen) return;
+    wchar_t folder[MAX_PATH] = L"";
+    const bool named = ::SHGetPathFromIDListW(chosen, folder);
+    ::CoTaskMemFree(chosen);
+    if (!named) return;
+    const auto got = Fields("Export All", {{"Base name (at most 4 letters, digits or _):", "img"}});
+    if (!got) return;
+    const std::string& base = (*got)[0];
+    if (base.size() > tool::kMaxBaseName || !tool::IsValidBaseName(base)) {
+        Tell(base + ": Invalid file name", MB_ICONWARNING | MB_OK);
+        return;
+    }
+    const std::string report = ExportAll(Narrow(folder), base);
+    if (!report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
+}
+
+void CViewerFrame::PreferencesDialog() {
+    const auto got = Fields("Preferences", {{"Paint program (%f: the picture; empty: Windows' own):", m_settings.Get("paintCommand")},
+                                            {"Frames a second:", std::to_string(Fps())}});
+    if (!got) return;
+    const auto fps = Number((*got)[1], 1, 60);
+    if (!fps) {
+        Tell("Preferences: frames a second are a whole number from 1 to 60", MB_ICONWARNING | MB_OK);
+        return;
+    }
+    m_settings.Set("paintCommand", (*got)[0]);
+    m_settings.Set("fps", std::to_string(*fps));
+}
+
 void CViewerFrame::Command(CommandId id) {
     if (!Win32Carries(id) || !m_viewer.CanRun(id)) return;
     using C = CommandId;
@@ -766,6 +957,28 @@ void CViewerFrame::Command(CommandId id) {
         case C::kPasteOver: Paste(true); break;
         case C::kEditInPaintProgram: EditInPaintProgram(); break;
         case C::kInsertImages: InsertImagesDialog(); break;
+        case C::kNewBank: NewBankDialog(); break;
+        case C::kExportAll: ExportAllDialog(); break;
+        case C::kExportSelected: {
+            const std::string path = SaveDialog(L"Export Selected", L"PNG Files (*.png)\0*.png\0", L"png");
+            if (path.empty()) break;
+            if (const std::string report = ExportSelected(path); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
+            break;
+        }
+        case C::kExportAnimation: {
+            const std::string path = SaveDialog(L"Export Animation", L"GIF Files (*.gif)\0*.gif\0", L"gif");
+            if (path.empty()) break;
+            const auto got = Fields("Export Animation", {{"Scale (1 to 16):", "1"}});
+            if (!got) break;
+            const auto scale = Number((*got)[0], 1, 16);
+            if (!scale) {
+                Tell("Export Animation: the scale is a whole number from 1 to 16", MB_ICONWARNING | MB_OK);
+                break;
+            }
+            if (const std::string report = ExportAnimation(path, *scale); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
+            break;
+        }
+        case C::kPreferences: PreferencesDialog(); break;
         case C::kPlay: TogglePlay(); break;
         case C::kPlayBackAndForth:
             m_backAndForth = !m_backAndForth;
@@ -822,6 +1035,7 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
+        case kJobEnded: return 0;  // wakes RunJob's loop
         case WM_TIMER:
             if (wParam == kPlayTimer) {
                 if (m_viewer.Playback().Playing()) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "zelview/core/Viewer.h"
+#include "zelview/win32/Fields.h"
 #include "zelview/win32/GridPane.h"
 #include "zelview/win32/Settings.h"
 
@@ -56,6 +57,15 @@ public:
     std::function<int(const std::string& text, UINT type)> ask;
     // The playback's rate, in frames a second (the settings keep it).
     int Fps() const;
+    // The dialog of fields, unless a test answers.
+    std::function<std::optional<std::vector<std::string>>(const std::string& title, const std::vector<Field>& fields)> askFields;
+    // The exports the File menu asks for, with their report (empty when nothing was run).
+    std::string ExportAll(const std::string& folder, const std::string& base);
+    std::string ExportSelected(const std::string& path);
+    std::string ExportAnimation(const std::string& path, std::uint32_t scale);
+    // Runs `work` on the viewer's job thread while this window goes on answering, with a
+    // progress window and Cancel after half a second; false when cancelled.
+    bool RunJob(CJob::Words words, CJob::Work work);
     // The program's one window: its end ends the message loop.
     bool quitWhenClosed = false;
 
@@ -87,6 +97,11 @@ private:
     void StopPlayback();
     void ShowPlayFrame();
     void StepFrame(int by);
+    std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields);
+    void NewBankDialog();
+    void ExportAllDialog();
+    void PreferencesDialog();
+    void ShowProgress();
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
     bool Launch(const std::string& path);
     void EndPaintEdits();
@@ -104,6 +119,7 @@ private:
     HMENU m_recentMenu = nullptr;
     bool m_backAndForth = false;
     bool m_onionSkin = false;
+    HWND m_progress = nullptr;  // the job's progress window, once shown
     unsigned m_paintTicks = 0;
 };
 

@@ -3,6 +3,8 @@
 // screen read back from the window's device context. Under wine these run in an Xvfb.
 // The tools' own dialog names first: windows.h then defines the same ids as macros.
 #include "cli/EditBank.h"
+#include "convert/Export.h"
+#include "tool/Series.h"
 #include "testing/TestSupport.h"
 
 #include "zelview/win32/ViewerFrame.h"
@@ -219,7 +221,7 @@ TEST(ZelviewWindow, MenusComeFromTheCommandTable) {
     const auto state = [&](CommandId id) { return ::GetMenuState(bar, kCommandBase + static_cast<UINT>(id), MF_BYCOMMAND); };
     EXPECT_FALSE(state(CommandId::kDelete) & MF_GRAYED);
     EXPECT_TRUE(state(CommandId::kUndo) & MF_GRAYED) << "nothing to undo yet";
-    EXPECT_TRUE(state(CommandId::kExportAll) & MF_GRAYED) << "not carried on Windows yet";
+    EXPECT_TRUE(state(CommandId::kColourCycling) & MF_GRAYED) << "not carried on Windows yet";
 }
 
 // The clipboard's bytes of a registered format.
@@ -411,6 +413,72 @@ TEST(ZelviewWindow, PlayShowsTheFramesAndTheOnionSkin) {
     EXPECT_TRUE(blended) << std::hex << seen << " for entry " << std::dec << e;
     Press(f, VK_ESCAPE);
     EXPECT_FALSE(f.Grid().ShowsFrames());
+}
+
+// New Bank asks for the size (its dialog answered here), and a picture dropped on it goes in;
+// Save As writes it. Export All writes the files zeltool's export writes from the same bank,
+// Export Animation a GIF, both through the job thread; Preferences keep what they are given.
+TEST(ZelviewWindow, NewBankExportsAndPreferences) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> answers = {{"16", "8"}};
+    f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>& fields) -> std::optional<std::vector<std::string>> {
+        titles.push_back(title);
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        EXPECT_EQ(answer.size(), fields.size()) << title;
+        return answer;
+    };
+    // Export All of the sample bank, against convert's own export of its file.
+    std::filesystem::create_directories("ours");
+    std::filesystem::create_directories("theirs");
+    const std::string report = f.ExportAll("ours", "e");
+    EXPECT_EQ(report, "8 png files from 8 exported.") << report;
+    convert::ExportJob job;
+    job.bank = kSamples + "sprites.zel";
+    job.base = "theirs/e";
+    job.palette = f.Viewer().Palette();
+    job.transparentZero = true;
+    job.from = 0;
+    job.to = 7;
+    ASSERT_TRUE(convert::ExportBank(job).Complete());
+    for (std::uint32_t n = 0; n < 8; ++n)
+        EXPECT_EQ(ReadFile(tool::SeriesName("ours/e", n, ".png")), ReadFile(tool::SeriesName("theirs/e", n, ".png"))) << n;
+    EXPECT_EQ(f.ExportAnimation("run", 2), "8 frames from 8 exported into run.gif.");
+    const Bytes gif = ReadFile("run.gif");
+    ASSERT_GE(gif.size(), 6u);
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
+    // New Bank of 16 x 8, a picture of that size dropped in, saved.
+    Send(f, CommandId::kNewBank);
+    ASSERT_EQ(titles.back(), "New Bank");
+    ASSERT_NE(f.Viewer().EditDoc(), nullptr);
+    EXPECT_EQ(f.Viewer().Document()->CellWidth(), 16u);
+    EXPECT_EQ(f.Viewer().Document()->Count(), 0u);
+    Bytes pixels(16 * 8, 3), png;
+    ASSERT_TRUE(picture::WriteIndexedPng(pixels, 16, 8, f.Viewer().Palette(), true, png));
+    WriteFile("p0.png", png);
+    Drop(f, {"p0.png"}, POINT{20, 20}, false);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 1u);
+    ASSERT_TRUE(f.SaveAs("new.zel"));
+    std::string error;
+    const auto saved = zelview::CDocument::Open("new.zel", error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->Read(0).pixels, pixels);
+    // Preferences.
+    answers = {{"\"C:\\Tools\\paint.exe\" %f", "24"}};
+    Send(f, CommandId::kPreferences);
+    EXPECT_EQ(f.Settings().Get("paintCommand"), "\"C:\\Tools\\paint.exe\" %f");
+    EXPECT_EQ(f.Settings().Get("fps"), "24");
+    EXPECT_EQ(f.Fps(), 24);
+    answers = {{"", "0"}};
+    Send(f, CommandId::kPreferences);
+    EXPECT_EQ(f.Fps(), 24) << "a rate of 0 is refused and changes nothing";
+    EXPECT_FALSE(s.asked.empty());
+    f.Settings().Set("paintCommand", "");
+    f.Settings().Set("fps", "");
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and

@@ -1,0 +1,117 @@
+#include "zelview/win32/Fields.h"
+
+#include <cstring>
+
+#include "platform/win32/Utf16.h"
+
+namespace zelview::win32 {
+
+namespace {
+
+constexpr WORD kFirstEdit = 100;
+constexpr int kLabelWidth = 90, kEditWidth = 160, kRow = 18, kMargin = 7;  // dialog units
+
+// The template as words: DLGTEMPLATE, its items (each DLGITEMTEMPLATE on a DWORD boundary),
+// classes given by their atoms, texts in UTF-16.
+class CTemplate {
+public:
+    void Word(WORD w) { m_words.push_back(w); }
+    void Text(const std::wstring& text) {
+        for (const wchar_t c : text) m_words.push_back(static_cast<WORD>(c));
+        m_words.push_back(0);
+    }
+    void Align() {
+        if (m_words.size() % 2 != 0) m_words.push_back(0);
+    }
+    void Dword(DWORD d) {
+        Word(LOWORD(d));
+        Word(HIWORD(d));
+    }
+    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom, const std::wstring& text) {
+        Align();
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        for (const short v : {x, y, cx, cy}) Word(static_cast<WORD>(v));
+        Word(id);
+        Word(0xFFFF);
+        Word(atom);
+        Text(text);
+        Word(0);  // no creation data
+    }
+    const std::vector<WORD>& Words() const { return m_words; }
+
+private:
+    std::vector<WORD> m_words;
+};
+
+constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
+
+struct State {
+    const std::vector<Field>* fields;
+    std::vector<std::string> values;
+};
+
+INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<State*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (msg) {
+        case WM_INITDIALOG: {
+            ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            state = reinterpret_cast<State*>(lParam);
+            for (std::size_t i = 0; i < state->fields->size(); ++i)
+                ::SetDlgItemTextW(dialog, kFirstEdit + static_cast<int>(i), platform::win32::Widen((*state->fields)[i].value).c_str());
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                state->values.clear();
+                for (std::size_t i = 0; i < state->fields->size(); ++i)
+                    state->values.push_back(platform::win32::WindowText(::GetDlgItem(dialog, kFirstEdit + static_cast<int>(i))));
+                ::EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                ::EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields) {
+    CTemplate t;
+    const auto count = static_cast<short>(fields.size());
+    const short width = kMargin * 3 + kLabelWidth + kEditWidth;
+    const short height = static_cast<short>(kMargin * 2 + kRow * (count + 1) + 4);
+    t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    t.Dword(0);
+    t.Word(static_cast<WORD>(count * 2 + 2));
+    for (const short v : {short{0}, short{0}, width, height}) t.Word(static_cast<WORD>(v));
+    t.Word(0);  // no menu
+    t.Word(0);  // the dialog class
+    t.Text(platform::win32::Widen(title));
+    t.Word(9);
+    t.Text(L"Segoe UI");
+    for (short i = 0; i < count; ++i) {
+        const auto y = static_cast<short>(kMargin + kRow * i);
+        t.Item(SS_LEFT, kMargin, static_cast<short>(y + 2), kLabelWidth, 10, static_cast<WORD>(-1), kStatic,
+               platform::win32::Widen(fields[static_cast<std::size_t>(i)].label));
+        t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, static_cast<short>(kMargin * 2 + kLabelWidth), y, kEditWidth, 12,
+               static_cast<WORD>(kFirstEdit + i), kEdit, L"");
+    }
+    const auto buttons = static_cast<short>(kMargin + kRow * count + 4);
+    t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin * 2 - 100), buttons, 50, 14, IDOK, kButton, L"OK");
+    t.Item(BS_PUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - 50), buttons, 50, 14, IDCANCEL, kButton, L"Cancel");
+    // DLGTEMPLATE must sit on a DWORD boundary: a vector of DWORDs holds the words.
+    std::vector<DWORD> memory((t.Words().size() + 1) / 2);
+    std::memcpy(memory.data(), t.Words().data(), t.Words().size() * sizeof(WORD));
+    State state{&fields, {}};
+    const INT_PTR done = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
+                                                   &Proc, reinterpret_cast<LPARAM>(&state));
+    if (done != IDOK) return std::nullopt;
+    return state.values;
+}
+
+}  // namespace zelview::win32
