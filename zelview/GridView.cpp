@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "zelview/core/Marking.h"
+
 namespace zelview {
 
 namespace {
@@ -49,12 +51,11 @@ CGridView::CGridView(CSelection& selection, QWidget* parent) : QAbstractScrollAr
 
 void CGridView::BuildColours() {
     m_colours.resize(static_cast<int>(picture::kPaletteEntries));
+    // With an index marked, every other one is faded far towards gray.
+    const picture::Palette shown = m_marked ? MarkedPalette(m_palette, *m_marked) : m_palette;
     for (int i = 0; i < m_colours.size(); ++i) {
         const std::size_t at = 3 * static_cast<std::size_t>(i);
-        m_colours[i] = qRgb(m_palette[at], m_palette[at + 1], m_palette[at + 2]);
-        // With an index marked, every other one is faded far towards gray.
-        if (m_marked && static_cast<unsigned>(i) != *m_marked)
-            m_colours[i] = qRgb((m_palette[at] + 3 * 128) / 4, (m_palette[at + 1] + 3 * 128) / 4, (m_palette[at + 2] + 3 * 128) / 4);
+        m_colours[i] = qRgb(shown[at], shown[at + 1], shown[at + 2]);
     }
     if (!m_indexZeroAsColour) m_colours[0] = qRgba(0, 0, 0, 0);
 }

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "zelview/core/StatusWords.h"
 #include "convert/Recolour.h"
 #include "io/FileIo.h"
 #include "picture/PaletteFormats.h"
@@ -110,11 +111,8 @@ bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
     }
     SetPalette(*read.palette, QFileInfo(path).absoluteFilePath());
     // What the reader made of the file, never in silence; and the entries past a short one.
-    QStringList said;
-    if (!read.palette->note.empty()) said << QString::fromStdString(read.palette->note);
-    if (read.palette->count < picture::kPaletteEntries)
-        said << QString("%1 colours: indices %1 ... 255 show black").arg(read.palette->count);
-    if (!said.isEmpty()) m_status->setText(QFileInfo(path).fileName() + ": " + said.join("; "));
+    const std::string said = PaletteLoadText(QFileInfo(path).fileName().toStdString(), read.palette->note, read.palette->count);
+    if (!said.empty()) m_status->setText(QString::fromStdString(said));
     return true;
 }
 
@@ -127,7 +125,7 @@ bool CViewerWindow::ExportPalette(const QString& path, picture::PaletteFormat fo
         Refuse(path, "cannot be written");
         return false;
     }
-    m_status->setText(QFileInfo(path).fileName() + ": " + picture::PaletteFormatName(format) + QString(" of %1 colours written").arg(palette.count));
+    m_status->setText(QString::fromStdString(PaletteWrittenText(QFileInfo(path).fileName().toStdString(), picture::PaletteFormatName(format), palette.count)));
     return true;
 }
 
@@ -339,7 +337,7 @@ void CViewerWindow::ColourCyclingDialog() {
 void CViewerWindow::OnSwatchHovered(std::optional<unsigned> index) {
     m_grid->SetMarkedIndex(index);
     if (index)
-        m_status->setText(QString("index %1 = %2: its pixels marked").arg(*index).arg(Rgb(m_viewer.Palette(), *index)));
+        m_status->setText(QString::fromStdString(SwatchText(m_viewer.Palette(), *index)));
     else if (Doc())
         m_status->setText(QString::fromStdString(Doc()->Status()));
 }

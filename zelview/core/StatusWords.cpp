@@ -21,6 +21,10 @@ std::string PointText(const CDocument& doc, const GridPoint& point, const std::s
     return text;
 }
 
+std::string SwatchText(const picture::Palette& palette, unsigned index) {
+    return "index " + std::to_string(index) + " = " + RgbText(palette, index) + ": its pixels marked";
+}
+
 std::string WrongSizeText(std::uint32_t width, std::uint32_t height, std::uint32_t bankWidth, std::uint32_t bankHeight) {
     return std::to_string(width) + " x " + std::to_string(height) + ", not " + std::to_string(bankWidth) + " x " +
            std::to_string(bankHeight) + " as the images of the bank";
@@ -36,6 +40,18 @@ std::string NotesText(const std::string& name, const std::vector<std::string>& n
 std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, std::optional<int> playingFps) {
     return "image " + std::to_string(label) + ": frame " + std::to_string(place) + " of " + std::to_string(size) + ", " +
            (playingFps ? "playing at " + std::to_string(*playingFps) + " fps" : std::string("paused"));
+}
+
+std::string PaletteLoadText(const std::string& name, const std::string& note, std::size_t count) {
+    std::vector<std::string> said;
+    if (!note.empty()) said.push_back(note);
+    if (count < picture::kPaletteEntries)
+        said.push_back(std::to_string(count) + " colours: indices " + std::to_string(count) + " ... 255 show black");
+    return NotesText(name, said);
+}
+
+std::string PaletteWrittenText(const std::string& name, const char* formatName, std::size_t count) {
+    return name + ": " + formatName + " of " + std::to_string(count) + " colours written";
 }
 
 std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }

@@ -16,6 +16,8 @@ namespace zelview {
 // 10 20 30", or the cell's fault in place of the pixel. `storedBytes` counts for a bank only.
 std::string PointText(const CDocument& doc, const GridPoint& point, const std::string& fault, std::uint64_t storedBytes,
                       std::optional<unsigned> index, const picture::Palette& palette);
+// The pointer over a swatch: "index 7 = 10 20 30: its pixels marked".
+std::string SwatchText(const picture::Palette& palette, unsigned index);
 // An entry's colour as the status bar and the palette panel write it: "10 20 30".
 std::string RgbText(const picture::Palette& palette, unsigned index);
 // A picture of another size than the bank's images: "40 x 16, not 16 x 16 as the images of
@@ -25,6 +27,11 @@ std::string WrongSizeText(std::uint32_t width, std::uint32_t height, std::uint32
 std::string NotesText(const std::string& name, const std::vector<std::string>& notes);
 // The status bar while frames play: "image 12: frame 3 of 8, playing at 12 fps" (or "paused").
 std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, std::optional<int> playingFps);
+// What a palette's reader made of it, after it was loaded: "game.txt: 6-bit values, scaled;
+// 16 colours: indices 16 ... 255 show black" (empty: nothing to say).
+std::string PaletteLoadText(const std::string& name, const std::string& note, std::size_t count);
+// A palette written: "game.gpl: a GIMP palette of 256 colours written".
+std::string PaletteWrittenText(const std::string& name, const char* formatName, std::size_t count);
 // The question before edits are set aside (closing, opening another file): "Save the changes
 // to sprites.zel?".
 std::string SaveQuestion(const std::string& name);

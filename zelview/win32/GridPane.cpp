@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/Utf16.h"
+#include "zelview/core/Marking.h"
 #include "zelview/core/StatusWords.h"
 
 namespace zelview::win32 {
@@ -208,21 +209,29 @@ std::string CGridPane::FaultAt(std::uint64_t k) {
     return (Grid().Scaled() ? m_cache.Get(doc, k, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, k)).fault;
 }
 
+std::optional<unsigned> CGridPane::IndexAt(const GridPoint& point) {
+    const CDocument& doc = *m_viewer.Document();
+    // A large image is never read whole for it: the pixel under the pointer is read alone.
+    const bool large = Grid().Scaled();
+    if (!FaultAt(point.cell).empty()) return std::nullopt;
+    const Cell& at = large ? m_cache.Get(doc, point.cell, CellView{point.x, point.y, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
+    const std::size_t i = large ? 0 : std::size_t{point.y} * doc.CellWidth() + point.x;
+    if (i >= at.pixels.size()) return std::nullopt;
+    return at.pixels[i];
+}
+
 std::string CGridPane::TextAt(const GridPoint& point) {
     const CDocument& doc = *m_viewer.Document();
-    // A large image is never read whole for it: its first pixel tells whether it breaks, and
-    // the pixel under the pointer is read alone.
-    const bool large = Grid().Scaled();
-    const Cell& head = large ? m_cache.Get(doc, point.cell, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
-    const std::string fault = head.fault;
+    const std::string fault = FaultAt(point.cell);
+    const Cell& head = Grid().Scaled() ? m_cache.Get(doc, point.cell, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
     const std::uint64_t stored = head.storedBytes;
-    std::optional<unsigned> index;
-    if (fault.empty()) {
-        const Cell& at = large ? m_cache.Get(doc, point.cell, CellView{point.x, point.y, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
-        const std::size_t i = large ? 0 : std::size_t{point.y} * doc.CellWidth() + point.x;
-        if (i < at.pixels.size()) index = at.pixels[i];
-    }
-    return PointText(doc, point, fault, stored, index, m_viewer.ShownPalette());
+    return PointText(doc, point, fault, stored, fault.empty() ? IndexAt(point) : std::nullopt, m_viewer.ShownPalette());
+}
+
+void CGridPane::SetMarkedIndex(std::optional<unsigned> index) {
+    if (index == m_markedIndex) return;
+    m_markedIndex = index;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
@@ -277,7 +286,7 @@ void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_
     Bitmap8 bmp{};
     bmp.header = TopDown(iw, ih, 8);
     bmp.header.biClrUsed = 256;
-    const picture::Palette shown = m_viewer.ShownPalette();
+    const picture::Palette shown = m_markedIndex ? MarkedPalette(m_viewer.ShownPalette(), *m_markedIndex) : m_viewer.ShownPalette();
     const auto colours = [&](bool zeroBlack) {
         for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = RGBQUAD{shown[3 * i + 2], shown[3 * i + 1], shown[3 * i], 0};
         if (zeroBlack) bmp.colours[0] = RGBQUAD{0, 0, 0, 0};

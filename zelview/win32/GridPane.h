@@ -44,6 +44,10 @@ public:
     std::optional<GridPoint> At(int x, int y) const;
     // What the status bar says of a point: the core's words for the cell and pixel there.
     std::string TextAt(const GridPoint& point);
+    // The index of the pixel at `point` (nothing for a marked cell).
+    std::optional<unsigned> IndexAt(const GridPoint& point);
+    // An index marked from the palette panel: every other entry shown faded.
+    void SetMarkedIndex(std::optional<unsigned> index);
     // Why cell k is marked (empty: it is whole).
     std::string FaultAt(std::uint64_t k);
 
@@ -84,6 +88,7 @@ private:
     HWND m_tip = nullptr;          // the tooltip that says why a cell is marked
     std::string m_tipText;
     std::optional<std::uint64_t> m_frame, m_onion;
+    std::optional<unsigned> m_markedIndex;
 };
 
 }  // namespace zelview::win32

@@ -16,7 +16,6 @@
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/Exports.h"
 #include "zelview/core/Outside.h"
-#include "picture/PaletteFile.h"
 #include "platform/win32/Utf16.h"
 #include "tool/Series.h"
 #include "tool/Version.h"
@@ -32,8 +31,23 @@ using platform::win32::Widen;
 namespace {
 
 constexpr const wchar_t* kClass = L"zelview.frame";
-constexpr int kGridId = 1, kStatusId = 2;
-constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2;
+constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3;
+constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2, kCycleTimer = 3;
+constexpr UINT kCycleTick = 20;  // ms: the cycling moves on two hundredths of a second a tick
+
+// The settings' key for the ranges a palette file cycles.
+std::string CyclingKey(const std::string& source) {
+    std::string key = "cycling " + source;
+    std::replace(key.begin(), key.end(), '=', '_');
+    return key;
+}
+
+picture::PaletteColours WholePalette(const picture::Palette& colours) {
+    picture::PaletteColours p;
+    p.colours = colours;
+    p.count = picture::kPaletteEntries;
+    return p;
+}
 constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
 constexpr DWORD kProgressDelay = 500;            // ms before a job shows its progress
 constexpr const wchar_t* kProgressClass = L"zelview.progress";
@@ -130,12 +144,13 @@ bool Win32Carries(CommandId id) {
         case C::kCut: case C::kCopy: case C::kPaste: case C::kPasteOver: case C::kEditInPaintProgram:
         case C::kInsertImages: case C::kPlay: case C::kPlayBackAndForth: case C::kOnionSkin:
         case C::kNewBank: case C::kExportAll: case C::kExportSelected: case C::kExportAnimation: case C::kPreferences:
+        case C::kExportPalette: case C::kColourCycling: case C::kCycleColours: case C::kRepair:
             return true;
         default: return false;
     }
 }
 
-CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()) {}
+CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_paletteFile(WholePalette(picture::GrayscalePalette())) {}
 
 CViewerFrame::~CViewerFrame() {
     if (m_hwnd) ::DestroyWindow(m_hwnd);
@@ -164,10 +179,17 @@ bool CViewerFrame::Create(int show) {
     BuildMenus();
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), ::GetModuleHandleW(nullptr), nullptr);
-    if (!m_grid.Create(m_hwnd, kGridId)) return false;
+    if (!m_grid.Create(m_hwnd, kGridId) || !m_swatches.Create(m_hwnd, kSwatchesId)) return false;
     m_grid.onHover = [this](std::optional<GridPoint> point) {
         if (!m_viewer.Document()) return;
         SetStatus(point ? m_grid.TextAt(*point) : m_viewer.Document()->Status());
+        // The pixel's index framed among the swatches.
+        m_swatches.SetMarked(point ? m_grid.IndexAt(*point) : std::nullopt);
+    };
+    m_swatches.onHover = [this](std::optional<unsigned> index) {
+        m_grid.SetMarkedIndex(index);
+        if (index) SetStatus(SwatchText(m_viewer.ShownPalette(), *index));
+        else if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
     };
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onStep = [this](int by) { StepFrame(by); };
@@ -224,7 +246,8 @@ void CViewerFrame::UpdateMenu(HMENU menu) {
         if (c.checkable) {
             const bool on = (c.id == CommandId::kPixelGrid && m_grid.PixelGrid()) ||
                             (c.id == CommandId::kIndexZeroAsColour && m_grid.IndexZeroAsColour()) ||
-                            (c.id == CommandId::kPlayBackAndForth && m_backAndForth) || (c.id == CommandId::kOnionSkin && m_onionSkin);
+                            (c.id == CommandId::kPlayBackAndForth && m_backAndForth) || (c.id == CommandId::kOnionSkin && m_onionSkin) ||
+                            (c.id == CommandId::kCycleColours && m_viewer.Cycling().On());
             ::CheckMenuItem(menu, item, MF_BYCOMMAND | static_cast<UINT>(on ? MF_CHECKED : MF_UNCHECKED));
         }
         if (c.id == CommandId::kUndo || c.id == CommandId::kRedo || c.id == CommandId::kPlay) {
@@ -238,6 +261,8 @@ void CViewerFrame::UpdateMenu(HMENU menu) {
 void CViewerFrame::ApplyDpi(UINT dpi) {
     // Pixel art scales by whole numbers: 150 % shows each pixel twice as large, 125 % as is.
     m_grid.SetScale(static_cast<int>((dpi + 48) / 96));
+    m_swatches.SetScale(m_grid.Scale());
+    Layout();
 }
 
 void CViewerFrame::Layout() {
@@ -247,7 +272,11 @@ void CViewerFrame::Layout() {
     ::GetClientRect(m_hwnd, &client);
     ::GetWindowRect(m_status, &bar);
     const int barHeight = bar.bottom - bar.top;
-    ::MoveWindow(m_grid.Handle(), 0, 0, client.right, std::max<LONG>(0, client.bottom - barHeight), TRUE);
+    const LONG height = std::max<LONG>(0, client.bottom - barHeight);
+    // The palette panel at the right, the grid in the rest.
+    const LONG panel = std::min<LONG>(m_swatches.Width(), client.right);
+    ::MoveWindow(m_grid.Handle(), 0, 0, client.right - panel, height, TRUE);
+    ::MoveWindow(m_swatches.Handle(), client.right - panel, 0, panel, height, TRUE);
 }
 
 int CViewerFrame::Tell(const std::string& text, UINT type) {
@@ -302,29 +331,131 @@ bool CViewerFrame::Open(const std::string& path) {
         return false;
     }
     // A PCX file is shown in its own colours.
-    if (const auto own = doc->OwnPalette()) m_viewer.SetPalette(*own, path);
+    if (const auto own = doc->OwnPalette()) {
+        m_viewer.SetPalette(*own, path);
+        m_paletteFile = WholePalette(*own);
+    }
     ShowDocument(std::move(doc), std::nullopt);
+    RefreshPalette();
     RememberRecent(path);
     return true;
 }
 
 bool CViewerFrame::LoadPalette(const std::string& path) {
+    if (m_viewer.Busy()) return false;
     const auto bytes = tool::ReadWholeFile(path);
-    if (!bytes) {
-        Tell(FileName(path) + ": it cannot be read", MB_ICONWARNING | MB_OK);
+    const picture::PaletteRead read = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    if (!read.palette) {
+        Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
         return false;
     }
-    const picture::PaletteLoad load = picture::PaletteFromFile(bytes->Bytes());
-    if (!load.palette) {
-        Tell(FileName(path) + ": " + load.error, MB_ICONWARNING | MB_OK);
-        return false;
-    }
-    if (!m_viewer.SetPalette(*load.palette, path, load.entries)) return false;
-    // The palette chosen last is used again at the next start.
+    if (!m_viewer.SetPalette(read.palette->colours, path, read.palette->count)) return false;
+    m_paletteFile = *read.palette;
+    // The palette chosen last is used again at the next start, and cycles as it was last set.
     m_settings.Set("palette", path);
-    m_grid.Reset(true);
+    std::string why;
+    const std::string text = m_settings.Get(CyclingKey(path).c_str());
+    auto ranges = text.empty() ? std::nullopt : picture::ParseCycleRanges(text, why);
+    if (ranges && !picture::CycleProblem(*ranges).empty()) ranges.reset();
+    m_viewer.Cycling().SetRanges(ranges ? *ranges : std::vector<picture::CycleRange>{});
+    if (!ranges) m_viewer.Cycling().SetOn(false);
+    m_grid.Reset(true);  // a PNG document's indices follow the palette
+    RefreshPalette();
     if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
+    // What the reader made of the file, never in silence; and the entries past a short one.
+    if (const std::string said = PaletteLoadText(FileName(path), read.palette->note, read.palette->count); !said.empty()) SetStatus(said);
     return true;
+}
+
+bool CViewerFrame::ExportPalette(const std::string& path, picture::PaletteFormat format) {
+    picture::PaletteColours palette = m_paletteFile;
+    if (palette.name.empty()) palette.name = tool::Utf8FromPath(tool::PathFromUtf8(path).stem());
+    const auto bytes = picture::WritePaletteFile(palette, format);
+    tool::CReplaceFile out;
+    if (!bytes || !out.Open(path) || !out.File().WriteAll(*bytes) || !out.Sync() || !out.Commit()) {
+        Tell(FileName(path) + ": cannot be written", MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    SetStatus(PaletteWrittenText(FileName(path), picture::PaletteFormatName(format), palette.count));
+    return true;
+}
+
+void CViewerFrame::ExportPaletteDialog() {
+    // One filter a format, in the order they are offered; the one chosen is the format.
+    const std::vector<picture::PaletteFormat> formats = picture::WrittenPaletteFormats();
+    static const wchar_t* const kPatterns[] = {L"*.pal", L"*.pal", L"*.gpl", L"*.act", L"*.txt", L"*.hex", L"*.png"};
+    std::wstring filter;
+    for (std::size_t k = 0; k < formats.size() && k < std::size(kPatterns); ++k) {
+        std::string name = picture::PaletteFormatName(formats[k]);
+        name.erase(0, name.find(' ') + 1);  // "a RIFF palette" -> "RIFF palette"
+        filter += Widen(name) + L" (" + kPatterns[k] + L")" + L'\0' + kPatterns[k] + L'\0';
+    }
+    filter += L'\0';
+    wchar_t file[32768] = L"";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+    ofn.lpstrTitle = L"Export Palette As";
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    if (!::GetSaveFileNameW(&ofn)) return;
+    const std::size_t at = ofn.nFilterIndex >= 1 ? ofn.nFilterIndex - 1 : 0;
+    ExportPalette(Narrow(file), formats[std::min(at, formats.size() - 1)]);
+}
+
+void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
+    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
+    // Remembered for the palette file shown.
+    if (!m_viewer.PaletteSource().empty()) m_settings.Set(CyclingKey(m_viewer.PaletteSource()).c_str(), picture::CycleRangesText(ranges));
+    m_viewer.Cycling().SetRanges(std::move(ranges));
+    m_viewer.Cycling().SetOn(on);
+    if (m_viewer.Cycling().On()) ::SetTimer(m_hwnd, kCycleTimer, kCycleTick, nullptr);
+    else ::KillTimer(m_hwnd, kCycleTimer);
+    RefreshPalette();
+}
+
+void CViewerFrame::ColourCyclingDialog() {
+    const auto& cycling = m_viewer.Cycling();
+    const auto got = Fields("Colour Cycling", {{"Ranges (lo-hi:steps a second, a minus to run backwards; commas between):",
+                                                picture::CycleRangesText(cycling.Ranges())},
+                                               {"On (yes or no):", cycling.On() || cycling.Ranges().empty() ? "yes" : "no"}});
+    if (!got) return;
+    std::string why;
+    const auto ranges = (*got)[0].empty() ? std::optional<std::vector<picture::CycleRange>>(std::vector<picture::CycleRange>{})
+                                          : picture::ParseCycleRanges((*got)[0], why);
+    if (!ranges) {
+        Tell("Colour Cycling: " + why, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    if (const std::string problem = picture::CycleProblem(*ranges); !problem.empty()) {
+        Tell("Colour Cycling: " + problem, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    SetCycling(*ranges, (*got)[1] != "no");
+}
+
+bool CViewerFrame::Repair(bool blank) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return false;
+    const bank::CEditModel& model = edit->Model();
+    std::vector<std::uint64_t> broken;
+    if (!RunJob({"Checking", "images"}, [&](const tool::WorkControl& control) { broken = model.BrokenImages(control); })) return false;
+    if (broken.empty()) {
+        SetStatus("No image is broken: nothing to repair.");
+        return false;
+    }
+    if (!m_viewer.Repair(broken, blank)) return false;
+    AfterEdit();
+    return true;
+}
+
+void CViewerFrame::RepairDialog() {
+    const int answer = Tell("Leave out the images that do not decode whole?\n\nYes: leave them out. No: keep their places as "
+                            "empty images, so that the others keep their indices.",
+                            MB_ICONQUESTION | MB_YESNOCANCEL);
+    if (answer == IDYES || answer == IDNO) Repair(answer == IDNO);
 }
 
 bool CViewerFrame::MaySetEditsAside() {
@@ -362,6 +493,11 @@ bool CViewerFrame::SaveAs(const std::string& path) {
     }
     UpdateTitle();
     return true;
+}
+
+void CViewerFrame::RefreshPalette() {
+    m_swatches.SetPalette(m_viewer.ShownPalette());
+    ::InvalidateRect(m_grid.Handle(), nullptr, FALSE);
 }
 
 void CViewerFrame::AfterEdit() {
@@ -940,7 +1076,11 @@ void CViewerFrame::Command(CommandId id) {
         case C::kPixelGrid: m_grid.SetPixelGrid(!m_grid.PixelGrid()); break;
         case C::kIndexZeroAsColour: m_grid.SetIndexZeroAsColour(!m_grid.IndexZeroAsColour()); break;
         case C::kGrayscale:
-            if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) m_grid.Reset(true);
+            if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) {
+                m_paletteFile = WholePalette(picture::GrayscalePalette());
+                m_grid.Reset(true);
+                RefreshPalette();
+            }
             break;
         case C::kLoadPalette: {
             const std::string path = OpenDialog(
@@ -979,6 +1119,10 @@ void CViewerFrame::Command(CommandId id) {
             break;
         }
         case C::kPreferences: PreferencesDialog(); break;
+        case C::kExportPalette: ExportPaletteDialog(); break;
+        case C::kColourCycling: ColourCyclingDialog(); break;
+        case C::kCycleColours: SetCycling(m_viewer.Cycling().Ranges(), !m_viewer.Cycling().On()); break;
+        case C::kRepair: RepairDialog(); break;
         case C::kPlay: TogglePlay(); break;
         case C::kPlayBackAndForth:
             m_backAndForth = !m_backAndForth;
@@ -1037,6 +1181,10 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
         case kJobEnded: return 0;  // wakes RunJob's loop
         case WM_TIMER:
+            if (wParam == kCycleTimer) {
+                if (m_viewer.Cycling().Advance(kCycleTick / 10)) RefreshPalette();
+                return 0;
+            }
             if (wParam == kPlayTimer) {
                 if (m_viewer.Playback().Playing()) {
                     m_viewer.Playback().Advance();

@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "picture/PaletteFormats.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
 #include "zelview/win32/GridPane.h"
 #include "zelview/win32/Settings.h"
+#include "zelview/win32/SwatchPane.h"
 
 namespace zelview::win32 {
 
@@ -35,6 +37,7 @@ public:
     HACCEL Accelerators() const { return m_accel; }
     CViewer& Viewer() { return m_viewer; }
     CGridPane& Grid() { return m_grid; }
+    CSwatchPane& Swatches() { return m_swatches; }
 
     // What the command line, the Open dialog and a drop do; false, having said why, when the
     // file is refused.
@@ -63,6 +66,10 @@ public:
     std::string ExportAll(const std::string& folder, const std::string& base);
     std::string ExportSelected(const std::string& path);
     std::string ExportAnimation(const std::string& path, std::uint32_t scale);
+    // The palette shown written in `format`; false, having said why, when it cannot be.
+    bool ExportPalette(const std::string& path, picture::PaletteFormat format);
+    // File > Repair: the broken images left out, or their places kept empty.
+    bool Repair(bool blank);
     // Runs `work` on the viewer's job thread while this window goes on answering, with a
     // progress window and Cancel after half a second; false when cancelled.
     bool RunJob(CJob::Words words, CJob::Work work);
@@ -102,6 +109,12 @@ private:
     void ExportAllDialog();
     void PreferencesDialog();
     void ShowProgress();
+    // The palette shown changed (loaded, cycled): the cells and the swatches show it.
+    void RefreshPalette();
+    void ExportPaletteDialog();
+    void ColourCyclingDialog();
+    void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
+    void RepairDialog();
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
     bool Launch(const std::string& path);
     void EndPaintEdits();
@@ -110,6 +123,7 @@ private:
 
     CViewer m_viewer;
     CGridPane m_grid;
+    CSwatchPane m_swatches;
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
     HACCEL m_accel = nullptr;
@@ -120,6 +134,7 @@ private:
     bool m_backAndForth = false;
     bool m_onionSkin = false;
     HWND m_progress = nullptr;  // the job's progress window, once shown
+    picture::PaletteColours m_paletteFile;  // the palette shown as its file gave it (alpha, name)
     unsigned m_paintTicks = 0;
 };
 

@@ -19,9 +19,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 
 #include "platform/win32/Utf16.h"
+#include "zelview/core/Marking.h"
+#include "zelview/core/StatusWords.h"
 #include "zelview/win32/Register.h"
 
 namespace {
@@ -134,6 +137,52 @@ TEST(ZelviewWindow, ACellShowsThePalettesColours) {
     EXPECT_NE(status.find("index " + std::to_string(index) + " = "), std::string::npos) << status;
 }
 
+// The palette panel shows each entry's colour; the pointer over a swatch says its index and
+// fades every other index in the grid, as the core's MarkedPalette gives it.
+TEST(ZelviewWindow, ThePalettePanelShowsAndMarksAnIndex) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const picture::Palette& palette = f.Viewer().Palette();
+    const HWND panel = f.Swatches().Handle();
+    const auto pixel = [](HWND hwnd, int x, int y) {
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const HDC dc = ::GetDC(hwnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(hwnd, dc);
+        return c;
+    };
+    // A swatch's middle: find it by the pane's own geometry.
+    const auto middle = [&](unsigned index) {
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (f.Swatches().IndexAt(x, y) == index && f.Swatches().IndexAt(x + 5, y + 5) == index) return POINT{x + 5, y + 5};
+        return POINT{-1, -1};
+    };
+    const zelview::Cell cell = f.Viewer().Document()->Read(0);
+    const std::uint32_t w = f.Viewer().Document()->CellWidth();
+    std::size_t at = 0;
+    while (at < cell.pixels.size() && cell.pixels[at] == 0) ++at;
+    ASSERT_LT(at, cell.pixels.size());
+    const unsigned index = cell.pixels[at];
+    const POINT sw = middle(index);
+    ASSERT_GE(sw.x, 0);
+    EXPECT_EQ(pixel(panel, sw.x, sw.y), RGB(palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]));
+    // Over another index's swatch: this index's pixels fade.
+    const unsigned other = index == 1 ? 2 : 1;
+    const POINT ow = middle(other);
+    ::SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(ow.x, ow.y));
+    EXPECT_EQ(platform::win32::Narrow(f.StatusText()), zelview::SwatchText(palette, other));
+    RECT client{};
+    ::GetClientRect(f.Grid().Handle(), &client);
+    const auto [ox, oy] = f.Grid().Grid().Origin(0, client.right);
+    const int z = f.Grid().Zoom() * f.Grid().Scale();
+    const picture::Palette faded = zelview::MarkedPalette(palette, other);
+    EXPECT_EQ(pixel(f.Grid().Handle(), static_cast<int>(ox) + static_cast<int>(at % w) * z + z / 2,
+                    static_cast<int>(oy) - f.Grid().Top() + static_cast<int>(at / w) * z + z / 2),
+              RGB(faded[3 * index], faded[3 * index + 1], faded[3 * index + 2]));
+}
+
 // Delete (its key, through the accelerators), then Save, gives the bank `zeltool delete`
 // writes; Delete, Undo, then Save gives the original bytes.
 TEST(ZelviewWindow, DeleteSaveAndUndoSaveMatchZeltool) {
@@ -221,7 +270,7 @@ TEST(ZelviewWindow, MenusComeFromTheCommandTable) {
     const auto state = [&](CommandId id) { return ::GetMenuState(bar, kCommandBase + static_cast<UINT>(id), MF_BYCOMMAND); };
     EXPECT_FALSE(state(CommandId::kDelete) & MF_GRAYED);
     EXPECT_TRUE(state(CommandId::kUndo) & MF_GRAYED) << "nothing to undo yet";
-    EXPECT_TRUE(state(CommandId::kColourCycling) & MF_GRAYED) << "not carried on Windows yet";
+    EXPECT_TRUE(state(CommandId::kMoveBankToPalette) & MF_GRAYED) << "not carried on Windows yet";
 }
 
 // The clipboard's bytes of a registered format.
@@ -479,6 +528,59 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     EXPECT_FALSE(s.asked.empty());
     f.Settings().Set("paintCommand", "");
     f.Settings().Set("fps", "");
+}
+
+// Colour Cycling (its ranges answered here) moves a swatch's colour on the timer while the
+// bank's bytes stay; Export Palette writes the palette shown, read back the same; Repair
+// keeps a broken image's place empty.
+TEST(ZelviewWindow, CyclingExportPaletteAndRepair) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.askFields = [](const std::string&, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{"1-4:50", "yes"};
+    };
+    const auto swatch = [&](unsigned index) {
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (f.Swatches().IndexAt(x, y) == index && f.Swatches().IndexAt(x + 5, y + 5) == index) {
+                    ::RedrawWindow(f.Swatches().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                    const HDC dc = ::GetDC(f.Swatches().Handle());
+                    const COLORREF c = ::GetPixel(dc, x + 5, y + 5);
+                    ::ReleaseDC(f.Swatches().Handle(), dc);
+                    return c;
+                }
+        return COLORREF{CLR_INVALID};
+    };
+    const picture::Palette& palette = f.Viewer().Palette();
+    ASSERT_EQ(swatch(1), RGB(palette[3], palette[4], palette[5]));
+    Send(f, CommandId::kColourCycling);
+    ASSERT_TRUE(f.Viewer().Cycling().On());
+    for (int tries = 0; tries < 200 && swatch(1) == RGB(palette[3], palette[4], palette[5]); ++tries) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    EXPECT_NE(swatch(1), RGB(palette[3], palette[4], palette[5])) << "the timer moved the cycle on";
+    Send(f, CommandId::kCycleColours);
+    EXPECT_FALSE(f.Viewer().Cycling().On());
+    EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
+    // Export Palette as GIMP's format, read back.
+    ASSERT_TRUE(f.ExportPalette("p.gpl", picture::PaletteFormat::kGimp));
+    const picture::PaletteRead back = picture::ReadPaletteFile(ReadFile("p.gpl"));
+    ASSERT_TRUE(back.palette) << back.error;
+    EXPECT_EQ(back.palette->colours, palette);
+    EXPECT_EQ(back.palette->format, picture::PaletteFormat::kGimp);
+    // A bank whose image 1 breaks: Repair with its place kept.
+    Bytes bank = MakeBank(2, 1, {{1, 2}, {3, 4}, {5, 6}});
+    bank[12 + 3 * 4 + 6 + 2] = 3;  // image 1's span runs past its row
+    WriteFile("broken.zel", bank);
+    s.answer = IDNO;  // keep the place empty
+    ASSERT_TRUE(f.Open("broken.zel"));
+    EXPECT_FALSE(f.Grid().FaultAt(1).empty()) << "marked, with its reason for the tooltip";
+    Send(f, CommandId::kRepair);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 3u);
+    EXPECT_TRUE(f.Grid().FaultAt(1).empty());
+    EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, (Bytes{5, 6}));
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and

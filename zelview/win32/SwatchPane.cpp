@@ -1,0 +1,108 @@
+#include "zelview/win32/SwatchPane.h"
+
+#include <windowsx.h>
+
+namespace zelview::win32 {
+
+namespace {
+constexpr const wchar_t* kClass = L"zelview.swatches";
+constexpr int kPerRow = 16;
+}  // namespace
+
+bool CSwatchPane::Create(HWND parent, int id) {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &CSwatchPane::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClass;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return false;
+    m_hwnd = ::CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
+    return m_hwnd != nullptr;
+}
+
+void CSwatchPane::SetPalette(const picture::Palette& shown) {
+    if (shown == m_palette) return;
+    m_palette = shown;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CSwatchPane::SetMarked(std::optional<unsigned> index) {
+    if (index == m_marked) return;
+    m_marked = index;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CSwatchPane::SetScale(int scale) {
+    m_scale = scale < 1 ? 1 : scale;
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+int CSwatchPane::Width() const { return kPerRow * Side() + 2 * Margin(); }
+
+std::optional<unsigned> CSwatchPane::IndexAt(int x, int y) const {
+    const int col = (x - Margin()) / Side(), row = (y - Margin()) / Side();
+    if (x < Margin() || y < Margin() || col >= kPerRow || row >= kPerRow) return std::nullopt;
+    return static_cast<unsigned>(row * kPerRow + col);
+}
+
+LRESULT CALLBACK CSwatchPane::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<CSwatchPane*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<CSwatchPane*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            const HDC dc = ::BeginPaint(m_hwnd, &ps);
+            RECT client{};
+            ::GetClientRect(m_hwnd, &client);
+            ::FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+            for (unsigned i = 0; i < 256; ++i) {
+                const int x = Margin() + static_cast<int>(i % kPerRow) * Side(), y = Margin() + static_cast<int>(i / kPerRow) * Side();
+                RECT r{x, y, x + Side() - 1, y + Side() - 1};
+                const HBRUSH brush = ::CreateSolidBrush(RGB(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2]));
+                ::FillRect(dc, &r, brush);
+                ::DeleteObject(brush);
+                if (m_marked == i) {
+                    ::InflateRect(&r, 1, 1);
+                    ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+                    ::InflateRect(&r, -1, -1);
+                    ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+                }
+            }
+            ::EndPaint(m_hwnd, &ps);
+            return 0;
+        }
+        case WM_MOUSEMOVE: {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hwnd, 0};
+            ::TrackMouseEvent(&track);
+            const auto index = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (index != m_under) {
+                m_under = index;
+                if (onHover) onHover(index);
+            }
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            if (m_under) {
+                m_under.reset();
+                if (onHover) onHover(std::nullopt);
+            }
+            return 0;
+        default: return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace zelview::win32
