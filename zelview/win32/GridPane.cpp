@@ -10,6 +10,7 @@
 #include "platform/win32/Utf16.h"
 #include "zelview/core/Marking.h"
 #include "zelview/core/StatusWords.h"
+#include "zelview/win32/WindowProc.h"
 
 namespace zelview::win32 {
 
@@ -77,7 +78,7 @@ bool CGridPane::Create(HWND parent, int id) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &CGridPane::Proc;
+        wc.lpfnWndProc = &WindowProc<CGridPane>;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kClass;
@@ -438,16 +439,6 @@ void CGridPane::Key(WPARAM key) {
     ScrollToCurrent();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
     if (onSelection) onSelection();
-}
-
-LRESULT CALLBACK CGridPane::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<CGridPane*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_hwnd = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CGridPane*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {

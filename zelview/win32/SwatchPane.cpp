@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "zelview/win32/WindowProc.h"
+
 namespace zelview::win32 {
 
 namespace {
@@ -13,7 +15,7 @@ bool CSwatchPane::Create(HWND parent, int id) {
     static const bool registered = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &CSwatchPane::Proc;
+        wc.lpfnWndProc = &WindowProc<CSwatchPane>;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -49,16 +51,6 @@ std::optional<unsigned> CSwatchPane::IndexAt(int x, int y) const {
     const int col = (x - Margin()) / Side(), row = (y - Margin()) / Side();
     if (x < Margin() || y < Margin() || col >= kPerRow || row >= kPerRow) return std::nullopt;
     return static_cast<unsigned>(row * kPerRow + col);
-}
-
-LRESULT CALLBACK CSwatchPane::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<CSwatchPane*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_hwnd = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CSwatchPane*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {

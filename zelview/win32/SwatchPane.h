@@ -26,7 +26,8 @@ public:
     std::function<void(std::optional<unsigned>)> onHover;  // the pointer over a swatch, or off them
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    template <class T>
+    friend LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     int Side() const { return 12 * m_scale; }
     int Margin() const { return 6 * m_scale; }

@@ -22,6 +22,7 @@
 #include "zel/ZelLayout.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/Keys.h"
+#include "zelview/win32/WindowProc.h"
 
 namespace zelview::win32 {
 
@@ -164,7 +165,7 @@ bool CViewerFrame::Create(int show) {
         ::InitCommonControlsEx(&controls);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &CViewerFrame::Proc;
+        wc.lpfnWndProc = &WindowProc<CViewerFrame>;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
         wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(128));
@@ -1141,21 +1142,6 @@ void CViewerFrame::Command(CommandId id) {
             if (m_viewer.Run(id)) AfterEdit();
             break;
     }
-}
-
-LRESULT CALLBACK CViewerFrame::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<CViewerFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_hwnd = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CViewerFrame*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY && self) {
-        self->m_hwnd = nullptr;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self = nullptr;
-    }
-    return self ? self->Handle(msg, wParam, lParam) : ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
