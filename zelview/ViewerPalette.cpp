@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "zelview/core/PaletteMove.h"
 #include "zelview/core/StatusWords.h"
 #include "convert/Recolour.h"
 #include "io/FileIo.h"
@@ -155,34 +156,17 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
     }
     // The indices the bank uses, every image read on the job's thread.
     const bank::CEditModel& model = doc->Model();
-    std::bitset<256> used;
-    std::string broken;
-    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) {
-            bank::Pixels pixels;
-            for (std::uint64_t k = 0; k < model.Count(); ++k) {
-                if (k % 256 == 0) {
-                    control.Progress(k, model.Count());
-                    if (control.Cancelled()) return;
-                }
-                std::string why;
-                if (!model.ImagePixels(k, pixels, why)) {
-                    if (broken.empty()) broken = "image " + std::to_string(k) + ": " + why;
-                    continue;
-                }
-                for (const std::uint8_t p : pixels) used.set(p);
-            }
-        }))
-        return false;
-    if (!broken.empty()) {
-        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(broken + "; repair the bank first"));
+    IndicesUsed got;
+    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) { got = IndicesOf(model, control); })) return false;
+    if (!got.broken.empty()) {
+        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(got.broken + "; repair the bank first"));
         return false;
     }
-    for (std::size_t i = m_paletteFile.count; i < used.size(); ++i)
-        if (used[i]) {
-            Refuse(QString::fromStdString(doc->Path()), QString("its images use index %1, past the %2 colours of %3")
-                                                           .arg(i).arg(m_paletteFile.count).arg(QString::fromStdString(PaletteName())));
-            return false;
-        }
+    if (const std::string past = PastPaletteText(got.used, m_paletteFile.count, PaletteName()); !past.empty()) {
+        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(past));
+        return false;
+    }
+    const std::bitset<256>& used = got.used;
     const std::string toName = QFileInfo(path).fileName().toStdString();
     const auto table = [&](const picture::ColourOptions& with) {
         return convert::MakeRecolourTable(m_paletteFile, *read.palette, toName, used, with);
@@ -270,39 +254,16 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         return false;
     }
     const std::string source = QFileInfo(path).absoluteFilePath().toStdString();
-    if (options.dither == picture::Dither::kNone) {
-        if (!m_viewer.MoveToPalette(made.map, read.palette->colours, source, read.palette->count)) return false;
-    } else {
-        // Dithered: every image's new pixels, made on the job's thread.
-        std::vector<bank::Pixels> images;
-        std::string why;
-        const picture::PaletteColours from = m_paletteFile;
-        if (!RunJob({"Moving", "images"}, [&](const tool::WorkControl& control) {
-                convert::CRecolourPixels give(from, *read.palette, toName, options);
-                bank::Pixels pixels;
-                for (std::uint64_t k = 0; k < model.Count() && why.empty(); ++k) {
-                    if (k % 64 == 0) {
-                        control.Progress(k, model.Count());
-                        if (control.Cancelled()) return;
-                    }
-                    std::string broke;
-                    images.emplace_back();
-                    if (!model.ImagePixels(k, pixels, broke) || !give.Give(pixels, model.Width(), model.Height(), images.back(), broke))
-                        why = "image " + std::to_string(k) + ": " + broke;
-                }
-            }))
-            return false;
-        if (!why.empty()) {
-            Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(why));
-            return false;
-        }
-        if (!m_viewer.MoveToPalette(std::move(images), read.palette->colours, source, read.palette->count)) return false;
+    std::string why;
+    if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, source, toName, options,
+                  [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, why)) {
+        if (!why.empty()) Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(why));
+        return false;
     }
     SyncPaletteFromViewer();
     m_paletteFile = *read.palette;
     AfterEdit();
-    m_status->setText(QString("%1 of %2 used colours moved to their nearest colour in %3 (largest OKLab distance %4)")
-                          .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
+    m_status->setText(QString::fromStdString(MovedText(made, toName)));
     return true;
 }
 

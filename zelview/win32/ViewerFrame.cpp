@@ -16,6 +16,7 @@
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/Exports.h"
 #include "zelview/core/Outside.h"
+#include "zelview/core/PaletteMove.h"
 #include "platform/win32/Utf16.h"
 #include "tool/Series.h"
 #include "tool/Version.h"
@@ -135,22 +136,6 @@ UINT DpiOf(HWND hwnd) {
 
 }  // namespace
 
-bool Win32Carries(CommandId id) {
-    using C = CommandId;
-    switch (id) {
-        case C::kOpen: case C::kSave: case C::kSaveAs: case C::kProperties: case C::kClose: case C::kQuit:
-        case C::kUndo: case C::kRedo: case C::kDelete: case C::kDuplicate: case C::kMoveEarlier: case C::kMoveLater:
-        case C::kSelectAll: case C::kZoomIn: case C::kZoomOut: case C::kActualSize: case C::kZoomToFit: case C::kPixelGrid:
-        case C::kIndexZeroAsColour: case C::kGrayscale: case C::kLoadPalette: case C::kHelp: case C::kAbout:
-        case C::kCut: case C::kCopy: case C::kPaste: case C::kPasteOver: case C::kEditInPaintProgram:
-        case C::kInsertImages: case C::kPlay: case C::kPlayBackAndForth: case C::kOnionSkin:
-        case C::kNewBank: case C::kExportAll: case C::kExportSelected: case C::kExportAnimation: case C::kPreferences:
-        case C::kExportPalette: case C::kColourCycling: case C::kCycleColours: case C::kRepair:
-            return true;
-        default: return false;
-    }
-}
-
 CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_paletteFile(WholePalette(picture::GrayscalePalette())) {}
 
 CViewerFrame::~CViewerFrame() {
@@ -227,8 +212,8 @@ void CViewerFrame::BuildMenus() {
     m_accel = ::CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size()));
 }
 
-// Each item as the command stands now: enabled when the viewer can run it and this window
-// carries it, checked when it is on, Undo and Redo named by their step.
+// Each item as the command stands now: enabled when the viewer can run it, checked when it
+// is on, Undo, Redo and Play named by their state.
 void CViewerFrame::UpdateMenu(HMENU menu) {
     if (menu == m_recentMenu) {
         while (::GetMenuItemCount(menu) > 0) ::DeleteMenu(menu, 0, MF_BYPOSITION);
@@ -241,7 +226,7 @@ void CViewerFrame::UpdateMenu(HMENU menu) {
     for (const zelview::Command& c : Commands()) {
         const WORD item = ItemOf(c.id);
         if (::GetMenuState(menu, item, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
-        const bool can = Win32Carries(c.id) && m_viewer.CanRun(c.id);
+        const bool can = m_viewer.CanRun(c.id);
         const auto enabled = static_cast<UINT>(can ? MF_ENABLED : MF_GRAYED);
         ::EnableMenuItem(menu, item, MF_BYCOMMAND | enabled);
         if (c.checkable) {
@@ -437,6 +422,74 @@ void CViewerFrame::ColourCyclingDialog() {
     SetCycling(*ranges, (*got)[1] != "no");
 }
 
+bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOptions options) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy() || edit->Count() == 0) return false;
+    const auto bytes = tool::ReadWholeFile(path);
+    const picture::PaletteRead read = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    if (!read.palette) {
+        Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    // The indices the bank uses, every image read on the job's thread.
+    const bank::CEditModel& model = edit->Model();
+    IndicesUsed got;
+    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) { got = IndicesOf(model, control); })) return false;
+    const std::string bankName = FileName(edit->Path().empty() ? std::string("untitled.zel") : edit->Path());
+    if (!got.broken.empty()) {
+        Tell(bankName + ": " + got.broken + "; repair the bank first", MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (const std::string past = PastPaletteText(got.used, m_paletteFile.count, m_viewer.PaletteName()); !past.empty()) {
+        Tell(bankName + ": " + past, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    const std::string toName = FileName(path);
+    const convert::RecolourTable made = convert::MakeRecolourTable(m_paletteFile, *read.palette, toName, got.used, options);
+    if (made.used == 0 && !made.notes.empty()) {
+        Tell(toName + ": " + made.notes.front(), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    std::string why;
+    if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, path, toName, options,
+                  [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, why)) {
+        if (!why.empty()) Tell(bankName + ": " + why, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    m_paletteFile = *read.palette;
+    AfterEdit();
+    RefreshPalette();
+    SetStatus(MovedText(made, toName));
+    return true;
+}
+
+void CViewerFrame::MoveBankToPaletteDialog() {
+    if (!m_viewer.EditDoc()) return;
+    const std::string path = OpenDialog(L"Move Bank to Palette",
+                                        L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
+    if (path.empty()) return;
+    const auto got = Fields("Move Bank to Palette", {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither (none, ordered or fs):", "none"}});
+    if (!got) return;
+    picture::ColourOptions options = picture::RemapOptions();
+    std::string problem;
+    if (!(*got)[0].empty()) {
+        const auto reserved = picture::ParseIndexList((*got)[0], problem);
+        if (!reserved) {
+            Tell("Move Bank to Palette: " + problem, MB_ICONWARNING | MB_OK);
+            return;
+        }
+        options.reserved = *reserved;
+    }
+    const std::string& dither = (*got)[1];
+    if (dither == "ordered") options.dither = picture::Dither::kOrdered;
+    else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
+    else if (dither != "none" && !dither.empty()) {
+        Tell("Move Bank to Palette: the dither is none, ordered or fs", MB_ICONWARNING | MB_OK);
+        return;
+    }
+    MoveBankToPalette(path, options);
+}
+
 bool CViewerFrame::Repair(bool blank) {
     const auto* edit = m_viewer.EditDoc();
     if (!edit || m_viewer.Busy()) return false;
@@ -503,6 +556,13 @@ void CViewerFrame::RefreshPalette() {
 
 void CViewerFrame::AfterEdit() {
     StopPlayback();
+    // A step that moved the bank to another palette, undone or done again, brings its
+    // palette with it.
+    if (m_viewer.Palette() != m_paletteFile.colours || m_viewer.PaletteEntries() != m_paletteFile.count) {
+        m_paletteFile = picture::PaletteColours{m_viewer.Palette(), m_viewer.PaletteEntries(), picture::OpaqueAlpha(),
+                                                picture::PaletteFormat::kRiff, {}, {}};
+        RefreshPalette();
+    }
     m_grid.Reset(true);
     m_grid.ScrollToCurrent();
     if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
@@ -999,6 +1059,25 @@ void CViewerFrame::NewBankDialog() {
     ShowDocument(std::move(doc), std::nullopt);
 }
 
+void CViewerFrame::OpenRawDialog() {
+    if (m_viewer.Busy() || !MaySetEditsAside()) return;
+    const auto got = Fields("Open Raw Series", {{"Base name:", ""}, {"Width:", "32"}, {"Height:", "32"}, {"From:", "0"}, {"To:", "0"}});
+    if (!got) return;
+    const auto w = Number((*got)[1], 0, zel::kMaxImageSide), h = Number((*got)[2], 0, zel::kMaxImageSide);
+    const auto from = Number((*got)[3], 0, tool::kMaxSeriesIndex), to = Number((*got)[4], 0, tool::kMaxSeriesIndex);
+    if (!w || !h || !from || !to) {
+        Tell("Open Raw Series: width and height at most 65535, indices at most 9999", MB_ICONWARNING | MB_OK);
+        return;
+    }
+    std::string error;
+    auto doc = CDocument::OpenRaw(".", (*got)[0], *w, *h, *from, *to, error);
+    if (!doc) {
+        Tell((*got)[0] + ": " + error, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    ShowDocument(std::move(doc), std::nullopt);
+}
+
 void CViewerFrame::ExportAllDialog() {
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->GetKind() != Kind::Bank) {
@@ -1040,7 +1119,7 @@ void CViewerFrame::PreferencesDialog() {
 }
 
 void CViewerFrame::Command(CommandId id) {
-    if (!Win32Carries(id) || !m_viewer.CanRun(id)) return;
+    if (!m_viewer.CanRun(id)) return;
     using C = CommandId;
     switch (id) {
         case C::kOpen: {
@@ -1099,6 +1178,7 @@ void CViewerFrame::Command(CommandId id) {
         case C::kEditInPaintProgram: EditInPaintProgram(); break;
         case C::kInsertImages: InsertImagesDialog(); break;
         case C::kNewBank: NewBankDialog(); break;
+        case C::kOpenRaw: OpenRawDialog(); break;
         case C::kExportAll: ExportAllDialog(); break;
         case C::kExportSelected: {
             const std::string path = SaveDialog(L"Export Selected", L"PNG Files (*.png)\0*.png\0", L"png");
@@ -1124,6 +1204,7 @@ void CViewerFrame::Command(CommandId id) {
         case C::kColourCycling: ColourCyclingDialog(); break;
         case C::kCycleColours: SetCycling(m_viewer.Cycling().Ranges(), !m_viewer.Cycling().On()); break;
         case C::kRepair: RepairDialog(); break;
+        case C::kMoveBankToPalette: MoveBankToPaletteDialog(); break;
         case C::kPlay: TogglePlay(); break;
         case C::kPlayBackAndForth:
             m_backAndForth = !m_backAndForth;

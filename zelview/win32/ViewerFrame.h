@@ -68,6 +68,9 @@ public:
     std::string ExportAnimation(const std::string& path, std::uint32_t scale);
     // The palette shown written in `format`; false, having said why, when it cannot be.
     bool ExportPalette(const std::string& path, picture::PaletteFormat format);
+    // Palette > Move Bank to Palette: every image to the palette in `path` as one step, with the
+    // reserved indices and the dither of `options`; false, having said why, when refused.
+    bool MoveBankToPalette(const std::string& path, picture::ColourOptions options);
     // File > Repair: the broken images left out, or their places kept empty.
     bool Repair(bool blank);
     // Runs `work` on the viewer's job thread while this window goes on answering, with a
@@ -107,6 +110,7 @@ private:
     void StepFrame(int by);
     std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields);
     void NewBankDialog();
+    void OpenRawDialog();
     void ExportAllDialog();
     void PreferencesDialog();
     void ShowProgress();
@@ -116,6 +120,7 @@ private:
     void ColourCyclingDialog();
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
     void RepairDialog();
+    void MoveBankToPaletteDialog();
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
     bool Launch(const std::string& path);
     void EndPaintEdits();
@@ -138,8 +143,5 @@ private:
     picture::PaletteColours m_paletteFile;  // the palette shown as its file gave it (alpha, name)
     unsigned m_paintTicks = 0;
 };
-
-// Whether the Windows window carries out `id` yet (the others stay greyed in its menus).
-bool Win32Carries(CommandId id);
 
 }  // namespace zelview::win32

@@ -4,6 +4,7 @@
 // The tools' own dialog names first: windows.h then defines the same ids as macros.
 #include "cli/EditBank.h"
 #include "convert/Export.h"
+#include "convert/Recolour.h"
 #include "tool/Series.h"
 #include "testing/TestSupport.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,8 +249,8 @@ TEST(ZelviewWindow, ClosingAnEditedBankAsks) {
     EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
 }
 
-// The menus are the command table's: one per menu, each command with its first key; the
-// commands the window does not carry yet are greyed.
+// The menus are the command table's: one per menu, each command with its first key, each
+// enabled exactly when the core can run it.
 TEST(ZelviewWindow, MenusComeFromTheCommandTable) {
     TempDir dir;
     Shown s("a.zel");
@@ -268,9 +270,11 @@ TEST(ZelviewWindow, MenusComeFromTheCommandTable) {
     for (int m = 0; m < ::GetMenuItemCount(bar); ++m)
         ::SendMessageW(s.frame.Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(bar, m)), m);
     const auto state = [&](CommandId id) { return ::GetMenuState(bar, kCommandBase + static_cast<UINT>(id), MF_BYCOMMAND); };
-    EXPECT_FALSE(state(CommandId::kDelete) & MF_GRAYED);
+    // Every item enabled exactly when the core can run its command now.
+    for (const zelview::Command& c : zelview::Commands())
+        EXPECT_EQ((state(c.id) & MF_GRAYED) != 0, !s.frame.Viewer().CanRun(c.id)) << c.text;
     EXPECT_TRUE(state(CommandId::kUndo) & MF_GRAYED) << "nothing to undo yet";
-    EXPECT_TRUE(state(CommandId::kMoveBankToPalette) & MF_GRAYED) << "not carried on Windows yet";
+    EXPECT_FALSE(state(CommandId::kDelete) & MF_GRAYED);
 }
 
 // The clipboard's bytes of a registered format.
@@ -581,6 +585,44 @@ TEST(ZelviewWindow, CyclingExportPaletteAndRepair) {
     ASSERT_EQ(f.Viewer().Document()->Count(), 3u);
     EXPECT_TRUE(f.Grid().FaultAt(1).empty());
     EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, (Bytes{5, 6}));
+}
+
+// Move Bank to Palette: every index to its colour's nearest in the other palette as one
+// step (the palette shown with it), matching convert's table; Undo brings back both. Open
+// Raw Series shows a series of raw files.
+TEST(ZelviewWindow, MoveBankToPaletteAndOpenRaw) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    // The other palette: the sample's with its first 128 colours reversed in order.
+    picture::PaletteColours from{f.Viewer().Palette(), 256, picture::OpaqueAlpha(), picture::PaletteFormat::kRiff, {}, {}};
+    picture::PaletteColours to = from;
+    for (std::size_t i = 1; i < 128; ++i) std::copy_n(&from.colours[3 * (128 - i)], 3, &to.colours[3 * i]);
+    WriteFile("to.pal", *picture::WritePaletteFile(to, picture::PaletteFormat::kRiff));
+    const Bytes before = f.Viewer().Document()->Read(2).pixels;
+    ASSERT_TRUE(f.MoveBankToPalette("to.pal", picture::RemapOptions()));
+    EXPECT_EQ(f.Viewer().Palette(), to.colours);
+    const Bytes after = f.Viewer().Document()->Read(2).pixels;
+    std::bitset<256> used;
+    for (const std::uint8_t p : before) used.set(p);
+    const auto table = convert::MakeRecolourTable(from, to, "to.pal", used, picture::RemapOptions());
+    for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], table.map[before[i]]) << i;
+    EXPECT_NE(platform::win32::Narrow(f.StatusText()).find("used colours moved to their nearest colour in to.pal"), std::string::npos);
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, before);
+    EXPECT_EQ(f.Viewer().Palette(), from.colours);
+    // A raw series: r0.raw, r1.raw of 4 x 2.
+    WriteFile("r0.raw", Bytes(8, 1));
+    WriteFile("r1.raw", Bytes(8, 2));
+    f.askFields = [](const std::string&, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{"r", "4", "2", "0", "1"};
+    };
+    s.answer = IDNO;
+    Send(f, CommandId::kOpenRaw);
+    ASSERT_NE(f.Viewer().Document(), nullptr);
+    EXPECT_EQ(f.Viewer().Document()->GetKind(), zelview::Kind::RawSeries);
+    EXPECT_EQ(f.Viewer().Document()->Count(), 2u);
+    EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, Bytes(8, 2));
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and
