@@ -91,6 +91,28 @@ def main():
     write("fuzz_rows", "empty", struct.pack("<H", 16) + bytes(32))
     write("fuzz_rows", "zero-width", struct.pack("<H", 0))
 
+    # DIBs as the clipboard carries them, and one as a BMP file.
+    def dib(w, h, bpp, rows, table=b"", compression=0, used=0, masks=b"", size=40):
+        head = struct.pack("<IiiHHIIiiII", size, w, h, 1, bpp, compression, len(rows), 0, 0, used, 0)
+        if size > 40:
+            head += masks.ljust(size - 40, b"\0")
+            masks = b""
+        return head + masks + table + rows
+    quads = b"".join(bytes([i, 255 - i, i // 2, 0]) for i in range(4))
+    write("fuzz_dib", "8bit", dib(3, 2, 8, bytes([0, 1, 2, 0, 3, 2, 1, 0]), quads, used=4))
+    write("fuzz_dib", "1bit-top-down", dib(9, -2, 1, bytes([0xA5, 0x80, 0, 0, 0x5A, 0x00, 0, 0]), quads[:8], used=2))
+    write("fuzz_dib", "4bit", dib(3, 1, 4, bytes([0x12, 0x30, 0, 0]), quads, used=4))
+    write("fuzz_dib", "24bit", dib(2, 2, 24, bytes([1, 2, 3, 4, 5, 6, 0, 0]) * 2))
+    write("fuzz_dib", "32bit-v5-alpha", dib(2, 1, 32, bytes([1, 2, 3, 128, 4, 5, 6, 255]), compression=3, size=124,
+                                            masks=struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)))
+    write("fuzz_dib", "16bit-565", dib(2, 1, 16, struct.pack("<HH", 0xF800, 0x07E0), compression=3,
+                                       masks=struct.pack("<III", 0xF800, 0x07E0, 0x001F)))
+    write("fuzz_dib", "core", struct.pack("<IHHHH", 12, 2, 1, 1, 8) + bytes([0, 0, 0, 255, 255, 255]) * 128 + bytes([0, 1, 0, 0]))
+    write("fuzz_dib", "cut", dib(4, 4, 8, bytes(5), quads, used=4))
+    write("fuzz_dib", "rle8", dib(2, 1, 8, bytes([2, 1, 0, 1]), quads, compression=1, used=4))
+    packed = dib(3, 2, 8, bytes([0, 1, 2, 0, 3, 2, 1, 0]), quads, used=4)
+    write("fuzz_dib", "bmp-file", b"BM" + struct.pack("<IHHI", 14 + len(packed), 0, 0, 14 + 40 + len(quads)) + packed)
+
 
 if __name__ == "__main__":
     main()

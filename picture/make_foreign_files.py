@@ -416,3 +416,30 @@ if convert:
     # ImageMagick's PNG8 of the true-colour file: a palette in the order convert chose.
     subprocess.run([convert, os.path.join(out, "pil-rgb20.png"), "PNG8:" + os.path.join(out, "im-pal.png")], check=True)
     write_rgba("im-pal-entries", palette_entries(os.path.join(out, "im-pal.png")))
+
+# BMP files, as PIL and ImageMagick write them (the DIB reader's tests; a DIB on the clipboard
+# is a BMP file without its first 14 bytes). Beside each NAME.bmp, NAME.rgba holds what PIL
+# reads from it as RGBA.
+def bmp(name, im, **args):
+    path = os.path.join(out, name + ".bmp")
+    im.save(path, **args)
+    write_rgba(name, rgba_of(path))
+
+
+bmp("pil-bmp-8", palette_image(13, 7, 256, 4))
+bmp("pil-bmp-1", Image.frombytes("1", (13, 5), bytes(((x + y) % 3 == 0) * 255 for y in range(5) for x in range(13))).convert("1"))
+bmp_idx = indices(11, 6, 256, 9)
+bmp_rgb = Image.new("RGB", (11, 6))
+bmp_rgb.putdata([cols[i] for i in bmp_idx])
+bmp("pil-bmp-24", bmp_rgb)
+bmp("pil-bmp-32", bmp_rgb.convert("RGBA"))
+if convert:
+    # ImageMagick: a V5 header with masks for 32 bits and alpha, BMP3's INFO header of 8 bits
+    # plain and run-length encoded (which the reader refuses by name), and of 24 bits.
+    for name, src, kind, extra in (("im-bmp-v5", "pil-rgba.png", "BMP:", []),
+                                   ("im-bmp3-8", "pil-palette-8.png", "BMP3:", ["-compress", "None"]),
+                                   ("im-bmp3-8-rle", "pil-palette-8.png", "BMP3:", []),
+                                   ("im-bmp3-24", "pil-rgb.png", "BMP3:", [])):
+        path = os.path.join(out, name + ".bmp")
+        subprocess.run([convert, os.path.join(out, src)] + extra + [kind + path], check=True)
+        write_rgba(name, rgba_of(os.path.join(out, src)))

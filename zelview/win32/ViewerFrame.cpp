@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/FileIo.h"
+#include "picture/Dib.h"
 #include "io/Utf8Path.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/Exports.h"
@@ -818,22 +819,30 @@ void CViewerFrame::Copy() {
 
 bool CViewerFrame::Paste(bool over) {
     if (!m_viewer.EditDoc()) return false;
-    // Our own PNG bytes first, read by the same reader and rules as a file.
-    const UINT format = ::RegisterClipboardFormatW(kPngClipboardFormat);
-    if (!::IsClipboardFormatAvailable(format) || !::OpenClipboard(m_hwnd)) return false;
-    std::vector<std::uint8_t> bytes;
-    if (const HANDLE data = ::GetClipboardData(format)) {
-        const SIZE_T size = ::GlobalSize(data);
-        if (const auto* p = static_cast<const std::uint8_t*>(::GlobalLock(data))) {
-            bytes.assign(p, p + size);
-            ::GlobalUnlock(data);
-        }
-    }
-    ::CloseClipboard();
+    // Our own PNG bytes first, read by the same reader and rules as a file; then a DIB (as
+    // another program put it there, or as Windows made it from the other kind), read into the
+    // same kind of picture.
+    const UINT png = ::RegisterClipboardFormatW(kPngClipboardFormat);
     picture::PngPicture picture;
-    std::string why;
-    if (!picture::ReadPng(bytes, {}, picture, why)) {
-        Tell("the clipboard: " + why, MB_ICONWARNING | MB_OK);
+    std::string first;  // why the first kind there was refused
+    bool read = false;
+    for (const UINT format : {png, static_cast<UINT>(CF_DIB), static_cast<UINT>(CF_DIBV5)}) {
+        if (read || !::IsClipboardFormatAvailable(format) || !::OpenClipboard(m_hwnd)) continue;
+        std::vector<std::uint8_t> bytes;
+        if (const HANDLE data = ::GetClipboardData(format)) {
+            const SIZE_T size = ::GlobalSize(data);
+            if (const auto* p = static_cast<const std::uint8_t*>(::GlobalLock(data))) {
+                bytes.assign(p, p + size);
+                ::GlobalUnlock(data);
+            }
+        }
+        ::CloseClipboard();
+        std::string why;
+        read = format == png ? picture::ReadPng(bytes, {}, picture, why) : picture::ReadDib(bytes, picture, why);
+        if (!read && first.empty()) first = why;
+    }
+    if (!read) {
+        if (!first.empty()) Tell("the clipboard: " + first, MB_ICONWARNING | MB_OK);
         return false;
     }
     auto images = ImagesOf("the clipboard", picture);

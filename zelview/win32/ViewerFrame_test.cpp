@@ -291,7 +291,8 @@ Bytes ClipboardBytes(UINT format) {
 }
 
 // Copy puts our indexed PNG under "PNG" with the image's exact indices, and an 8-bit DIB in
-// the palette; a PNG put there by another program is pasted in after the selection.
+// the palette; a PNG put there by another program is pasted in after the selection, and so
+// is a DIB alone.
 TEST(ZelviewWindow, CopyAndPasteThroughTheClipboard) {
     TempDir dir;
     Shown s("a.zel");
@@ -324,6 +325,23 @@ TEST(ZelviewWindow, CopyAndPasteThroughTheClipboard) {
     Send(f, CommandId::kPaste);
     ASSERT_EQ(f.Viewer().Document()->Count(), 9u);
     EXPECT_EQ(f.Viewer().Document()->Read(3).pixels, pixels) << "after the selected image 2";
+    // A DIB alone (as a program that writes no PNG leaves it): image 6's, pasted after the
+    // selection.
+    const Bytes six = f.Viewer().Document()->Read(6).pixels;
+    f.Viewer().Selection().SetCurrent(6);
+    Send(f, CommandId::kCopy);
+    const Bytes only = ClipboardBytes(CF_DIB);
+    ASSERT_FALSE(only.empty());
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    const HGLOBAL alone = ::GlobalAlloc(GMEM_MOVEABLE, only.size());
+    std::memcpy(::GlobalLock(alone), only.data(), only.size());
+    ::GlobalUnlock(alone);
+    ::SetClipboardData(CF_DIB, alone);
+    ::CloseClipboard();
+    Send(f, CommandId::kPaste);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 10u) << (s.asked.empty() ? std::string("nothing said") : s.asked.back());
+    EXPECT_EQ(f.Viewer().Document()->Read(7).pixels, six);
     EXPECT_TRUE(s.asked.empty()) << s.asked.front();
 }
 
