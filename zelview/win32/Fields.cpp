@@ -80,28 +80,33 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields) {
+std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,
+                                                  const std::string& note) {
     CTemplate t;
     const auto count = static_cast<short>(fields.size());
     const short width = kMargin * 3 + kLabelWidth + kEditWidth;
-    const short height = static_cast<short>(kMargin * 2 + kRow * (count + 1) + 4);
+    const short noteHeight = note.empty() ? short{0} : short{kRow * 3};
+    const short height = static_cast<short>(kMargin * 2 + noteHeight + kRow * (count + 1) + 4);
     t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(0);
-    t.Word(static_cast<WORD>(count * 2 + 2));
+    t.Word(static_cast<WORD>(count * 2 + 2 + (note.empty() ? 0 : 1)));
     for (const short v : {short{0}, short{0}, width, height}) t.Word(static_cast<WORD>(v));
     t.Word(0);  // no menu
     t.Word(0);  // the dialog class
     t.Text(platform::win32::Widen(title));
     t.Word(9);
     t.Text(L"Segoe UI");
+    if (!note.empty())
+        t.Item(SS_LEFT, kMargin, kMargin, static_cast<short>(width - 2 * kMargin), static_cast<short>(noteHeight - 4), static_cast<WORD>(-1),
+               kStatic, platform::win32::Widen(note));
     for (short i = 0; i < count; ++i) {
-        const auto y = static_cast<short>(kMargin + kRow * i);
+        const auto y = static_cast<short>(kMargin + noteHeight + kRow * i);
         t.Item(SS_LEFT, kMargin, static_cast<short>(y + 2), kLabelWidth, 10, static_cast<WORD>(-1), kStatic,
                platform::win32::Widen(fields[static_cast<std::size_t>(i)].label));
         t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, static_cast<short>(kMargin * 2 + kLabelWidth), y, kEditWidth, 12,
                static_cast<WORD>(kFirstEdit + i), kEdit, L"");
     }
-    const auto buttons = static_cast<short>(kMargin + kRow * count + 4);
+    const auto buttons = static_cast<short>(kMargin + noteHeight + kRow * count + 4);
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin * 2 - 100), buttons, 50, 14, IDOK, kButton, L"OK");
     t.Item(BS_PUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - 50), buttons, 50, 14, IDCANCEL, kButton, L"Cancel");
     // DLGTEMPLATE must sit on a DWORD boundary: a vector of DWORDs holds the words.

@@ -14,7 +14,9 @@ struct Field {
     std::string value;  // what the field holds at first
 };
 
-// The fields' values as the user left them, or nothing when cancelled.
-std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields);
+// The fields' values as the user left them, or nothing when cancelled; `note`, when there is
+// one, stands above the fields (what the question is about).
+std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,
+                                                  const std::string& note = {});
 
 }  // namespace zelview::win32

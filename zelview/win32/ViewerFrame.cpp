@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -643,11 +644,8 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::
             }
             CViewer::PictureImages got = m_viewer.ImagesOf(picture, remap);
             if (got.images.empty() && !got.wrongSize && got.remapWouldTake && !remap) {
-                if (Tell(FileName(path) + ": " + got.report.error +
-                             "\n\nTake the nearest palette colour for each colour the palette lacks, in every file?",
-                         MB_ICONQUESTION | MB_YESNO) != IDYES)
-                    return std::nullopt;
-                remap = picture::RemapOptions();
+                remap = AskRemap(FileName(path) + ": " + got.report.error + " (the choice is for every file)");
+                if (!remap) return std::nullopt;
                 again = true;
                 break;
             }
@@ -773,10 +771,9 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::strin
     CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
     // Colours the palette lacks are taken to their nearest only when the user says so.
     if (got.images.empty() && !got.wrongSize && got.remapWouldTake) {
-        if (Tell(name + ": " + got.report.error + "\n\nTake the nearest palette colour for each colour the palette lacks?",
-                 MB_ICONQUESTION | MB_YESNO) != IDYES)
-            return std::nullopt;
-        got = m_viewer.ImagesOf(picture, picture::RemapOptions());
+        const auto options = AskRemap(name + ": " + got.report.error);
+        if (!options) return std::nullopt;
+        got = m_viewer.ImagesOf(picture, options);
     }
     if (const std::string notes = NotesText(name, got.report.notes); !notes.empty()) SetStatus(notes);
     if (got.wrongSize) {
@@ -948,9 +945,36 @@ void CViewerFrame::EndPaintEdits() {
     }
 }
 
-std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, const std::vector<Field>& fields) {
+std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, const std::vector<Field>& fields,
+                                                          const std::string& note) {
     if (askFields) return askFields(title, fields);
-    return AskFields(m_hwnd, title, fields);
+    return AskFields(m_hwnd, title, fields, note);
+}
+
+std::optional<picture::ColourOptions> CViewerFrame::AskRemap(const std::string& said) {
+    for (;;) {
+        const auto got = Fields("Take the Nearest Colours",
+                                {{"Dither (none, ordered or fs):", "none"}, {"Amount of the dither (0 to 1):", "1"},
+                                 {"Reserved indices (e.g. 240-255,7):", ""}},
+                                said + "\n\nTake the nearest palette colour for each colour the palette lacks?");
+        if (!got) return std::nullopt;
+        picture::ColourOptions options = picture::RemapOptions();
+        const std::string& dither = (*got)[0];
+        std::string problem;
+        if (dither == "ordered") options.dither = picture::Dither::kOrdered;
+        else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
+        else if (dither != "none" && !dither.empty()) problem = "the dither is none, ordered or fs";
+        const std::string& amount = (*got)[1];
+        char* end = nullptr;
+        const float a = std::strtof(amount.c_str(), &end);
+        if (problem.empty() && (amount.empty() || *end != '\0' || !(a >= 0.0f && a <= 1.0f))) problem = "the amount is a number from 0 to 1";
+        options.amount = a;
+        if (problem.empty() && !(*got)[2].empty()) {
+            if (const auto reserved = picture::ParseIndexList((*got)[2], problem)) options.reserved = *reserved;
+        }
+        if (problem.empty()) return options;
+        Tell("Take the Nearest Colours: " + problem, MB_ICONWARNING | MB_OK);
+    }
 }
 
 bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {

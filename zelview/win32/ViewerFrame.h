@@ -108,7 +108,11 @@ private:
     void StopPlayback();
     void ShowPlayFrame();
     void StepFrame(int by);
-    std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields);
+    std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields,
+                                                   const std::string& note = {});
+    // The offer to remap a picture whose colours the palette lacks (`said`: the refusal): the
+    // dither, its amount and the reserved indices; nothing when the user declines.
+    std::optional<picture::ColourOptions> AskRemap(const std::string& said);
     void NewBankDialog();
     void OpenRawDialog();
     void ExportAllDialog();

@@ -17,6 +17,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -641,6 +642,39 @@ TEST(ZelviewWindow, MoveBankToPaletteAndOpenRaw) {
     EXPECT_EQ(f.Viewer().Document()->GetKind(), zelview::Kind::RawSeries);
     EXPECT_EQ(f.Viewer().Document()->Count(), 2u);
     EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, Bytes(8, 2));
+}
+
+// A picture of colours the palette lacks: the offer to remap asks for the dither, its amount
+// and the reserved indices; declined, nothing goes in; taken, no pixel gets a reserved index.
+TEST(ZelviewWindow, TheOfferToRemapTakesTheChoices) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const std::uint32_t w = f.Viewer().Document()->CellWidth(), h = f.Viewer().Document()->CellHeight();
+    // A gradient in colours of its own, as a true-colour PNG (the palette as the file's).
+    picture::Palette own{};
+    Bytes pixels(std::size_t{w} * h);
+    for (std::size_t i = 0; i < 256; ++i) own[3 * i] = static_cast<std::uint8_t>(i), own[3 * i + 1] = 77, own[3 * i + 2] = 201;
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(1 + i % 255);
+    Bytes png;
+    ASSERT_TRUE(picture::WriteIndexedPng(pixels, w, h, own, false, png));
+    WriteFile("odd.png", png);
+    std::vector<std::string> titles;
+    std::optional<std::vector<std::string>> answer;
+    f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>&) {
+        titles.push_back(title);
+        return answer;
+    };
+    POINT at{20, 20};
+    Drop(f, {"odd.png"}, at, false);
+    ASSERT_EQ(titles, std::vector<std::string>{"Take the Nearest Colours"});
+    EXPECT_EQ(f.Viewer().Document()->Count(), 8u) << "declined: nothing goes in";
+    answer = std::vector<std::string>{"ordered", "1", "250-255"};
+    Drop(f, {"odd.png"}, at, false);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 9u);
+    const Bytes in = f.Viewer().Document()->Read(f.Viewer().Selection().Current()).pixels;
+    EXPECT_TRUE(std::none_of(in.begin(), in.end(), [](std::uint8_t p) { return p >= 250; }));
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and
