@@ -366,8 +366,7 @@ void CViewerWindow::Reload() {
     if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
         const auto answer = QMessageBox::question(
             this, "zelview",
-            QFileInfo(QString::fromStdString(Doc()->Path())).fileName() +
-                " was changed by another program. Reload it and drop your changes, or keep editing?",
+            QString::fromStdString(ChangedQuestion(QFileInfo(QString::fromStdString(Doc()->Path())).fileName().toStdString())),
             QMessageBox::Discard | QMessageBox::Ignore, QMessageBox::Ignore);
         if (answer != QMessageBox::Discard) {
             m_watcher.addPath(QString::fromStdString(Doc()->Path()));

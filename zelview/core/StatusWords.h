@@ -32,6 +32,9 @@ std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, 
 std::string PaletteLoadText(const std::string& name, const std::string& note, std::size_t count);
 // A palette written: "game.gpl: a GIMP palette of 256 colours written".
 std::string PaletteWrittenText(const std::string& name, const char* formatName, std::size_t count);
+// The question when another program rewrote the bank being edited: "sprites.zel was changed
+// by another program. Reload it and drop your changes, or keep editing?".
+std::string ChangedQuestion(const std::string& name);
 // The question before edits are set aside (closing, opening another file): "Save the changes
 // to sprites.zel?".
 std::string SaveQuestion(const std::string& name);

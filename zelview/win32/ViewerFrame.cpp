@@ -36,7 +36,8 @@ namespace {
 
 constexpr const wchar_t* kClass = L"zelview.frame";
 constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3;
-constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2, kCycleTimer = 3;
+constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2, kCycleTimer = 3, kWatchTimer = 4;
+constexpr UINT kWatchTick = 300;  // ms between looks at the shown file's folder
 constexpr UINT kCycleTick = 20;  // ms: the cycling moves on two hundredths of a second a tick
 
 // The settings' key for the ranges a palette file cycles.
@@ -143,6 +144,7 @@ CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_palett
 CViewerFrame::~CViewerFrame() {
     if (m_hwnd) ::DestroyWindow(m_hwnd);
     EndPaintEdits();
+    Unwatch();
     if (m_accel) ::DestroyAcceleratorTable(m_accel);
 }
 
@@ -308,6 +310,7 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
     }
     SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
     UpdateTitle();
+    Watch();
 }
 
 bool CViewerFrame::Open(const std::string& path) {
@@ -547,8 +550,52 @@ bool CViewerFrame::SaveAs(const std::string& path) {
         std::string why;
         if (auto reopened = CEditDocument::Open(path, why)) ShowDocument(std::move(reopened), m_viewer.Selection().Current());
     }
+    // Our own save is no other program's.
+    Watch();
     UpdateTitle();
     return true;
+}
+
+void CViewerFrame::Unwatch() {
+    if (m_fileChange) ::FindCloseChangeNotification(m_fileChange);
+    m_fileChange = nullptr;
+    m_stamp.reset();
+    if (m_hwnd) ::KillTimer(m_hwnd, kWatchTimer);
+}
+
+void CViewerFrame::Watch() {
+    Unwatch();
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Path().empty() || doc->GetKind() == Kind::RawSeries) return;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::filesystem::path path = tool::PathFromUtf8(doc->Path());
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return;
+    m_stamp = Stamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    m_fileChange = ::FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (m_fileChange == INVALID_HANDLE_VALUE) m_fileChange = nullptr;
+    ::SetTimer(m_hwnd, kWatchTimer, kWatchTick, nullptr);
+}
+
+void CViewerFrame::Reload() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || !m_stamp || m_viewer.Busy()) return;  // a job reads it: looked at again later
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(tool::PathFromUtf8(doc->Path()).c_str(), GetFileExInfoStandard, &data)) return;  // gone for now
+    const Stamp now{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+    if (now == *m_stamp) return;
+    m_stamp = now;
+    // With edits pending the user decides: the other program's version, or the edits (a save
+    // then writes them over it, from the version that was opened).
+    if (const auto* edit = m_viewer.EditDoc(); edit && edit->Model().Modified()) {
+        if (Tell(ChangedQuestion(FileName(doc->Path())), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+    }
+    std::string error;
+    auto again = CDocument::Open(doc->Path(), error);
+    if (!again) return;  // a writer between its steps: the next change is looked at again
+    ShowDocument(std::move(again), m_viewer.Selection().Current());
 }
 
 void CViewerFrame::RefreshPalette() {
@@ -1281,6 +1328,13 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
         case kJobEnded: return 0;  // wakes RunJob's loop
         case WM_TIMER:
+            if (wParam == kWatchTimer) {
+                if (m_fileChange && ::WaitForSingleObject(m_fileChange, 0) == WAIT_OBJECT_0) {
+                    ::FindNextChangeNotification(m_fileChange);
+                    Reload();
+                }
+                return 0;
+            }
             if (wParam == kCycleTimer) {
                 if (m_viewer.Cycling().Advance(kCycleTick / 10)) RefreshPalette();
                 return 0;
@@ -1313,6 +1367,7 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             EndPaintEdits();
+            Unwatch();
             if (quitWhenClosed) ::PostQuitMessage(0);
             return 0;
         default: break;

@@ -120,6 +120,11 @@ private:
     void ShowProgress();
     // The palette shown changed (loaded, cycled): the cells and the swatches show it.
     void RefreshPalette();
+    // The file shown watched for another program's writes (its folder's change notification,
+    // looked at on a timer): a rewrite is opened again at the same place.
+    void Watch();
+    void Unwatch();
+    void Reload();
     void ExportPaletteDialog();
     void ColourCyclingDialog();
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
@@ -144,6 +149,15 @@ private:
     bool m_backAndForth = false;
     bool m_onionSkin = false;
     HWND m_progress = nullptr;  // the job's progress window, once shown
+    HANDLE m_fileChange = nullptr;  // the shown file's folder's change notification
+    struct Stamp {
+        ULONGLONG size = 0;
+        FILETIME written{};
+        bool operator==(const Stamp& o) const {
+            return size == o.size && written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime;
+        }
+    };
+    std::optional<Stamp> m_stamp;  // the shown file as it was opened or saved
     picture::PaletteColours m_paletteFile;  // the palette shown as its file gave it (alpha, name)
     unsigned m_paintTicks = 0;
 };

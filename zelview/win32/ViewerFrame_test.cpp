@@ -677,6 +677,70 @@ TEST(ZelviewWindow, TheOfferToRemapTakesTheChoices) {
     EXPECT_TRUE(s.asked.empty()) << s.asked.front();
 }
 
+// Another program rewrites the bank shown: it is opened again at the same place; with edits
+// pending the core's question decides (No keeps the edits, Yes takes the other version).
+TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    // Another program's rewrite in place (Windows lets no one replace a file that is held
+    // open): the bank with its first image deleted, as zeltool would have written it.
+    const auto rewrite = [](std::uint64_t image) {
+        std::filesystem::remove("b.zel");
+        std::filesystem::copy_file("a.zel", "b.zel");
+        zeltool::EditJob job;
+        job.command = "delete";
+        job.bank = "b.zel";
+        job.from = job.to = image;
+        std::FILE* sink = std::tmpfile();
+        EXPECT_EQ(zeltool::EditBank(job, sink, sink), 0);
+        std::fclose(sink);
+        const Bytes bytes = ReadFile("b.zel");
+        const HANDLE h = ::CreateFileW(L"a.zel", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ::CloseHandle(h);
+    };
+    const auto waitFor = [&](std::uint64_t count) {
+        for (int tries = 0; tries < 300 && f.Viewer().Document()->Count() != count; ++tries) {
+            ::Sleep(20);
+            Pump(f);
+        }
+        return f.Viewer().Document()->Count();
+    };
+    rewrite(0);
+    EXPECT_EQ(waitFor(7), 7u) << "seen and opened again";
+    EXPECT_TRUE(s.asked.empty());
+    // Edits pending: No keeps them.
+    Send(f, CommandId::kDelete);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 6u);
+    s.answer = IDNO;
+    rewrite(0);
+    for (int tries = 0; tries < 300 && s.asked.empty(); ++tries) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "a.zel was changed by another program. Reload it and drop your changes, or keep editing?");
+    EXPECT_EQ(f.Viewer().Document()->Count(), 6u) << "the edits stay";
+    // Yes takes the other program's version.
+    s.answer = IDYES;
+    rewrite(0);
+    EXPECT_EQ(waitFor(5), 5u);
+    // Our own save is no other program's: nothing is asked.
+    s.asked.clear();
+    Send(f, CommandId::kDelete);
+    Send(f, CommandId::kSave);
+    for (int i = 0; i < 20; ++i) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+    EXPECT_EQ(f.Viewer().Document()->Count(), 4u);
+}
+
 // --register writes the per-user association and --unregister takes away what it wrote, and
 // no more: another program's claim on .zel stays.
 TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
