@@ -132,6 +132,7 @@ void CGridPane::Reset(bool keepScroll) {
 
 void CGridPane::SetZoom(int zoom) {
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (onZoom) onZoom(m_zoom);
     m_cache.Clear();
     UpdateScrollBar();
     ScrollToCurrent();

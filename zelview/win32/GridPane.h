@@ -60,6 +60,7 @@ public:
     std::function<void(std::optional<GridPoint>)> onHover;  // the pointer moved over a pixel (or off the cells)
     std::function<void(int)> onStep;                        // Left or Right (-1, 1) while frames show
     std::function<void()> onStop;                           // Escape while frames show
+    std::function<void(int)> onZoom;                        // the zoom set (by a key, the wheel, a command)
     std::function<void()> onSelection;                      // a click or a key changed the selection
 
 private:

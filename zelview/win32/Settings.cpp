@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/Utf16.h"
 
@@ -38,6 +41,38 @@ std::string CSettings::Get(const char* key) const {
 void CSettings::Set(const char* key, const std::string& value) const {
     if (m_file.empty()) return;
     ::WritePrivateProfileStringW(kSection, platform::win32::Widen(key).c_str(), platform::win32::Widen(value).c_str(), m_file.c_str());
+}
+
+namespace {
+// "zoom|path*zoom|path…", the most recent first: '|' and '*' stand in no Windows path.
+std::vector<std::pair<int, std::string>> Zooms(const std::string& text) {
+    std::vector<std::pair<int, std::string>> zooms;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('*', at), text.size());
+        const std::string entry = text.substr(at, end - at);
+        const std::size_t bar = entry.find('|');
+        if (bar != std::string::npos && bar > 0 && bar <= 2 && entry.find_first_not_of("0123456789") == bar)
+            zooms.emplace_back(std::stoi(entry.substr(0, bar)), entry.substr(bar + 1));
+        at = end + 1;
+    }
+    return zooms;
+}
+}  // namespace
+
+std::optional<int> CSettings::ZoomOf(const std::string& path) const {
+    for (const auto& [zoom, file] : Zooms(Get("zooms")))
+        if (file == path) return zoom;
+    return std::nullopt;
+}
+
+void CSettings::RememberZoom(const std::string& path, int zoom) const {
+    auto zooms = Zooms(Get("zooms"));
+    std::erase_if(zooms, [&](const auto& e) { return e.second == path; });
+    zooms.insert(zooms.begin(), {zoom, path});
+    if (zooms.size() > kMaxZooms) zooms.resize(kMaxZooms);
+    std::string text;
+    for (const auto& [z, file] : zooms) text += (text.empty() ? "" : "*") + std::to_string(z) + "|" + file;
+    Set("zooms", text);
 }
 
 }  // namespace zelview::win32

@@ -184,6 +184,9 @@ bool CViewerFrame::Create(int show) {
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
+    m_grid.onZoom = [this](int zoom) {
+        if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(AbsolutePath(doc->Path()), zoom);
+    };
     ApplyDpi(DpiOf(m_hwnd));
     ::ShowWindow(m_hwnd, show);
     Layout();
@@ -304,9 +307,11 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
     m_viewer.Show(std::move(doc), keep);
     m_grid.Reset(!anew);
     if (const CDocument* shown = m_viewer.Document(); shown && anew) {
+        // A file opened anew: at the zoom it was last seen at, or the one that fits.
         RECT r{};
         ::GetClientRect(m_grid.Handle(), &r);
-        m_grid.SetZoom(FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
+        const auto seen = shown->Path().empty() ? std::nullopt : m_settings.ZoomOf(AbsolutePath(shown->Path()));
+        m_grid.SetZoom(seen ? *seen : FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
     }
     SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
     UpdateTitle();
@@ -796,6 +801,11 @@ void CViewerFrame::ShowPlayFrame() {
 }
 
 
+std::string CViewerFrame::AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    return tool::Utf8FromPath(std::filesystem::absolute(tool::PathFromUtf8(path), ec));
+}
+
 std::vector<std::string> CViewerFrame::Recent() const {
     std::vector<std::string> files;
     for (std::size_t i = 0; i < kMaxRecent; ++i)
@@ -804,8 +814,7 @@ std::vector<std::string> CViewerFrame::Recent() const {
 }
 
 void CViewerFrame::RememberRecent(const std::string& path) {
-    std::error_code ec;
-    const std::string full = tool::Utf8FromPath(std::filesystem::absolute(tool::PathFromUtf8(path), ec));
+    const std::string full = AbsolutePath(path);
     std::vector<std::string> files = Recent();
     std::erase(files, full);
     files.insert(files.begin(), full);

@@ -49,6 +49,8 @@ public:
     bool SaveAs(const std::string& path);
     std::wstring StatusText() const;
     CSettings& Settings() { return m_settings; }
+    // A file's path as the settings keep it.
+    static std::string AbsolutePath(const std::string& path);
     // Edit in Paint Program: the current image out to the paint program; its file.
     std::optional<std::string> EditInPaintProgram();
     // The paint program's saves seen so far taken back, each as a step (what the window's

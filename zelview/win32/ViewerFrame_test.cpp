@@ -741,6 +741,24 @@ TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
     EXPECT_EQ(f.Viewer().Document()->Count(), 4u);
 }
 
+// A file opens at the zoom it was last seen at; the list keeps the most recent files only.
+TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const int fit = f.Grid().Zoom();
+    const int other = fit == 3 ? 5 : 3;
+    f.Grid().SetZoom(other);
+    std::filesystem::copy_file(kSamples + "coin.zel", "coin.zel");
+    ASSERT_TRUE(f.Open("coin.zel"));
+    ASSERT_TRUE(f.Open("a.zel"));
+    EXPECT_EQ(f.Grid().Zoom(), other);
+    for (std::size_t i = 0; i < zelview::win32::CSettings::kMaxZooms; ++i) f.Settings().RememberZoom("C:\\x" + std::to_string(i) + ".zel", 2);
+    EXPECT_FALSE(f.Settings().ZoomOf(CViewerFrame::AbsolutePath("a.zel"))) << "pushed out by newer files";
+    EXPECT_EQ(f.Settings().ZoomOf("C:\\x63.zel"), std::optional<int>(2));
+    f.Settings().Set("zooms", "");
+}
+
 // --register writes the per-user association and --unregister takes away what it wrote, and
 // no more: another program's claim on .zel stays.
 TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
