@@ -1,5 +1,6 @@
 #include "zelview/win32/Fields.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win32/Utf16.h"
@@ -8,7 +9,9 @@ namespace zelview::win32 {
 
 namespace {
 
-constexpr WORD kFirstEdit = 100;
+constexpr WORD kFirstEdit = 100, kPreviewId = 90;
+constexpr short kPreviewHeight = 96;  // dialog units
+constexpr int kPreviewSide = 144;     // pixels: the larger side of each picture
 constexpr int kLabelWidth = 90, kEditWidth = 160, kRow = 18, kMargin = 7;  // dialog units
 
 // The template as words: DLGTEMPLATE, its items (each DLGITEMTEMPLATE on a DWORD boundary),
@@ -49,7 +52,58 @@ constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
 struct State {
     const std::vector<Field>* fields;
     std::vector<std::string> values;
+    const PreviewOf* preview;
+    HBITMAP shown = nullptr;
 };
+
+std::vector<std::string> Values(HWND dialog, const State& state) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < state.fields->size(); ++i)
+        values.push_back(platform::win32::WindowText(::GetDlgItem(dialog, kFirstEdit + static_cast<int>(i))));
+    return values;
+}
+
+// The preview as a bitmap: each picture scaled by a whole number up to kPreviewSide, see-through
+// pixels over light gray.
+HBITMAP BitmapOf(const Preview& p) {
+    if (p.width == 0 || p.height == 0 || p.before.size() != std::size_t{p.width} * p.height * 4 || p.after.size() != p.before.size())
+        return nullptr;
+    const int scale = std::max(1, kPreviewSide / static_cast<int>(std::max(p.width, p.height)));
+    const int w = static_cast<int>(p.width) * scale, h = static_cast<int>(p.height) * scale, gap = 8;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 2 * w + gap;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return bitmap;
+    auto* out = static_cast<std::uint8_t*>(bits);
+    const int stride = (2 * w + gap) * 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 2 * w + gap; ++x) {
+            std::uint8_t* px = out + y * stride + x * 4;
+            px[0] = px[1] = px[2] = 0xF0, px[3] = 0;
+            if (x >= w && x < w + gap) continue;
+            const auto& from = x < w ? p.before : p.after;
+            const std::size_t sx = static_cast<std::size_t>((x < w ? x : x - w - gap) / scale), sy = static_cast<std::size_t>(y / scale);
+            const std::uint8_t* c = &from[(sy * p.width + sx) * 4];
+            const unsigned a = c[3];
+            for (int k = 0; k < 3; ++k) px[2 - k] = static_cast<std::uint8_t>((c[k] * a + 0xCC * (255 - a)) / 255);
+        }
+    return bitmap;
+}
+
+void ShowPreview(HWND dialog, State& state) {
+    if (!state.preview || !*state.preview) return;
+    const auto made = (*state.preview)(Values(dialog, state));
+    const HBITMAP bitmap = made ? BitmapOf(*made) : nullptr;
+    ::SendDlgItemMessageW(dialog, kPreviewId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    if (state.shown) ::DeleteObject(state.shown);
+    state.shown = bitmap;
+}
 
 INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<State*>(::GetWindowLongPtrW(dialog, DWLP_USER));
@@ -59,13 +113,20 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             state = reinterpret_cast<State*>(lParam);
             for (std::size_t i = 0; i < state->fields->size(); ++i)
                 ::SetDlgItemTextW(dialog, kFirstEdit + static_cast<int>(i), platform::win32::Widen((*state->fields)[i].value).c_str());
+            ShowPreview(dialog, *state);
             return TRUE;
         }
+        case WM_DESTROY:
+            if (state && state->shown) ::DeleteObject(state->shown);
+            if (state) state->shown = nullptr;
+            return FALSE;
         case WM_COMMAND:
+            if (HIWORD(wParam) == EN_CHANGE && state) {
+                ShowPreview(dialog, *state);
+                return TRUE;
+            }
             if (LOWORD(wParam) == IDOK) {
-                state->values.clear();
-                for (std::size_t i = 0; i < state->fields->size(); ++i)
-                    state->values.push_back(platform::win32::WindowText(::GetDlgItem(dialog, kFirstEdit + static_cast<int>(i))));
+                state->values = Values(dialog, *state);
                 ::EndDialog(dialog, IDOK);
                 return TRUE;
             }
@@ -81,15 +142,16 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,
-                                                  const std::string& note) {
+                                                  const std::string& note, const PreviewOf& preview) {
     CTemplate t;
     const auto count = static_cast<short>(fields.size());
     const short width = kMargin * 3 + kLabelWidth + kEditWidth;
     const short noteHeight = note.empty() ? short{0} : short{kRow * 3};
-    const short height = static_cast<short>(kMargin * 2 + noteHeight + kRow * (count + 1) + 4);
+    const short previewHeight = preview ? kPreviewHeight : short{0};
+    const short height = static_cast<short>(kMargin * 2 + noteHeight + kRow * (count + 1) + 4 + previewHeight);
     t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(0);
-    t.Word(static_cast<WORD>(count * 2 + 2 + (note.empty() ? 0 : 1)));
+    t.Word(static_cast<WORD>(count * 2 + 2 + (note.empty() ? 0 : 1) + (preview ? 1 : 0)));
     for (const short v : {short{0}, short{0}, width, height}) t.Word(static_cast<WORD>(v));
     t.Word(0);  // no menu
     t.Word(0);  // the dialog class
@@ -106,13 +168,16 @@ std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string&
         t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, static_cast<short>(kMargin * 2 + kLabelWidth), y, kEditWidth, 12,
                static_cast<WORD>(kFirstEdit + i), kEdit, L"");
     }
-    const auto buttons = static_cast<short>(kMargin + noteHeight + kRow * count + 4);
+    if (preview)
+        t.Item(SS_BITMAP, kMargin, static_cast<short>(kMargin + noteHeight + kRow * count), static_cast<short>(width - 2 * kMargin),
+               static_cast<short>(previewHeight - 4), kPreviewId, kStatic, L"");
+    const auto buttons = static_cast<short>(kMargin + noteHeight + kRow * count + 4 + previewHeight);
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin * 2 - 100), buttons, 50, 14, IDOK, kButton, L"OK");
     t.Item(BS_PUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - 50), buttons, 50, 14, IDCANCEL, kButton, L"Cancel");
     // DLGTEMPLATE must sit on a DWORD boundary: a vector of DWORDs holds the words.
     std::vector<DWORD> memory((t.Words().size() + 1) / 2);
     std::memcpy(memory.data(), t.Words().data(), t.Words().size() * sizeof(WORD));
-    State state{&fields, {}};
+    State state{&fields, {}, &preview, nullptr};
     const INT_PTR done = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                                    &Proc, reinterpret_cast<LPARAM>(&state));
     if (done != IDOK) return std::nullopt;

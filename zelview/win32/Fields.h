@@ -3,6 +3,8 @@
 // window asks for a new bank's size, an export's base name or scale, and the preferences.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +16,18 @@ struct Field {
     std::string value;  // what the field holds at first
 };
 
+// A picture before and after the choices made, side by side: R, G, B, A a pixel, each
+// width x height.
+struct Preview {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> before, after;
+};
+using PreviewOf = std::function<std::optional<Preview>(const std::vector<std::string>& values)>;
+
 // The fields' values as the user left them, or nothing when cancelled; `note`, when there is
-// one, stands above the fields (what the question is about).
+// one, stands above the fields (what the question is about); `preview`, when given, is shown
+// below them and made again at each change of a field.
 std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,
-                                                  const std::string& note = {});
+                                                  const std::string& note = {}, const PreviewOf& preview = {});
 
 }  // namespace zelview::win32

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "io/FileIo.h"
+#include "convert/Recolour.h"
 #include "picture/Dib.h"
 #include "io/Utf8Path.h"
 #include "zelview/core/ExportReport.h"
@@ -478,7 +480,47 @@ void CViewerFrame::MoveBankToPaletteDialog() {
     const std::string path = OpenDialog(L"Move Bank to Palette",
                                         L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
     if (path.empty()) return;
-    const auto got = Fields("Move Bank to Palette", {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither (none, ordered or fs):", "none"}});
+    // Before and after: the current image in the colours shown, and moved.
+    const auto bytes = tool::ReadWholeFile(path);
+    const picture::PaletteRead to = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{};
+    const bank::CEditModel& model = m_viewer.EditDoc()->Model();
+    bank::Pixels before;
+    std::string broken;
+    const bool have = to.palette && model.Count() > 0 && model.ImagePixels(m_viewer.Selection().Current(), before, broken);
+    const PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
+        if (!have) return std::nullopt;
+        picture::ColourOptions with = picture::RemapOptions();
+        std::string problem;
+        if (!values[0].empty()) {
+            const auto reserved = picture::ParseIndexList(values[0], problem);
+            if (!reserved) return std::nullopt;
+            with.reserved = *reserved;
+        }
+        with.dither = values[1] == "ordered" ? picture::Dither::kOrdered : values[1] == "fs" ? picture::Dither::kFloydSteinberg : picture::Dither::kNone;
+        bank::Pixels after = before;
+        if (with.dither == picture::Dither::kNone) {
+            std::bitset<256> used;
+            for (const std::uint8_t p : before) used.set(p);
+            const auto made = convert::MakeRecolourTable(m_paletteFile, *to.palette, FileName(path), used, with);
+            for (std::uint8_t& p : after) p = made.map[p];
+        } else {
+            std::string why;
+            convert::CRecolourPixels(m_paletteFile, *to.palette, FileName(path), with).Give(before, model.Width(), model.Height(), after, why);
+        }
+        Preview p;
+        p.width = model.Width();
+        p.height = model.Height();
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const std::size_t b = before[i], a = after[i];
+            p.before.insert(p.before.end(), {m_paletteFile.colours[3 * b], m_paletteFile.colours[3 * b + 1], m_paletteFile.colours[3 * b + 2],
+                                             static_cast<std::uint8_t>(b == 0 ? 0 : 255)});
+            p.after.insert(p.after.end(), {to.palette->colours[3 * a], to.palette->colours[3 * a + 1], to.palette->colours[3 * a + 2],
+                                           static_cast<std::uint8_t>(a == 0 ? 0 : 255)});
+        }
+        return p;
+    };
+    const auto got = Fields("Move Bank to Palette", {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither (none, ordered or fs):", "none"}},
+                            "The current image before and after, in " + FileName(path) + ":", preview);
     if (!got) return;
     picture::ColourOptions options = picture::RemapOptions();
     std::string problem;
@@ -696,7 +738,7 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::
             }
             CViewer::PictureImages got = m_viewer.ImagesOf(picture, remap);
             if (got.images.empty() && !got.wrongSize && got.remapWouldTake && !remap) {
-                remap = AskRemap(FileName(path) + ": " + got.report.error + " (the choice is for every file)");
+                remap = AskRemap(FileName(path) + ": " + got.report.error + " (the choice is for every file)", picture);
                 if (!remap) return std::nullopt;
                 again = true;
                 break;
@@ -827,7 +869,7 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::strin
     CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
     // Colours the palette lacks are taken to their nearest only when the user says so.
     if (got.images.empty() && !got.wrongSize && got.remapWouldTake) {
-        const auto options = AskRemap(name + ": " + got.report.error);
+        const auto options = AskRemap(name + ": " + got.report.error, picture);
         if (!options) return std::nullopt;
         got = m_viewer.ImagesOf(picture, options);
     }
@@ -1002,33 +1044,77 @@ void CViewerFrame::EndPaintEdits() {
 }
 
 std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, const std::vector<Field>& fields,
-                                                          const std::string& note) {
-    if (askFields) return askFields(title, fields);
-    return AskFields(m_hwnd, title, fields, note);
+                                                          const std::string& note, const PreviewOf& preview) {
+    if (!askFields) return AskFields(m_hwnd, title, fields, note, preview);
+    auto got = askFields(title, fields);
+    lastPreview = got && preview ? preview(*got) : std::nullopt;
+    return got;
 }
 
-std::optional<picture::ColourOptions> CViewerFrame::AskRemap(const std::string& said) {
+namespace {
+
+// The offer to remap's choices: none, ordered or fs; 0 to 1; a list of indices.
+std::optional<picture::ColourOptions> RemapChoices(const std::vector<std::string>& values, std::string& problem) {
+    picture::ColourOptions options = picture::RemapOptions();
+    const std::string& dither = values[0];
+    if (dither == "ordered") options.dither = picture::Dither::kOrdered;
+    else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
+    else if (dither != "none" && !dither.empty()) problem = "the dither is none, ordered or fs";
+    char* end = nullptr;
+    const float amount = std::strtof(values[1].c_str(), &end);
+    if (problem.empty() && (values[1].empty() || *end != '\0' || !(amount >= 0.0f && amount <= 1.0f))) problem = "the amount is a number from 0 to 1";
+    options.amount = amount;
+    if (problem.empty() && !values[2].empty()) {
+        if (const auto reserved = picture::ParseIndexList(values[2], problem)) options.reserved = *reserved;
+    }
+    if (!problem.empty()) return std::nullopt;
+    return options;
+}
+
+}  // namespace
+
+Preview CViewerFrame::PreviewOfImages(const picture::PngPicture& before, const bank::Pixels& after) const {
+    const auto* edit = m_viewer.EditDoc();
+    Preview p;
+    if (!edit) return p;
+    p.width = edit->Model().Width();
+    p.height = edit->Model().Height();
+    const picture::Palette shown = m_viewer.ShownPalette();
+    for (std::uint32_t y = 0; y < p.height; ++y)
+        for (std::uint32_t x = 0; x < p.width; ++x) {
+            const bool inside = x < before.width && y < before.height;
+            const std::size_t at = std::size_t{y} * before.width + x;
+            if (!inside) {
+                p.before.insert(p.before.end(), {0, 0, 0, 0});
+            } else if (before.colour) {
+                p.before.insert(p.before.end(), &before.samples[4 * at], &before.samples[4 * at] + 4);
+            } else {
+                const std::size_t e = before.samples[at];
+                p.before.insert(p.before.end(), {before.colours[3 * e], before.colours[3 * e + 1], before.colours[3 * e + 2], before.alpha[e]});
+            }
+            const std::size_t i = after.empty() ? 0 : after[std::size_t{y} * p.width + x];
+            p.after.insert(p.after.end(), {shown[3 * i], shown[3 * i + 1], shown[3 * i + 2], static_cast<std::uint8_t>(i == 0 ? 0 : 255)});
+        }
+    return p;
+}
+
+std::optional<picture::ColourOptions> CViewerFrame::AskRemap(const std::string& said, const picture::PngPicture& picture) {
+    const PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
+        std::string problem;
+        const auto options = RemapChoices(values, problem);
+        if (!options) return std::nullopt;
+        const CViewer::PictureImages got = m_viewer.ImagesOf(picture, options);
+        if (got.images.empty()) return std::nullopt;
+        return PreviewOfImages(picture, got.images.front());
+    };
     for (;;) {
         const auto got = Fields("Take the Nearest Colours",
                                 {{"Dither (none, ordered or fs):", "none"}, {"Amount of the dither (0 to 1):", "1"},
                                  {"Reserved indices (e.g. 240-255,7):", ""}},
-                                said + "\n\nTake the nearest palette colour for each colour the palette lacks?");
+                                said + "\n\nTake the nearest palette colour for each colour the palette lacks?", preview);
         if (!got) return std::nullopt;
-        picture::ColourOptions options = picture::RemapOptions();
-        const std::string& dither = (*got)[0];
         std::string problem;
-        if (dither == "ordered") options.dither = picture::Dither::kOrdered;
-        else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
-        else if (dither != "none" && !dither.empty()) problem = "the dither is none, ordered or fs";
-        const std::string& amount = (*got)[1];
-        char* end = nullptr;
-        const float a = std::strtof(amount.c_str(), &end);
-        if (problem.empty() && (amount.empty() || *end != '\0' || !(a >= 0.0f && a <= 1.0f))) problem = "the amount is a number from 0 to 1";
-        options.amount = a;
-        if (problem.empty() && !(*got)[2].empty()) {
-            if (const auto reserved = picture::ParseIndexList((*got)[2], problem)) options.reserved = *reserved;
-        }
-        if (problem.empty()) return options;
+        if (const auto options = RemapChoices(*got, problem)) return options;
         Tell("Take the Nearest Colours: " + problem, MB_ICONWARNING | MB_OK);
     }
 }

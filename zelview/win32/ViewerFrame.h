@@ -64,6 +64,8 @@ public:
     int Fps() const;
     // The dialog of fields, unless a test answers.
     std::function<std::optional<std::vector<std::string>>(const std::string& title, const std::vector<Field>& fields)> askFields;
+    // What the dialog answered by askFields would have shown as its preview, for the answers.
+    std::optional<Preview> lastPreview;
     // The exports the File menu asks for, with their report (empty when nothing was run).
     std::string ExportAll(const std::string& folder, const std::string& base);
     std::string ExportSelected(const std::string& path);
@@ -111,10 +113,14 @@ private:
     void ShowPlayFrame();
     void StepFrame(int by);
     std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields,
-                                                   const std::string& note = {});
-    // The offer to remap a picture whose colours the palette lacks (`said`: the refusal): the
-    // dither, its amount and the reserved indices; nothing when the user declines.
-    std::optional<picture::ColourOptions> AskRemap(const std::string& said);
+                                                   const std::string& note = {}, const PreviewOf& preview = {});
+    // The offer to remap `picture`, whose colours the palette lacks (`said`: the refusal): the
+    // dither, its amount and the reserved indices, with the picture before and after them;
+    // nothing when the user declines.
+    std::optional<picture::ColourOptions> AskRemap(const std::string& said, const picture::PngPicture& picture);
+    // A picture's first image of the bank's size as it shows (R, G, B, A), and images in the
+    // palette shown.
+    Preview PreviewOfImages(const picture::PngPicture& before, const bank::Pixels& after) const;
     void NewBankDialog();
     void OpenRawDialog();
     void ExportAllDialog();

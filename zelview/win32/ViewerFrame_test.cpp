@@ -28,6 +28,7 @@
 #include "platform/win32/Utf16.h"
 #include "zelview/core/Marking.h"
 #include "zelview/core/StatusWords.h"
+#include "zelview/win32/Fields.h"
 #include "zelview/win32/Register.h"
 
 namespace {
@@ -674,6 +675,16 @@ TEST(ZelviewWindow, TheOfferToRemapTakesTheChoices) {
     ASSERT_EQ(f.Viewer().Document()->Count(), 9u);
     const Bytes in = f.Viewer().Document()->Read(f.Viewer().Selection().Current()).pixels;
     EXPECT_TRUE(std::none_of(in.begin(), in.end(), [](std::uint8_t p) { return p >= 250; }));
+    // The dialog's picture before and after the choices: the file's colours, and the image
+    // that went in, in the palette's.
+    ASSERT_TRUE(f.lastPreview);
+    ASSERT_EQ(f.lastPreview->after.size(), in.size() * 4);
+    const picture::Palette& palette = f.Viewer().Palette();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const std::size_t e = in[i];
+        ASSERT_TRUE(std::equal(&f.lastPreview->after[4 * i], &f.lastPreview->after[4 * i] + 3, &palette[3 * e])) << i;
+        ASSERT_TRUE(std::equal(&f.lastPreview->before[4 * i], &f.lastPreview->before[4 * i] + 3, &own[3 * std::size_t{pixels[i]}])) << i;
+    }
     EXPECT_TRUE(s.asked.empty()) << s.asked.front();
 }
 
@@ -757,6 +768,35 @@ TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     EXPECT_FALSE(f.Settings().ZoomOf(CViewerFrame::AbsolutePath("a.zel"))) << "pushed out by newer files";
     EXPECT_EQ(f.Settings().ZoomOf("C:\\x63.zel"), std::optional<int>(2));
     f.Settings().Set("zooms", "");
+}
+
+// The dialog of fields, built from its template in memory, as a user answers it: its note,
+// fields with their first values, the preview's picture, and OK giving what the fields hold.
+HWND g_fieldsDialog = nullptr;
+void CALLBACK AnswerFields(HWND, UINT, UINT_PTR timer, DWORD) {
+    g_fieldsDialog = ::FindWindowW(nullptr, L"Fields Test");
+    if (!g_fieldsDialog) return;
+    ::KillTimer(nullptr, timer);
+    ::SetDlgItemTextW(g_fieldsDialog, 101, L"changed");
+    ::SendMessageW(g_fieldsDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+TEST(ZelviewWindow, TheFieldsDialogAnswersWithItsFields) {
+    std::vector<std::string> previewed;
+    const zelview::win32::PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<zelview::win32::Preview> {
+        previewed = values;
+        zelview::win32::Preview p;
+        p.width = p.height = 2;
+        p.before.assign(16, 200);
+        p.after.assign(16, 100);
+        return p;
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &AnswerFields);
+    ASSERT_NE(timer, 0u);
+    const auto got = zelview::win32::AskFields(nullptr, "Fields Test", {{"One:", "1"}, {"Two:", "2"}}, "A note above the fields.", preview);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, (std::vector<std::string>{"1", "changed"}));
+    EXPECT_EQ(previewed, (std::vector<std::string>{"1", "changed"})) << "made again at each change";
 }
 
 // --register writes the per-user association and --unregister takes away what it wrote, and
