@@ -402,7 +402,7 @@ std::optional<std::uint32_t> NumberOption(const std::string& name, const std::st
 // --dither, --dither-amount and --reserve, into `colours`; false, with the refusal on err.
 bool DitherOptions(const Options& o, picture::ColourOptions& colours, std::FILE* err) {
     if (o.dither) {
-        const auto dither = ParseDither(*o.dither);
+        const auto dither = picture::ParseDither(*o.dither);
         if (!dither) {
             PutLine(err, Naming("--dither", *o.dither) + "Please name ordered, fs or none.");
             return false;
@@ -410,7 +410,7 @@ bool DitherOptions(const Options& o, picture::ColourOptions& colours, std::FILE*
         colours.dither = *dither;
     }
     if (o.ditherAmount) {
-        const auto amount = ParseAmount(*o.ditherAmount);
+        const auto amount = picture::ParseAmount(*o.ditherAmount);
         if (!amount) {
             PutLine(err, Naming("--dither-amount", *o.ditherAmount) + "Please enter a number from 0 to 1.");
             return false;

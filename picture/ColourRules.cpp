@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +59,21 @@ void NoteMoves(ColourReport& report) {
 
 }  // namespace
 
+
+std::optional<Dither> ParseDither(const std::string& word) {
+    if (word == "ordered") return Dither::kOrdered;
+    if (word == "fs") return Dither::kFloydSteinberg;
+    if (word == "none") return Dither::kNone;
+    return std::nullopt;
+}
+
+std::optional<float> ParseAmount(const std::string& text) {
+    float value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || at != end || !(value >= 0.0f && value <= 1.0f)) return std::nullopt;
+    return value;
+}
 
 std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why) {
     std::bitset<kPaletteEntries> indices;

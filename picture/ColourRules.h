@@ -50,6 +50,10 @@ struct ColourOptions {
     std::bitset<kPaletteEntries> reserved;  // indices that remap and dither never give
 };
 
+// A dither by its word as a user types it: "ordered", "fs" or "none".
+std::optional<Dither> ParseDither(const std::string& word);
+// A dither's amount as a user types it: a decimal from 0 to 1.
+std::optional<float> ParseAmount(const std::string& text);
 // A list of indices and ranges of them as a user types it, "240-255,7"; nothing, with `why`,
 // for any other text.
 std::optional<std::bitset<kPaletteEntries>> ParseIndexList(const std::string& text, std::string& why);

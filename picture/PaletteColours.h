@@ -32,4 +32,13 @@ struct PaletteColours {
     bool SameAs(const PaletteColours& other) const;
 };
 
+// All 256 entries of `colours`, opaque: a palette that no file gave (a PCX file's own, the
+// grayscale ramp, the one a step of the edit model brings back).
+inline PaletteColours WholePalette(const Palette& colours, std::size_t count = kPaletteEntries) {
+    PaletteColours p;
+    p.colours = colours;
+    p.count = count;
+    return p;
+}
+
 }  // namespace picture

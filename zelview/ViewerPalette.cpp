@@ -26,24 +26,12 @@
 
 namespace zelview {
 
-picture::PaletteColours WholePalette(const picture::Palette& colours) {
-    picture::PaletteColours p;
-    p.colours = colours;
-    p.count = picture::kPaletteEntries;
-    return p;
-}
-
 namespace {
 
 // The ranges remembered for each palette file, by its path.
 constexpr const char* kCyclingKey = "cycling";
 
 // The palette file at `path`, of any format.
-picture::PaletteRead ReadPalettePath(const QString& path) {
-    const auto file = tool::ReadWholeFile(path.toStdString());
-    return file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
-}
-
 QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, const picture::Palette& palette) {
     QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w), QImage::Format_Indexed8);
     QList<QRgb> colours;
@@ -55,7 +43,7 @@ QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, con
 
 }  // namespace
 
-void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) { SetPalette(WholePalette(palette), source); }
+void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) { SetPalette(picture::WholePalette(palette), source); }
 
 void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QString& source) {
     if (!m_viewer.SetPalette(palette.colours, source.toStdString(), palette.count)) return;
@@ -96,16 +84,14 @@ void CViewerWindow::ApplyShownPalette() {
 
 void CViewerWindow::SyncPaletteFromViewer() {
     if (m_viewer.Palette() == m_paletteFile.colours && m_viewer.PaletteEntries() == m_paletteFile.count) return;
-    SetPalette(picture::PaletteColours{m_viewer.Palette(), m_viewer.PaletteEntries(), picture::OpaqueAlpha(),
-                                       picture::PaletteFormat::kRiff, {}, {}},
-               QString::fromStdString(m_viewer.PaletteSource()));
+    SetPalette(picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries()), QString::fromStdString(m_viewer.PaletteSource()));
 }
 
 void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
 
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
     if (m_viewer.Busy()) return false;
-    auto read = ReadPalettePath(path);
+    auto read = ReadPalettePath(path.toStdString());
     if (!read.palette) {
         if (!quiet) Refuse(path, QString::fromStdString(read.error));
         return false;
@@ -149,7 +135,7 @@ void CViewerWindow::ExportPaletteDialog() {
 bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask) {
     auto* doc = EditDoc();
     if (!doc || m_viewer.Busy() || doc->Count() == 0) return false;
-    auto read = ReadPalettePath(path);
+    auto read = ReadPalettePath(path.toStdString());
     if (!read.palette) {
         Refuse(path, QString::fromStdString(read.error));
         return false;
@@ -225,13 +211,7 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
                               ? QString::fromStdString(made.notes.front())
                               : QString("%1 of %2 used colours move to their nearest colour in %3 (largest OKLab distance %4).")
                                     .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
-            bank::Pixels after = before;
-            if (with.dither == picture::Dither::kNone) {
-                for (std::uint8_t& p : after) p = made.map[p];
-            } else {
-                std::string unused;
-                convert::CRecolourPixels(m_paletteFile, *read.palette, toName, with).Give(before, model.Width(), model.Height(), after, unused);
-            }
+            const bank::Pixels after = MovedPixels(before, made.map, m_paletteFile, *read.palette, toName, with, model.Width(), model.Height());
             const int scale = std::max<int>(1, 160 / std::max<int>(1, static_cast<int>(std::max(model.Width(), model.Height()))));
             const int w = static_cast<int>(model.Width()) * scale, h = static_cast<int>(model.Height()) * scale;
             QPixmap shown(2 * w + 8, h);

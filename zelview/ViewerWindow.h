@@ -32,7 +32,6 @@ namespace zelview {
 class CSwatches;
 
 // A palette of all 256 entries, opaque.
-picture::PaletteColours WholePalette(const picture::Palette& colours);
 
 class CViewerWindow : public QMainWindow {
     Q_OBJECT
@@ -221,7 +220,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_sampleDir;
     QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
-    picture::PaletteColours m_paletteFile = WholePalette(picture::GrayscalePalette());
+    picture::PaletteColours m_paletteFile = picture::WholePalette(picture::GrayscalePalette());
     QTimer m_cycleTimer;
     // PCX files opened in this run, whose colours the Palette menu offers.
     std::vector<std::pair<QString, picture::Palette>> m_pcxPalettes;

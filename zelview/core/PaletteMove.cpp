@@ -2,7 +2,14 @@
 
 #include <cstdio>
 
+#include "io/FileIo.h"
+
 namespace zelview {
+
+picture::PaletteRead ReadPalettePath(const std::string& path) {
+    const auto file = tool::ReadWholeFile(path);
+    return file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+}
 
 IndicesUsed IndicesOf(const bank::CEditModel& model, const tool::WorkControl& control) {
     IndicesUsed got;
@@ -50,6 +57,19 @@ std::optional<std::vector<bank::Pixels>> DitheredImages(const bank::CEditModel& 
         }
     }
     return images;
+}
+
+bank::Pixels MovedPixels(const bank::Pixels& before, const std::array<std::uint8_t, 256>& map, const picture::PaletteColours& from,
+                         const picture::PaletteColours& to, const std::string& toName, const picture::ColourOptions& options,
+                         std::uint32_t width, std::uint32_t height) {
+    bank::Pixels after = before;
+    if (options.dither == picture::Dither::kNone) {
+        for (std::uint8_t& p : after) p = map[p];
+    } else {
+        std::string unused;
+        convert::CRecolourPixels(from, to, toName, options).Give(before, width, height, after, unused);
+    }
+    return after;
 }
 
 bool MoveBank(CViewer& viewer, const convert::RecolourTable& made, const picture::PaletteColours& from,

@@ -3,6 +3,7 @@
 // use (read on a job's thread), why the bank cannot move from the palette shown, every image's
 // new pixels for a dither (on a job's thread), and the words for what moved. The recolour
 // table itself is convert's (MakeRecolourTable); the step is the viewer's (MoveToPalette).
+#include <array>
 #include <bitset>
 #include <functional>
 #include <optional>
@@ -14,9 +15,14 @@
 #include "io/WorkControl.h"
 #include "picture/ColourRules.h"
 #include "picture/PaletteColours.h"
+#include "picture/PaletteFormats.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
+
+// The palette file at `path`, by content in any format (Load Palette and Move Bank to Palette
+// in both windows).
+picture::PaletteRead ReadPalettePath(const std::string& path);
 
 struct IndicesUsed {
     std::bitset<256> used;
@@ -31,6 +37,11 @@ std::optional<std::vector<bank::Pixels>> DitheredImages(const bank::CEditModel& 
                                                         const picture::PaletteColours& to, const std::string& toName,
                                                         const picture::ColourOptions& options, const tool::WorkControl& control,
                                                         std::string& why);
+// One image's pixels as the step would move them (what a preview shows): through `map`
+// without a dither, else dithered onto `to`.
+bank::Pixels MovedPixels(const bank::Pixels& before, const std::array<std::uint8_t, 256>& map, const picture::PaletteColours& from,
+                         const picture::PaletteColours& to, const std::string& toName, const picture::ColourOptions& options,
+                         std::uint32_t width, std::uint32_t height);
 // The step itself, on the viewer: the table's map (no dither), or every image's dithered pixels
 // made through `run` (the window's way of running a job on the viewer's thread: false when
 // cancelled). False when nothing was moved: `why` says why where something broke, and is

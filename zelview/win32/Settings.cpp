@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "picture/Decimal.h"
 #include "platform/win32/Utf16.h"
 
 namespace zelview::win32 {
@@ -51,8 +52,8 @@ std::vector<std::pair<int, std::string>> Zooms(const std::string& text) {
         const std::size_t end = std::min(text.find('*', at), text.size());
         const std::string entry = text.substr(at, end - at);
         const std::size_t bar = entry.find('|');
-        if (bar != std::string::npos && bar > 0 && bar <= 2 && entry.find_first_not_of("0123456789") == bar)
-            zooms.emplace_back(std::stoi(entry.substr(0, bar)), entry.substr(bar + 1));
+        if (const auto zoom = bar == std::string::npos ? std::nullopt : picture::ParseDecimal(std::string_view(entry).substr(0, bar), 2))
+            zooms.emplace_back(static_cast<int>(*zoom), entry.substr(bar + 1));
         at = end + 1;
     }
     return zooms;

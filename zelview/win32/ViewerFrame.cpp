@@ -15,6 +15,7 @@
 
 #include "io/FileIo.h"
 #include "convert/Recolour.h"
+#include "picture/Decimal.h"
 #include "picture/Dib.h"
 #include "io/Utf8Path.h"
 #include "zelview/core/ExportReport.h"
@@ -49,12 +50,6 @@ std::string CyclingKey(const std::string& source) {
     return key;
 }
 
-picture::PaletteColours WholePalette(const picture::Palette& colours) {
-    picture::PaletteColours p;
-    p.colours = colours;
-    p.count = picture::kPaletteEntries;
-    return p;
-}
 constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
 constexpr DWORD kProgressDelay = 500;            // ms before a job shows its progress
 constexpr const wchar_t* kProgressClass = L"zelview.progress";
@@ -62,11 +57,9 @@ constexpr int kCancelId = 2;
 
 // A whole number of `text`, from `least` to `most`; nothing for anything else.
 std::optional<std::uint32_t> Number(const std::string& text, std::uint32_t least, std::uint32_t most) {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const auto n = static_cast<std::uint32_t>(std::stoul(text));
-    if (n < least || n > most) return std::nullopt;
-    return n;
+    const auto n = picture::ParseDecimal(text, 9);
+    if (!n || *n < least || *n > most) return std::nullopt;
+    return *n;
 }
 
 // The progress window's own: Cancel asks the job to stop.
@@ -141,7 +134,7 @@ UINT DpiOf(HWND hwnd) {
 
 }  // namespace
 
-CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_paletteFile(WholePalette(picture::GrayscalePalette())) {}
+CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_paletteFile(picture::WholePalette(picture::GrayscalePalette())) {}
 
 CViewerFrame::~CViewerFrame() {
     if (m_hwnd) ::DestroyWindow(m_hwnd);
@@ -331,7 +324,7 @@ bool CViewerFrame::Open(const std::string& path) {
     // A PCX file is shown in its own colours.
     if (const auto own = doc->OwnPalette()) {
         m_viewer.SetPalette(*own, path);
-        m_paletteFile = WholePalette(*own);
+        m_paletteFile = picture::WholePalette(*own);
     }
     ShowDocument(std::move(doc), std::nullopt);
     RefreshPalette();
@@ -341,8 +334,7 @@ bool CViewerFrame::Open(const std::string& path) {
 
 bool CViewerFrame::LoadPalette(const std::string& path) {
     if (m_viewer.Busy()) return false;
-    const auto bytes = tool::ReadWholeFile(path);
-    const picture::PaletteRead read = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    const picture::PaletteRead read = ReadPalettePath(path);
     if (!read.palette) {
         Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
         return false;
@@ -389,18 +381,11 @@ void CViewerFrame::ExportPaletteDialog() {
         filter += Widen(name) + L" (" + kPatterns[k] + L")" + L'\0' + kPatterns[k] + L'\0';
     }
     filter += L'\0';
-    wchar_t file[32768] = L"";
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hwnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-    ofn.lpstrTitle = L"Export Palette As";
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-    if (!::GetSaveFileNameW(&ofn)) return;
-    const std::size_t at = ofn.nFilterIndex >= 1 ? ofn.nFilterIndex - 1 : 0;
-    ExportPalette(Narrow(file), formats[std::min(at, formats.size() - 1)]);
+    DWORD chosen = 1;
+    const std::string path = FileDialog(true, L"Export Palette As", filter.c_str(), nullptr, &chosen);
+    if (path.empty()) return;
+    const std::size_t at = chosen >= 1 ? chosen - 1 : 0;
+    ExportPalette(path, formats[std::min(at, formats.size() - 1)]);
 }
 
 void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
@@ -437,8 +422,7 @@ void CViewerFrame::ColourCyclingDialog() {
 bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOptions options) {
     const auto* edit = m_viewer.EditDoc();
     if (!edit || m_viewer.Busy() || edit->Count() == 0) return false;
-    const auto bytes = tool::ReadWholeFile(path);
-    const picture::PaletteRead read = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{std::nullopt, "File not found"};
+    const picture::PaletteRead read = ReadPalettePath(path);
     if (!read.palette) {
         Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
         return false;
@@ -481,8 +465,7 @@ void CViewerFrame::MoveBankToPaletteDialog() {
                                         L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
     if (path.empty()) return;
     // Before and after: the current image in the colours shown, and moved.
-    const auto bytes = tool::ReadWholeFile(path);
-    const picture::PaletteRead to = bytes ? picture::ReadPaletteFile(bytes->Bytes()) : picture::PaletteRead{};
+    const picture::PaletteRead to = ReadPalettePath(path);
     const bank::CEditModel& model = m_viewer.EditDoc()->Model();
     bank::Pixels before;
     std::string broken;
@@ -496,17 +479,11 @@ void CViewerFrame::MoveBankToPaletteDialog() {
             if (!reserved) return std::nullopt;
             with.reserved = *reserved;
         }
-        with.dither = values[1] == "ordered" ? picture::Dither::kOrdered : values[1] == "fs" ? picture::Dither::kFloydSteinberg : picture::Dither::kNone;
-        bank::Pixels after = before;
-        if (with.dither == picture::Dither::kNone) {
-            std::bitset<256> used;
-            for (const std::uint8_t p : before) used.set(p);
-            const auto made = convert::MakeRecolourTable(m_paletteFile, *to.palette, FileName(path), used, with);
-            for (std::uint8_t& p : after) p = made.map[p];
-        } else {
-            std::string why;
-            convert::CRecolourPixels(m_paletteFile, *to.palette, FileName(path), with).Give(before, model.Width(), model.Height(), after, why);
-        }
+        with.dither = picture::ParseDither(values[1]).value_or(picture::Dither::kNone);
+        std::bitset<256> used;
+        for (const std::uint8_t p : before) used.set(p);
+        const auto made = convert::MakeRecolourTable(m_paletteFile, *to.palette, FileName(path), used, with);
+        const bank::Pixels after = MovedPixels(before, made.map, m_paletteFile, *to.palette, FileName(path), with, model.Width(), model.Height());
         Preview p;
         p.width = model.Width();
         p.height = model.Height();
@@ -532,13 +509,12 @@ void CViewerFrame::MoveBankToPaletteDialog() {
         }
         options.reserved = *reserved;
     }
-    const std::string& dither = (*got)[1];
-    if (dither == "ordered") options.dither = picture::Dither::kOrdered;
-    else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
-    else if (dither != "none" && !dither.empty()) {
+    const auto dither = (*got)[1].empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither((*got)[1]);
+    if (!dither) {
         Tell("Move Bank to Palette: the dither is none, ordered or fs", MB_ICONWARNING | MB_OK);
         return;
     }
+    options.dither = *dither;
     MoveBankToPalette(path, options);
 }
 
@@ -655,8 +631,7 @@ void CViewerFrame::AfterEdit() {
     // A step that moved the bank to another palette, undone or done again, brings its
     // palette with it.
     if (m_viewer.Palette() != m_paletteFile.colours || m_viewer.PaletteEntries() != m_paletteFile.count) {
-        m_paletteFile = picture::PaletteColours{m_viewer.Palette(), m_viewer.PaletteEntries(), picture::OpaqueAlpha(),
-                                                picture::PaletteFormat::kRiff, {}, {}};
+        m_paletteFile = picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries());
         RefreshPalette();
     }
     m_grid.Reset(true);
@@ -665,7 +640,8 @@ void CViewerFrame::AfterEdit() {
     UpdateTitle();
 }
 
-std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension) {
+std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
+                                     DWORD* filterIndex) {
     wchar_t file[32768] = L"";
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -677,6 +653,7 @@ std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wcha
     ofn.lpstrDefExt = extension;
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL chosen = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    if (chosen && filterIndex) *filterIndex = ofn.nFilterIndex;
     return chosen ? Narrow(file) : std::string();
 }
 
@@ -785,13 +762,7 @@ void CViewerFrame::InsertImagesDialog() {
     if (images && m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();
 }
 
-int CViewerFrame::Fps() const {
-    const std::string saved = m_settings.Get("fps");
-    int fps = kDefaultFps;
-    if (!saved.empty() && saved.size() <= 3 && std::all_of(saved.begin(), saved.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        fps = std::stoi(saved);
-    return std::clamp(fps, 1, 60);
-}
+int CViewerFrame::Fps() const { return static_cast<int>(Number(m_settings.Get("fps"), 1, 60).value_or(kDefaultFps)); }
 
 void CViewerFrame::TogglePlay() {
     const CDocument* doc = m_viewer.Document();
@@ -1056,18 +1027,16 @@ namespace {
 // The offer to remap's choices: none, ordered or fs; 0 to 1; a list of indices.
 std::optional<picture::ColourOptions> RemapChoices(const std::vector<std::string>& values, std::string& problem) {
     picture::ColourOptions options = picture::RemapOptions();
-    const std::string& dither = values[0];
-    if (dither == "ordered") options.dither = picture::Dither::kOrdered;
-    else if (dither == "fs") options.dither = picture::Dither::kFloydSteinberg;
-    else if (dither != "none" && !dither.empty()) problem = "the dither is none, ordered or fs";
-    char* end = nullptr;
-    const float amount = std::strtof(values[1].c_str(), &end);
-    if (problem.empty() && (values[1].empty() || *end != '\0' || !(amount >= 0.0f && amount <= 1.0f))) problem = "the amount is a number from 0 to 1";
-    options.amount = amount;
-    if (problem.empty() && !values[2].empty()) {
+    const auto dither = values[0].empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither(values[0]);
+    const auto amount = picture::ParseAmount(values[1]);
+    if (!dither) problem = "the dither is none, ordered or fs";
+    else if (!amount) problem = "the amount is a number from 0 to 1";
+    else if (!values[2].empty()) {
         if (const auto reserved = picture::ParseIndexList(values[2], problem)) options.reserved = *reserved;
     }
     if (!problem.empty()) return std::nullopt;
+    options.dither = *dither;
+    options.amount = *amount;
     return options;
 }
 
@@ -1332,7 +1301,7 @@ void CViewerFrame::Command(CommandId id) {
         case C::kIndexZeroAsColour: m_grid.SetIndexZeroAsColour(!m_grid.IndexZeroAsColour()); break;
         case C::kGrayscale:
             if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) {
-                m_paletteFile = WholePalette(picture::GrayscalePalette());
+                m_paletteFile = picture::WholePalette(picture::GrayscalePalette());
                 m_grid.Reset(true);
                 RefreshPalette();
             }

@@ -97,7 +97,9 @@ private:
     bool MaySetEditsAside();
     int Tell(const std::string& text, UINT type);
     void ApplyDpi(UINT dpi);
-    std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension);
+    // The system's Open or Save dialog; the filter chosen (from 1) into `filterIndex`.
+    std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
+                           DWORD* filterIndex = nullptr);
     std::string OpenDialog(const wchar_t* title, const wchar_t* filter);
     std::string SaveDialog(const wchar_t* title, const wchar_t* filter, const wchar_t* extension);
     void Dropped(HDROP drop);

@@ -2,7 +2,7 @@
 // through the accelerators the command table gives, menu commands as WM_COMMAND, and the
 // screen read back from the window's device context. Under wine these run in an Xvfb.
 // The tools' own dialog names first: windows.h then defines the same ids as macros.
-#include "cli/EditBank.h"
+#include "bank/EditModel.h"
 #include "convert/Export.h"
 #include "convert/Recolour.h"
 #include "tool/Series.h"
@@ -81,17 +81,20 @@ struct Shown {
     int answer = IDCANCEL;
 };
 
+// The images from ... to of `bank` deleted and the bank saved, as zeltool's delete does it
+// (one step of the edit model, one save); its bytes.
+Bytes Deleted(const std::string& bank, std::uint64_t from, std::uint64_t to) {
+    bank::CEditModel model;
+    std::string error;
+    EXPECT_TRUE(model.Open(bank, error)) << error;
+    EXPECT_TRUE(model.Delete(from, to));
+    EXPECT_TRUE(model.Save(bank, error)) << error;
+    return ReadFile(bank);
+}
+
 Bytes ZeltoolDelete(const std::string& bank, std::uint64_t from, std::uint64_t to) {
     std::filesystem::copy_file(kSamples + "sprites.zel", bank);
-    zeltool::EditJob job;
-    job.command = "delete";
-    job.bank = bank;
-    job.from = from;
-    job.to = to;
-    std::FILE* sink = std::tmpfile();
-    EXPECT_EQ(zeltool::EditBank(job, sink, sink), 0);
-    std::fclose(sink);
-    return ReadFile(bank);
+    return Deleted(bank, from, to);
 }
 
 // A cell's pixels on screen are the palette's colours of its indices; index 0 shows the
@@ -699,14 +702,7 @@ TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
     const auto rewrite = [](std::uint64_t image) {
         std::filesystem::remove("b.zel");
         std::filesystem::copy_file("a.zel", "b.zel");
-        zeltool::EditJob job;
-        job.command = "delete";
-        job.bank = "b.zel";
-        job.from = job.to = image;
-        std::FILE* sink = std::tmpfile();
-        EXPECT_EQ(zeltool::EditBank(job, sink, sink), 0);
-        std::fclose(sink);
-        const Bytes bytes = ReadFile("b.zel");
+        const Bytes bytes = Deleted("b.zel", image, image);
         const HANDLE h = ::CreateFileW(L"a.zel", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                        TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
