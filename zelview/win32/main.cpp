@@ -1,6 +1,7 @@
 // zelview.exe: the viewer and editor of banks on Windows.
-//   zelview.exe [--palette FILE] [FILE]   shows FILE (a bank, a raw series' file, PCX, PNG)
+//   zelview.exe [--palette FILE] [FILE]   shows FILE (a bank, a PCX or a PNG file)
 //   zelview.exe --register | --unregister the per-user file association (see Register.h)
+//   zelview.exe --help | --version
 #include <windows.h>
 #include <shellapi.h>
 
@@ -9,15 +10,32 @@
 
 #include "io/FileIo.h"
 #include "platform/win32/Utf16.h"
+#include "tool/Version.h"
 #include "zelview/win32/Register.h"
 #include "zelview/win32/ViewerFrame.h"
 
 namespace {
 
-// Words for a program without a console: to the console it was started from, if any.
-void Say(const std::string& text) {
-    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+constexpr const char* kUsage =
+    "Usage: zelview.exe [FILE] [--palette FILE]\n"
+    "       zelview.exe --register | --unregister\n"
+    "Shows, edits and plays ZEL banks, raw series, PCX and PNG files in their colours.\n"
+    "  --palette FILE  the colours: a palette file of any format the tools read\n"
+    "  --register      .zel files open with this zelview for the current user, and it stands in\n"
+    "                  Open with for .pcx and .png\n"
+    "  --unregister    takes away what --register made\n"
+    "  --help          this text; --version: the version\n"
+    "zelview Help (F1) lists the keys.";
+
+// Words for a program without a console: to the output it was given, or else to the console
+// it was started from, if any.
+void Say(const std::string& text, DWORD which = STD_ERROR_HANDLE) {
+    HANDLE out = ::GetStdHandle(which);
+    if (!out || out == INVALID_HANDLE_VALUE) {
+        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        out = ::GetStdHandle(which);
+    }
+    const HANDLE err = out;
     DWORD written = 0;
     const std::string line = text + "\n";
     ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
@@ -39,6 +57,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     ::LocalFree(argv);
     std::string error;
+    if (args.size() == 1 && (args[0] == L"--help" || args[0] == L"-h")) {
+        Say(kUsage, STD_OUTPUT_HANDLE);
+        return 0;
+    }
+    if (args.size() == 1 && (args[0] == L"--version" || args[0] == L"-v")) {
+        Say(std::string("zelview ") + tool::kVersion, STD_OUTPUT_HANDLE);
+        return 0;
+    }
     if (args.size() == 1 && (args[0] == L"--register" || args[0] == L"--unregister")) {
         const bool done = args[0] == L"--register" ? zelview::win32::RegisterFiles(ExePath(), error)
                                                    : zelview::win32::UnregisterFiles(error);
