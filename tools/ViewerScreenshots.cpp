@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString samples = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[2]);
+    zelview::CManualClock clock;
     zelview::CViewerWindow window;
+    window.SetClock(clock);
     window.resize(760, 420);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
     // that sets them.
     ok = window.OpenFile(samples + "/sprites.zel", true) && ok;
     window.SetCycling({{16, 31, 8}, {32, 47, -4}}, true);
-    window.CycleTick(37);
+    clock.Advance(370);
+    window.Tick();
     zelview::CCyclingDialog cycling(&window, window.Viewer().Cycling().Ranges(), true);
     cycling.resize(460, 300);
     cycling.show();

@@ -67,7 +67,6 @@ picture::PngPicture PictureOfImage(const QImage& source) {
 CEditDocument* CViewerWindow::EditDoc() const { return m_viewer.EditDoc(); }
 
 void CViewerWindow::PreferencesDialog() {
-    QSettings settings;
     QDialog dialog(this);
     dialog.setObjectName("preferences");
     dialog.setWindowTitle("Preferences");
@@ -77,7 +76,7 @@ void CViewerWindow::PreferencesDialog() {
     desktop->setObjectName("desktopProgram");
     auto* own = new QRadioButton("This command:", &dialog);
     own->setObjectName("ownCommand");
-    auto* command = new QLineEdit(settings.value("paintCommandText", settings.value("paintCommand")).toString(), &dialog);
+    auto* command = new QLineEdit(QString::fromStdString(m_settings.PaintCommandText()), &dialog);
     command->setObjectName("command");
     auto* browse = new QPushButton("Browse...", &dialog);
     auto* row = new QHBoxLayout;
@@ -95,7 +94,7 @@ void CViewerWindow::PreferencesDialog() {
     QPushButton* test = buttons->addButton("Test", QDialogButtonBox::ActionRole);
     test->setObjectName("test");
     layout->addWidget(buttons);
-    (settings.value("paintCommand").toString().isEmpty() ? desktop : own)->setChecked(true);
+    (m_settings.PaintCommand().empty() ? desktop : own)->setChecked(true);
     const auto chosen = [=] { return own->isChecked() ? command->text().trimmed() : QString(); };
     connect(browse, &QPushButton::clicked, &dialog, [=, &dialog] {
         const QString program = QFileDialog::getOpenFileName(&dialog, "Paint Program");
@@ -116,8 +115,8 @@ void CViewerWindow::PreferencesDialog() {
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return;
-    settings.setValue("paintCommand", chosen());
-    settings.setValue("paintCommandText", command->text().trimmed());
+    m_settings.SetPaintCommand(chosen().toStdString());
+    m_settings.SetPaintCommandText(command->text().trimmed().toStdString());
 }
 
 bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& command) {
@@ -163,7 +162,7 @@ std::optional<QString> CViewerWindow::EditInPaintProgram() {
     }
     const QString path = QString::fromStdString(*written);
     m_paintWatcher.addPath(path);
-    LaunchPaintProgram(path, QSettings().value("paintCommand").toString());
+    LaunchPaintProgram(path, QString::fromStdString(m_settings.PaintCommand()));
     return path;
 }
 
@@ -462,7 +461,7 @@ bool CViewerWindow::SaveAs(const QString& path) {
         std::string why;
         if (auto reopened = CEditDocument::Open(path.toStdString(), why)) {
             const std::uint64_t current = m_grid->Current();
-            RememberRecent(QFileInfo(path).absoluteFilePath());
+            RememberRecent(path);
             ShowDocument(std::move(reopened), current);
         }
     }

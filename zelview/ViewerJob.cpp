@@ -31,21 +31,19 @@ bool CViewerWindow::RunJob(CJob::Words words, CJob::Work work) {
     QEventLoop loop;
     // The job's thread wakes this one; a wake that comes after the loop is gone is dropped
     // with it.
-    const bool started = job.Start(std::move(words), std::move(work),
+    const bool started = m_viewer.StartJob(std::move(words), std::move(work),
                                    [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
     if (!started) return false;
     UpdateEditState();
-    QTimer show, tick;
-    show.setSingleShot(true);
-    connect(&show, &QTimer::timeout, this, &CViewerWindow::ShowProgress);
+    QTimer tick;
     tick.setInterval(kProgressTick);
     connect(&tick, &QTimer::timeout, this, [this, &job] {
+        if (!m_progress && m_viewer.ProgressDue()) ShowProgress();
         if (!m_progress) return;
         m_progress->setMaximum(static_cast<int>(std::min<std::uint64_t>(job.Total(), INT_MAX)));
         m_progress->setValue(static_cast<int>(std::min<std::uint64_t>(job.Done(), INT_MAX)));
         if (!job.CancelAsked()) m_progress->setLabelText(QString::fromStdString(job.ProgressText()));
     });
-    show.start(m_progressDelay);
     tick.start();
     if (!job.Ended()) loop.exec();
     job.Wait();

@@ -29,7 +29,6 @@ namespace zelview {
 namespace {
 
 // The ranges remembered for each palette file, by its path.
-constexpr const char* kCyclingKey = "cycling";
 
 // The palette file at `path`, of any format.
 QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, const picture::Palette& palette) {
@@ -49,13 +48,7 @@ void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QSt
     if (!m_viewer.SetPalette(palette.colours, source.toStdString(), palette.count)) return;
     m_paletteFile = palette;
     // The ranges this palette cycles, as they were last set for it.
-    std::vector<picture::CycleRange> ranges;
-    std::string why;
-    const QString text = QSettings().value(kCyclingKey).toMap().value(source).toString();
-    if (auto read = picture::ParseCycleRanges(text.toStdString(), why); read && !text.isEmpty() && picture::CycleProblem(*read).empty())
-        ranges = *read;
-    m_viewer.Cycling().SetRanges(ranges);
-    if (ranges.empty()) m_viewer.Cycling().SetOn(false);
+    m_viewer.SetCycling(m_settings.CyclingOf(source.toStdString()), m_viewer.Cycling().On());
     ApplyShownPalette();
     // A PNG file's indices follow the palette: the cell shows what an import would store.
     if (Doc() && Doc()->GetKind() == Kind::Png) {
@@ -63,7 +56,7 @@ void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QSt
         m_status->setText(QString::fromStdString(Doc()->Status()));
     }
     // The palette chosen last is used again at the next start.
-    QSettings().setValue("palette", source);
+    m_settings.SetPalette(source.toStdString());
     RebuildPaletteMenu();
 }
 
@@ -75,11 +68,7 @@ void CViewerWindow::ApplyShownPalette() {
         a->setChecked(m_viewer.Cycling().On());
         a->setEnabled(!m_viewer.Cycling().Ranges().empty());
     }
-    if (m_viewer.Cycling().On()) {
-        if (!m_cycleTimer.isActive()) m_cycleTimer.start();
-    } else {
-        m_cycleTimer.stop();
-    }
+    UpdateTicks();
 }
 
 void CViewerWindow::SyncPaletteFromViewer() {
@@ -257,17 +246,9 @@ void CViewerWindow::MoveBankToPaletteDialog() {
 void CViewerWindow::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
     if (!picture::CycleProblem(ranges).empty()) ranges.clear();
     // Remembered for the palette file shown.
-    QSettings settings;
-    QVariantMap all = settings.value(kCyclingKey).toMap();
-    all[QString::fromStdString(m_viewer.PaletteSource())] = QString::fromStdString(picture::CycleRangesText(ranges));
-    settings.setValue(kCyclingKey, all);
-    m_viewer.Cycling().SetRanges(std::move(ranges));
-    m_viewer.Cycling().SetOn(on);
+    m_settings.RememberCycling(m_viewer.PaletteSource(), ranges);
+    m_viewer.SetCycling(std::move(ranges), on);
     ApplyShownPalette();
-}
-
-void CViewerWindow::CycleTick(std::uint32_t cs) {
-    if (m_viewer.Cycling().Advance(cs)) ApplyShownPalette();
 }
 
 void CViewerWindow::ColourCyclingDialog() {

@@ -12,32 +12,25 @@ namespace zelview {
 
 void CViewerWindow::TogglePlay() {
     if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
-    if (m_playTimer.isActive()) {
-        m_playTimer.stop();
-        m_viewer.Playback().SetPlaying(false);
+    if (m_viewer.Playback().Playing()) {
+        m_viewer.Pause();
+        UpdateTicks();
         ShowPlayFrame();
         UpdateEditState();
         return;
     }
-    if (!m_viewer.Playback().Active()) {
-        // A range plays from its first image; the whole bank from the image shown.
-        const auto selection = m_grid->Selection();
-        auto frames = CPlayback::FramesOf(selection, Doc()->Count());
-        const std::uint64_t from = selection.size() >= 2 ? frames.front() : m_grid->Current();
-        m_viewer.Playback().SetBackAndForth(m_backAndForth->isChecked());
-        m_viewer.Playback().Start(std::move(frames), from);
-    }
-    m_playTimer.start();
-    m_viewer.Playback().SetPlaying(true);
+    m_viewer.Playback().SetBackAndForth(m_backAndForth->isChecked());
+    if (!m_viewer.Play()) return;
+    UpdateTicks();
     ShowPlayFrame();
     UpdateEditState();
     m_grid->setFocus();
 }
 
 void CViewerWindow::StopPlayback() {
-    m_playTimer.stop();
     if (!m_viewer.Playback().Active()) return;
     m_viewer.Playback().Stop();
+    UpdateTicks();
     m_grid->EndFrames();
     if (Doc()) m_status->setText(QString::fromStdString(Doc()->Status()));
     UpdateEditState();
@@ -45,10 +38,22 @@ void CViewerWindow::StopPlayback() {
 
 void CViewerWindow::SetFps(int fps) { m_fps->setValue(fps); }
 
+void CViewerWindow::UpdateTicks() {
+    if (!m_viewer.Moving()) m_tickTimer.stop();
+    else if (!m_tickTimer.isActive()) m_tickTimer.start();
+}
+
+void CViewerWindow::Tick() {
+    const CViewer::Moved moved = m_viewer.Tick();
+    if (moved.palette) ApplyShownPalette();
+    if (moved.frame) ShowPlayFrame();
+    UpdateTicks();
+}
+
 void CViewerWindow::StepFrame(int by) {
     if (!m_viewer.Playback().Active()) return;
-    m_playTimer.stop();
-    m_viewer.Playback().SetPlaying(false);
+    m_viewer.Pause();
+    UpdateTicks();
     UpdateEditState();
     m_viewer.Playback().Step(by);
     ShowPlayFrame();
@@ -59,7 +64,7 @@ void CViewerWindow::ShowPlayFrame() {
     const std::uint64_t k = m_viewer.Playback().Current();
     m_grid->ShowFrame(k, m_onionSkin->isChecked() ? m_viewer.Playback().Previous() : std::nullopt);
     m_status->setText(QString::fromStdString(FrameText(Doc()->Label(k), m_viewer.Playback().Place(), m_viewer.Playback().Size(),
-                                                       m_playTimer.isActive() ? std::optional<int>(m_fps->value()) : std::nullopt)));
+                                                       m_viewer.Playback().Playing() ? std::optional<int>(m_viewer.Fps()) : std::nullopt)));
 }
 
 QString CViewerWindow::ExportAnimation(const QString& name, std::uint32_t scale) {
@@ -68,7 +73,7 @@ QString CViewerWindow::ExportAnimation(const QString& name, std::uint32_t scale)
     convert::ExportJob job = ShownExportJob();
     job.gif = path.toStdString();
     job.scale = scale;
-    job.fps = static_cast<std::uint32_t>(m_fps->value());
+    job.fps = static_cast<std::uint32_t>(m_viewer.Fps());
     if (m_viewer.Busy()) return {};
     const auto frames = CPlayback::FramesOf(m_grid->Selection(), Doc()->Count());
     convert::Outcome outcome;

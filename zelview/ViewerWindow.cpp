@@ -41,15 +41,6 @@
 
 namespace zelview {
 
-namespace {
-
-constexpr int kMaxRecent = 8;
-// How many files' zooms are remembered.
-constexpr int kMaxZooms = 64;
-
-
-}  // namespace
-
 CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(m_viewer.Selection(), this)) {
     setObjectName("zelview");
     setWindowTitle("zelview");
@@ -61,18 +52,13 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The rate a playback goes at, in frames per second.
     m_fps = new QSpinBox(this);
     m_fps->setObjectName("fps");
-    m_fps->setRange(1, 60);
+    m_fps->setRange(CViewer::kMinFps, CViewer::kMaxFps);
     m_fps->setSuffix(" fps");
     m_fps->setToolTip("Frames per second of Play and Export Animation");
     statusBar()->addPermanentWidget(m_fps);
-    m_playTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_playTimer, &QTimer::timeout, this, [this] {
-        m_viewer.Playback().Advance();
-        ShowPlayFrame();
-    });
     connect(m_fps, &QSpinBox::valueChanged, this, [this](int fps) {
-        m_playTimer.setInterval((1000 + fps / 2) / fps);
-        QSettings().setValue("fps", fps);
+        m_viewer.SetFps(fps);
+        m_settings.SetFps(fps);
     });
     auto* dock = new QDockWidget("Palette", this);
     dock->setObjectName("paletteDock");
@@ -80,10 +66,10 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     dock->setWidget(m_swatches);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     connect(m_swatches, &CSwatches::Hovered, this, &CViewerWindow::OnSwatchHovered);
-    // Colour cycling moves on a hundredth of a second a tick.
-    m_cycleTimer.setTimerType(Qt::PreciseTimer);
-    m_cycleTimer.setInterval(10);
-    connect(&m_cycleTimer, &QTimer::timeout, this, [this] { CycleTick(1); });
+    // What moves by itself is read off the viewer's clock at each tick.
+    m_tickTimer.setTimerType(Qt::PreciseTimer);
+    m_tickTimer.setInterval(static_cast<int>(CViewer::kTickMs));
+    connect(&m_tickTimer, &QTimer::timeout, this, &CViewerWindow::Tick);
     BuildMenus();
     // The zoom, and Play (Pause while it plays) as a button beside the rate.
     m_zoomLabel = new QLabel(this);
@@ -105,15 +91,14 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // again a moment later, when the writer is done, at the same place.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { QTimer::singleShot(150, this, &CViewerWindow::Reload); });
 
-    QSettings settings;
-    m_indexZero->setChecked(settings.value("indexZeroAsColour", false).toBool());
-    m_fps->setValue(std::clamp(settings.value("fps", 10).toInt(), 1, 60));
-    m_playTimer.setInterval((1000 + m_fps->value() / 2) / m_fps->value());
-    m_backAndForth->setChecked(settings.value("playBackAndForth", false).toBool());
-    m_onionSkin->setChecked(settings.value("onionSkin", false).toBool());
-    m_actions[CommandId::kPixelGrid]->setChecked(settings.value("pixelGrid", false).toBool());
+    m_indexZero->setChecked(m_settings.Flag(ViewFlag::kIndexZeroAsColour));
+    m_fps->setValue(m_settings.Fps());
+    m_viewer.SetFps(m_fps->value());
+    m_backAndForth->setChecked(m_settings.Flag(ViewFlag::kPlayBackAndForth));
+    m_onionSkin->setChecked(m_settings.Flag(ViewFlag::kOnionSkin));
+    m_actions[CommandId::kPixelGrid]->setChecked(m_settings.Flag(ViewFlag::kPixelGrid));
     m_zoomLabel->setText(QString("zoom %1 %").arg(m_grid->Zoom() * 100));
-    const QString last = settings.value("palette").toString();
+    const QString last = QString::fromStdString(m_settings.Palette());
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
 }
@@ -196,10 +181,10 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
             if (path.isEmpty()) return;
             bool ok = false;
             const int scale = QInputDialog::getInt(this, "Export Animation", "Scale (each pixel becomes an N x N block):",
-                                                   QSettings().value("gifScale", 1).toInt(), 1,
+                                                   static_cast<int>(m_settings.GifScale()), 1,
                                                    static_cast<int>(convert::kMaxScale), 1, &ok);
             if (!ok) return;
-            QSettings().setValue("gifScale", scale);
+            m_settings.SetGifScale(static_cast<std::uint32_t>(scale));
             Inform(ExportAnimation(path, static_cast<std::uint32_t>(scale)));
             return;
         }
@@ -235,19 +220,19 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
             return;
         case CommandId::kPixelGrid:
             m_grid->SetPixelGrid(on);
-            QSettings().setValue("pixelGrid", on);
+            m_settings.SetFlag(ViewFlag::kPixelGrid, on);
             return;
         case CommandId::kIndexZeroAsColour:
             m_grid->SetIndexZeroAsColour(on);
-            QSettings().setValue("indexZeroAsColour", on);
+            m_settings.SetFlag(ViewFlag::kIndexZeroAsColour, on);
             return;
         case CommandId::kPlay: return TogglePlay();
         case CommandId::kPlayBackAndForth:
             m_viewer.Playback().SetBackAndForth(on);
-            QSettings().setValue("playBackAndForth", on);
+            m_settings.SetFlag(ViewFlag::kPlayBackAndForth, on);
             return;
         case CommandId::kOnionSkin:
-            QSettings().setValue("onionSkin", on);
+            m_settings.SetFlag(ViewFlag::kOnionSkin, on);
             if (m_viewer.Playback().Active()) ShowPlayFrame();
             return;
         case CommandId::kGrayscale: return UseGrayscale();
@@ -319,7 +304,7 @@ bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
         // A PCX file is shown in its own colours.
         SetPalette(*own, name);
     }
-    RememberRecent(QFileInfo(path).absoluteFilePath());
+    RememberRecent(path);
     ShowDocument(std::move(doc), std::nullopt);
     return true;
 }
@@ -389,20 +374,14 @@ void CViewerWindow::Reload() {
 QString CViewerWindow::StatusText() const { return m_status->text(); }
 
 int CViewerWindow::ZoomFor(const CDocument& doc) const {
-    const QVariantMap zooms = QSettings().value("zooms").toMap();
-    const auto it = zooms.find(QFileInfo(QString::fromStdString(doc.Path())).absoluteFilePath());
-    if (!doc.Path().empty() && it != zooms.end()) return std::clamp(it->toInt(), kMinZoom, kMaxZoom);
+    if (const auto zoom = doc.Path().empty() ? std::nullopt : m_settings.ZoomOf(doc.Path())) return std::clamp(*zoom, kMinZoom, kMaxZoom);
     return FitZoom(doc.CellWidth(), doc.CellHeight(), doc.Count(), m_grid->viewport()->width());
 }
 
 void CViewerWindow::OnZoom(int zoom) {
     m_zoomLabel->setText(QString("zoom %1 %").arg(zoom * 100));
     if (!Doc() || Doc()->Path().empty()) return;
-    QSettings settings;
-    QVariantMap zooms = settings.value("zooms").toMap();
-    zooms.insert(QFileInfo(QString::fromStdString(Doc()->Path())).absoluteFilePath(), zoom);
-    while (zooms.size() > kMaxZooms) zooms.erase(zooms.begin());
-    settings.setValue("zooms", zooms);
+    m_settings.RememberZoom(Doc()->Path(), zoom);
 }
 
 void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
@@ -421,19 +400,16 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
 }
 
 void CViewerWindow::RememberRecent(const QString& path) {
-    QSettings settings;
-    QStringList recent = settings.value("recent").toStringList();
-    recent.removeAll(path);
-    recent.prepend(path);
-    while (recent.size() > kMaxRecent) recent.removeLast();
-    settings.setValue("recent", recent);
+    m_settings.AddRecent(path.toStdString());
     RebuildRecent();
 }
 
 void CViewerWindow::RebuildRecent() {
     m_recentMenu->clear();
-    for (const QString& path : QSettings().value("recent").toStringList())
+    for (const std::string& file : m_settings.Recent()) {
+        const QString path = QString::fromStdString(file);
         m_recentMenu->addAction(path, this, [this, path] { OpenFile(path); });
+    }
     m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
 }
 

@@ -25,6 +25,7 @@
 #include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 #include "zelview/GridView.h"
+#include "zelview/QtSettingsStore.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -52,9 +53,12 @@ public:
     bool MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask = true);
     // The palette cycling: the ranges, and whether the colours cycle (its timer runs).
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
-    // `cs` hundredths of a second of cycling later (the timer's tick).
-    void CycleTick(std::uint32_t cs);
-    const QTimer& CycleTimer() const { return m_cycleTimer; }
+    // The timer that runs while something moves by itself (the viewer's Moving): each tick
+    // shows what the viewer's clock has moved on, the palette cycling and the frames.
+    void Tick();
+    const QTimer& TickTimer() const { return m_tickTimer; }
+    // The clock the viewer reads (tests move one by hand); it outlives the window.
+    void SetClock(const CClock& clock) { m_viewer.SetClock(clock); }
     CSwatches* Swatches() const { return m_swatches; }
     // The palette file shown: its colours, count and alpha.
     const picture::PaletteColours& PaletteFile() const { return m_paletteFile; }
@@ -95,9 +99,8 @@ public:
     // set in the window, or pauses. Escape ends the playback.
     void TogglePlay();
     void StopPlayback();
-    bool Playing() const { return m_playTimer.isActive(); }
+    bool Playing() const { return m_viewer.Playback().Playing(); }
     const CPlayback& Playback() const { return m_viewer.Playback(); }
-    const QTimer& PlayTimer() const { return m_playTimer; }
     void SetFps(int fps);
     // Writes the frames a playback would show as an animated GIF, as they are shown (edits
     // pending included), each pixel a `scale` x `scale` block; ".gif" is added to a name
@@ -109,8 +112,7 @@ public:
 
     // The long work (exports, the reading of inserted pictures, saves) runs on the viewer's
     // job thread while the window paints and answers; its progress dialog, with Cancel,
-    // shows once it has taken this long (half a second; tests set 0).
-    void SetProgressDelay(int ms) { m_progressDelay = ms; }
+    // shows once the viewer says it is due (half a second on the viewer's clock).
     // The progress dialog of the job running, once it shows.
     QProgressDialog* Progress() const { return m_progress; }
     // The viewer's job (tests hold it at a step through its hook).
@@ -196,6 +198,8 @@ private:
     void TakeBackFromPaintProgram(const QString& path);
     void EndPaintEdits();
     void ShowPlayFrame();
+    // The tick timer runs while the viewer says something moves by itself.
+    void UpdateTicks();
     // The zoom on the status bar, and remembered for the file shown.
     void OnZoom(int zoom);
     // The zoom the file shown was last seen at, else the one that fits the window's width.
@@ -221,7 +225,10 @@ private:
     QFileSystemWatcher m_paintWatcher;
     QFileSystemWatcher m_watcher;
     picture::PaletteColours m_paletteFile = picture::WholePalette(picture::GrayscalePalette());
-    QTimer m_cycleTimer;
+    QTimer m_tickTimer;
+    // The settings kept between runs, through the core.
+    CQtSettingsStore m_store;
+    CSettings m_settings{m_store};
     // PCX files opened in this run, whose colours the Palette menu offers.
     std::vector<std::pair<QString, picture::Palette>> m_pcxPalettes;
     // How the document was opened, to open it again when its file changes.
@@ -230,13 +237,11 @@ private:
         std::uint32_t width, height, from, to;
     };
     std::optional<RawArgs> m_raw;
-    // The playback (the viewer's): the timer that moves it on, and the rate and options.
-    QTimer m_playTimer;
+    // The playback's rate and options (the playback is the viewer's).
     QSpinBox* m_fps = nullptr;
     QAction* m_backAndForth = nullptr;
     QAction* m_onionSkin = nullptr;
     // The job's progress dialog, and whether the window closes once the job has ended.
-    int m_progressDelay = 500;
     QProgressDialog* m_progress = nullptr;
     bool m_closeAfterJob = false;
 };

@@ -74,8 +74,11 @@ struct CleanSettings {
 struct Viewer : ::testing::Test {
     CleanSettings clean;
     TempDir dir;
+    // The viewer's time, moved by hand: nothing a test checks waits on the real clock.
+    CManualClock clock;
     CViewerWindow window;
     Viewer() {
+        window.SetClock(clock);
         window.resize(800, 600);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -122,7 +125,7 @@ TEST_F(Viewer, SampleBankInTheSamplePalettesColours) {
     {
         CViewerWindow next;
         EXPECT_EQ(next.CurrentPalette(), palette);
-        EXPECT_TRUE(QSettings().value("recent").toStringList().first().endsWith("sprites.zel"));
+        EXPECT_TRUE(QSettings().value("recent0").toString().endsWith("sprites.zel"));
     }
     // Index 0 in palette colour 0, and one image large.
     window.Grid()->SetIndexZeroAsColour(true);
@@ -414,22 +417,26 @@ TEST_F(Viewer, ColourCyclingShowsOnScreenAndLeavesTheBank) {
     EXPECT_EQ(swatch(1), colour(1));
     EXPECT_EQ(pixel(), colour(1));
     window.SetCycling({{1, 4, 10}}, true);  // a step every 10 hundredths of a second
-    EXPECT_TRUE(window.CycleTimer().isActive());
+    const auto cycle = [&](std::uint64_t cs) {
+        clock.Advance(10 * cs);
+        window.Tick();
+    };
+    EXPECT_TRUE(window.TickTimer().isActive());
     EXPECT_TRUE(window.Action(CommandId::kCycleColours)->isChecked());
-    window.CycleTick(9);
+    cycle(9);
     EXPECT_EQ(swatch(1), colour(1));
-    window.CycleTick(1);
+    cycle(1);
     EXPECT_EQ(swatch(1), colour(4)) << "entry 1 shows the colour entry 4 had";
     EXPECT_EQ(swatch(2), colour(1));
     EXPECT_EQ(pixel(), colour(4));
-    window.CycleTick(30);
+    cycle(30);
     EXPECT_EQ(swatch(1), colour(1)) << "four steps: back where it began";
     EXPECT_EQ(ReadFile("c.zel"), bank);
     EXPECT_FALSE(window.EditDoc()->Model().Modified());
     EXPECT_EQ(window.CurrentPalette(), base) << "the palette itself never changes";
     // Off: the colours as they are; the ranges come back with the palette file.
     window.SetCycling({{1, 4, 10}}, false);
-    EXPECT_FALSE(window.CycleTimer().isActive());
+    EXPECT_FALSE(window.TickTimer().isActive());
     window.UseGrayscale();
     EXPECT_TRUE(window.Viewer().Cycling().Ranges().empty());
     ASSERT_TRUE(window.LoadPalette("game.pal", true));
@@ -590,22 +597,30 @@ TEST_F(Viewer, PlayLoopsTheSelectionAndSpacePauses) {
     window.Grid()->SetCurrent(1);
     window.Grid()->SetCurrent(3, CGridView::Select::Extend);
     window.SetFps(50);
-    EXPECT_EQ(window.PlayTimer().interval(), 20);
+    EXPECT_EQ(window.Viewer().FrameMs(), 20u);
     std::vector<std::uint64_t> shown;
-    QObject::connect(&window.PlayTimer(), &QTimer::timeout, [&] { shown.push_back(window.Playback().Current()); });
     const auto decoded = window.Grid()->Cache().Decoded();
     QTest::keyClick(window.Grid(), Qt::Key_Space);
     EXPECT_TRUE(window.Playing());
     EXPECT_TRUE(window.Grid()->Single());
-    EXPECT_EVENTUALLY(shown.size() >= 7, 5000);
+    EXPECT_TRUE(window.TickTimer().isActive());
+    // A frame each 20 ms of the viewer's clock, however often the timer ticks.
+    for (int n = 0; n < 7; ++n) {
+        clock.Advance(10);
+        window.Tick();
+        clock.Advance(10);
+        window.Tick();
+        shown.push_back(window.Playback().Current());
+    }
     for (std::size_t n = 0; n < shown.size(); ++n) EXPECT_EQ(shown[n], 1 + (n + 1) % 3) << n;
     EXPECT_LE(window.Grid()->Cache().Decoded() - decoded, 3u);
     QTest::keyClick(window.Grid(), Qt::Key_Space);
     EXPECT_FALSE(window.Playing());
     const auto paused = window.Playback().Current();
-    const auto ticks = shown.size();
-    QTest::qWait(100);
-    EXPECT_EQ(shown.size(), ticks);
+    EXPECT_FALSE(window.TickTimer().isActive());
+    clock.Advance(100);
+    window.Tick();
+    EXPECT_EQ(window.Playback().Current(), paused);
     EXPECT_TRUE(window.StatusText().endsWith("of 3, paused")) << window.StatusText().toStdString();
     QTest::keyClick(window.Grid(), Qt::Key_Right);
     EXPECT_EQ(window.Playback().Current(), 1 + (paused % 3));
@@ -707,10 +722,10 @@ TEST_F(Viewer, ExportAllReportsWhatItSkipped) {
 // wait; these tests run inside the window's wait for the job.
 struct HeldJob {
     CViewerWindow& window;
+    CManualClock& clock;
     CStepHold hold;
     bool looked = false;
-    HeldJob(CViewerWindow& w, std::uint64_t at) : window(w), hold(at) {
-        window.SetProgressDelay(0);
+    HeldJob(CViewerWindow& w, CManualClock& c, std::uint64_t at) : window(w), clock(c), hold(at) {
         window.Job().SetStepHook(std::ref(hold));
     }
     ~HeldJob() { window.Job().SetStepHook({}); }
@@ -720,6 +735,8 @@ struct HeldJob {
     void Then(Look look) {
         QTimer::singleShot(0, &window, [this, look] {
             hold.WaitHeld();
+            // The job has taken its moment: its progress is due.
+            clock.Advance(CViewer::kProgressDelayMs);
             look();
             looked = true;
             hold.Release();
@@ -743,7 +760,7 @@ struct HeldJob {
 TEST_F(Viewer, ACancelledExportLeavesOnlyWholeFiles) {
     WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
     ASSERT_TRUE(window.OpenFile("e.zel", true));
-    HeldJob job(window, 1);
+    HeldJob job(window, clock, 1);
     job.Then([&] {
         EXPECT_EQ(job.ProgressText(), "Exporting 1 of 4 images\u2026");
         EXPECT_FALSE(window.Action(CommandId::kDelete)->isEnabled());
@@ -771,7 +788,7 @@ TEST_F(Viewer, ACancelledSaveLeavesTheBankAndItsUndo) {
     ASSERT_TRUE(window.OpenFile("e.zel", true));
     window.DeleteSelected();
     {
-        HeldJob job(window, 0);
+        HeldJob job(window, clock, 0);
         job.Then([&] {
             EXPECT_EQ(job.ProgressText(), "Saving 0 of 2 images\u2026");
             EXPECT_FALSE(window.Action(CommandId::kUndo)->isEnabled());
@@ -813,7 +830,7 @@ TEST_F(Viewer, ACancelledInsertOfDroppedFilesInsertsNothing) {
         QApplication::sendEvent(&window, &event);
     };
     {
-        HeldJob job(window, 2);
+        HeldJob job(window, clock, 2);
         job.Then([&] {
             EXPECT_EQ(job.ProgressText(), "Reading 2 of 3 files\u2026");
             job.ClickCancel();
@@ -834,7 +851,7 @@ TEST_F(Viewer, ACancelledInsertOfDroppedFilesInsertsNothing) {
 TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
     WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
     ASSERT_TRUE(window.OpenFile("e.zel", true));
-    HeldJob job(window, 1);
+    HeldJob job(window, clock, 1);
     QString asked;
     job.Then([&] {
         AnswerNextBox(QMessageBox::No, &asked);

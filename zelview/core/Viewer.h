@@ -5,6 +5,7 @@
 // program's bookkeeping. A window shows it and feeds it: it builds its menus from the command
 // table, paints the cells, and asks for files, names and answers in its own dialogs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "bank/EditModel.h"
 #include "picture/ColourRules.h"
 #include "picture/Palette.h"
+#include "zelview/core/Clock.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Cycling.h"
 #include "zelview/core/Document.h"
@@ -59,6 +61,12 @@ public:
     CJob& Job() { return m_job; }
     const CJob& Job() const { return m_job; }
     bool Busy() const { return m_job.Running(); }
+    // Starts a job (CJob::Start), its start taken on the viewer's clock.
+    bool StartJob(CJob::Words words, CJob::Work work, std::function<void()> ended);
+    // How long a job runs before its progress window shows, with Cancel.
+    static constexpr std::uint64_t kProgressDelayMs = 500;
+    // A job has run that long and not yet ended: the window shows its progress now.
+    bool ProgressDue() const;
     // A job's words for what it does, and the question when the window is closed during it:
     // "Exporting 1,200 of 100,000 images… Cancel it and close the window?".
     std::string CloseQuestion() const;
@@ -109,6 +117,36 @@ public:
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
 
+    // --- what moves by itself: the playback's frames and the colour cycling ---
+    // The clock they read: the steady clock, unless a test gives one that outlives the viewer.
+    void SetClock(const CClock& clock) { m_clock = &clock; }
+    const CClock& Clock() const { return *m_clock; }
+    // The rate of Play and Export Animation, in frames per second.
+    static constexpr int kMinFps = 1, kMaxFps = 60, kDefaultFps = 12;
+    int Fps() const { return m_fps; }
+    void SetFps(int fps);
+    // How long a frame shows at the rate, in milliseconds (rounded).
+    unsigned FrameMs() const { return static_cast<unsigned>((1000 + m_fps / 2) / m_fps); }
+    // View > Play: plays on where it was paused; else starts over the selected images (two
+    // or more: from the first of them) or all of them (from the current image). False when
+    // there is nothing to play, or a job runs.
+    bool Play();
+    // Pauses on the frame shown; Play goes on from it.
+    void Pause();
+    // The colour cycling's ranges (none where picture::CycleProblem finds fault with them)
+    // and whether they run; the cycle starts again now.
+    void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
+    // Something moves by itself: the window's timer then calls Tick every kTickMs or so.
+    bool Moving() const { return m_playback.Playing() || m_cycling.On(); }
+    static constexpr unsigned kTickMs = 10;
+    // What a tick changed: the palette shown (cycling), the frame shown (playback).
+    struct Moved {
+        bool palette = false;
+        bool frame = false;
+    };
+    // Moves the playback and the cycling on to the clock's time now.
+    Moved Tick();
+
     CPlayback& Playback() { return m_playback; }
     const CPlayback& Playback() const { return m_playback; }
     CPaintLoop& PaintLoop() { return m_paint; }
@@ -146,6 +184,12 @@ private:
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;
     CPaintLoop m_paint;
+    const CClock* m_clock = &kSteadyClock;
+    static inline const CClock kSteadyClock{};
+    int m_fps = kDefaultFps;
+    std::uint64_t m_frameAt = 0;  // when the frame shown began, on the clock
+    std::uint64_t m_cycleAt = 0;  // how far the cycling has been moved on, on the clock
+    std::uint64_t m_jobAt = 0;    // when the job began
     // Last, so that it ends first: a running job reads the document.
     CJob m_job;
 };

@@ -39,19 +39,11 @@ namespace {
 
 constexpr const wchar_t* kClass = L"zelview.frame";
 constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3;
-constexpr UINT_PTR kPaintTimer = 1, kPlayTimer = 2, kCycleTimer = 3, kWatchTimer = 4;
+constexpr UINT_PTR kPaintTimer = 1, kMotionTimer = 2, kWatchTimer = 4;
 constexpr UINT kWatchTick = 300;  // ms between looks at the shown file's folder
-constexpr UINT kCycleTick = 20;  // ms: the cycling moves on two hundredths of a second a tick
 
-// The settings' key for the ranges a palette file cycles.
-std::string CyclingKey(const std::string& source) {
-    std::string key = "cycling " + source;
-    std::replace(key.begin(), key.end(), '=', '_');
-    return key;
-}
 
 constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
-constexpr DWORD kProgressDelay = 500;            // ms before a job shows its progress
 constexpr const wchar_t* kProgressClass = L"zelview.progress";
 constexpr int kCancelId = 2;
 
@@ -74,7 +66,6 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
-constexpr int kDefaultFps = 12;
 constexpr UINT kPaintTick = 200;  // ms between looks at the paint folder's notification
 
 std::wstring ExePath() {
@@ -134,7 +125,9 @@ UINT DpiOf(HWND hwnd) {
 
 }  // namespace
 
-CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_settings(ExePath()), m_paletteFile(picture::WholePalette(picture::GrayscalePalette())) {}
+CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_store(ExePath()), m_paletteFile(picture::WholePalette(picture::GrayscalePalette())) {
+    m_viewer.SetFps(m_settings.Fps());
+}
 
 CViewerFrame::~CViewerFrame() {
     if (m_hwnd) ::DestroyWindow(m_hwnd);
@@ -180,7 +173,7 @@ bool CViewerFrame::Create(int show) {
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
     m_grid.onZoom = [this](int zoom) {
-        if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(AbsolutePath(doc->Path()), zoom);
+        if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(doc->Path(), zoom);
     };
     ApplyDpi(DpiOf(m_hwnd));
     ::ShowWindow(m_hwnd, show);
@@ -305,7 +298,7 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
         // A file opened anew: at the zoom it was last seen at, or the one that fits.
         RECT r{};
         ::GetClientRect(m_grid.Handle(), &r);
-        const auto seen = shown->Path().empty() ? std::nullopt : m_settings.ZoomOf(AbsolutePath(shown->Path()));
+        const auto seen = shown->Path().empty() ? std::nullopt : m_settings.ZoomOf(shown->Path());
         m_grid.SetZoom(seen ? *seen : FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
     }
     SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
@@ -342,13 +335,9 @@ bool CViewerFrame::LoadPalette(const std::string& path) {
     if (!m_viewer.SetPalette(read.palette->colours, path, read.palette->count)) return false;
     m_paletteFile = *read.palette;
     // The palette chosen last is used again at the next start, and cycles as it was last set.
-    m_settings.Set("palette", path);
-    std::string why;
-    const std::string text = m_settings.Get(CyclingKey(path).c_str());
-    auto ranges = text.empty() ? std::nullopt : picture::ParseCycleRanges(text, why);
-    if (ranges && !picture::CycleProblem(*ranges).empty()) ranges.reset();
-    m_viewer.Cycling().SetRanges(ranges ? *ranges : std::vector<picture::CycleRange>{});
-    if (!ranges) m_viewer.Cycling().SetOn(false);
+    m_settings.SetPalette(path);
+    m_viewer.SetCycling(m_settings.CyclingOf(path), m_viewer.Cycling().On());
+    UpdateMotion();
     m_grid.Reset(true);  // a PNG document's indices follow the palette
     RefreshPalette();
     if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
@@ -391,11 +380,9 @@ void CViewerFrame::ExportPaletteDialog() {
 void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
     if (!picture::CycleProblem(ranges).empty()) ranges.clear();
     // Remembered for the palette file shown.
-    if (!m_viewer.PaletteSource().empty()) m_settings.Set(CyclingKey(m_viewer.PaletteSource()).c_str(), picture::CycleRangesText(ranges));
-    m_viewer.Cycling().SetRanges(std::move(ranges));
-    m_viewer.Cycling().SetOn(on);
-    if (m_viewer.Cycling().On()) ::SetTimer(m_hwnd, kCycleTimer, kCycleTick, nullptr);
-    else ::KillTimer(m_hwnd, kCycleTimer);
+    m_settings.RememberCycling(m_viewer.PaletteSource(), ranges);
+    m_viewer.SetCycling(std::move(ranges), on);
+    UpdateMotion();
     RefreshPalette();
 }
 
@@ -762,44 +749,50 @@ void CViewerFrame::InsertImagesDialog() {
     if (images && m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();
 }
 
-int CViewerFrame::Fps() const { return static_cast<int>(Number(m_settings.Get("fps"), 1, 60).value_or(kDefaultFps)); }
+int CViewerFrame::Fps() const { return m_viewer.Fps(); }
+
+void CViewerFrame::UpdateMotion() {
+    if (!m_hwnd) return;
+    if (m_viewer.Moving()) ::SetTimer(m_hwnd, kMotionTimer, CViewer::kTickMs, nullptr);
+    else ::KillTimer(m_hwnd, kMotionTimer);
+}
+
+void CViewerFrame::Tick() {
+    const CViewer::Moved moved = m_viewer.Tick();
+    if (moved.palette) RefreshPalette();
+    if (moved.frame) ShowPlayFrame();
+    UpdateMotion();
+}
 
 void CViewerFrame::TogglePlay() {
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0 || m_viewer.Busy()) return;
     CPlayback& playback = m_viewer.Playback();
     if (playback.Playing()) {
-        ::KillTimer(m_hwnd, kPlayTimer);
-        playback.SetPlaying(false);
+        m_viewer.Pause();
+        UpdateMotion();
         ShowPlayFrame();
         return;
     }
-    if (!playback.Active()) {
-        // A range plays from its first image; the whole bank from the image shown.
-        const auto selection = m_viewer.Selection().Selected();
-        auto frames = CPlayback::FramesOf(selection, doc->Count());
-        const std::uint64_t from = selection.size() >= 2 ? frames.front() : m_viewer.Selection().Current();
-        playback.SetBackAndForth(m_backAndForth);
-        playback.Start(std::move(frames), from);
-    }
-    playback.SetPlaying(true);
-    ::SetTimer(m_hwnd, kPlayTimer, static_cast<UINT>(1000 / Fps()), nullptr);
+    playback.SetBackAndForth(m_backAndForth);
+    if (!m_viewer.Play()) return;
+    UpdateMotion();
     ShowPlayFrame();
     ::SetFocus(m_grid.Handle());
 }
 
 void CViewerFrame::StopPlayback() {
-    if (m_hwnd) ::KillTimer(m_hwnd, kPlayTimer);
     if (!m_viewer.Playback().Active()) return;
     m_viewer.Playback().Stop();
+    UpdateMotion();
     m_grid.EndFrames();
     if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
 }
 
 void CViewerFrame::StepFrame(int by) {
     if (!m_viewer.Playback().Active()) return;
-    ::KillTimer(m_hwnd, kPlayTimer);
-    m_viewer.Playback().SetPlaying(false);
+    m_viewer.Pause();
+    UpdateMotion();
     m_viewer.Playback().Step(by);
     ShowPlayFrame();
 }
@@ -819,19 +812,10 @@ std::string CViewerFrame::AbsolutePath(const std::string& path) {
     return tool::Utf8FromPath(std::filesystem::absolute(tool::PathFromUtf8(path), ec));
 }
 
-std::vector<std::string> CViewerFrame::Recent() const {
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < kMaxRecent; ++i)
-        if (std::string f = m_settings.Get(("recent" + std::to_string(i)).c_str()); !f.empty()) files.push_back(std::move(f));
-    return files;
-}
+std::vector<std::string> CViewerFrame::Recent() const { return m_settings.Recent(); }
 
 void CViewerFrame::RememberRecent(const std::string& path) {
-    const std::string full = AbsolutePath(path);
-    std::vector<std::string> files = Recent();
-    std::erase(files, full);
-    files.insert(files.begin(), full);
-    for (std::size_t i = 0; i < kMaxRecent; ++i) m_settings.Set(("recent" + std::to_string(i)).c_str(), i < files.size() ? files[i] : "");
+    m_settings.AddRecent(path);
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::string& name, const picture::PngPicture& picture) {
@@ -920,7 +904,7 @@ bool CViewerFrame::Paste(bool over) {
 }
 
 bool CViewerFrame::Launch(const std::string& path) {
-    const std::string command = m_settings.Get("paintCommand");
+    const std::string command = m_settings.PaintCommand();
     const std::wstring file = Widen(path);
     if (command.empty()) {
         // The program Windows edits PNG files with, or opens them with.
@@ -1092,8 +1076,7 @@ bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {
     StopPlayback();
     CJob& job = m_viewer.Job();
     const HWND hwnd = m_hwnd;
-    if (!job.Start(std::move(words), std::move(work), [hwnd] { ::PostMessageW(hwnd, kJobEnded, 0, 0); })) return false;
-    const DWORD started = ::GetTickCount();
+    if (!m_viewer.StartJob(std::move(words), std::move(work), [hwnd] { ::PostMessageW(hwnd, kJobEnded, 0, 0); })) return false;
     // This window goes on painting and answering meanwhile (the viewer holds its steps back).
     while (!job.Ended()) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
@@ -1108,7 +1091,7 @@ bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
-        if (!m_progress && ::GetTickCount() - started >= kProgressDelay && !job.Ended()) ShowProgress();
+        if (!m_progress && m_viewer.ProgressDue()) ShowProgress();
         if (m_progress && !job.CancelAsked()) ::SetDlgItemTextW(m_progress, 1, Widen(job.ProgressText()).c_str());
     }
     job.Wait();
@@ -1250,7 +1233,7 @@ void CViewerFrame::ExportAllDialog() {
 }
 
 void CViewerFrame::PreferencesDialog() {
-    const auto got = Fields("Preferences", {{"Paint program (%f: the picture; empty: Windows' own):", m_settings.Get("paintCommand")},
+    const auto got = Fields("Preferences", {{"Paint program (%f: the picture; empty: Windows' own):", m_settings.PaintCommand()},
                                             {"Frames a second:", std::to_string(Fps())}});
     if (!got) return;
     const auto fps = Number((*got)[1], 1, 60);
@@ -1258,8 +1241,9 @@ void CViewerFrame::PreferencesDialog() {
         Tell("Preferences: frames a second are a whole number from 1 to 60", MB_ICONWARNING | MB_OK);
         return;
     }
-    m_settings.Set("paintCommand", (*got)[0]);
-    m_settings.Set("fps", std::to_string(*fps));
+    m_settings.SetPaintCommand((*got)[0]);
+    m_settings.SetFps(static_cast<int>(*fps));
+    m_viewer.SetFps(static_cast<int>(*fps));
 }
 
 void CViewerFrame::Command(CommandId id) {
@@ -1376,7 +1360,7 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITMENUPOPUP: UpdateMenu(reinterpret_cast<HMENU>(wParam)); return 0;
         case WM_COMMAND: {
             const WORD item = LOWORD(wParam);
-            if (item >= kRecentBase && item < kRecentBase + kMaxRecent) {
+            if (item >= kRecentBase && item < kRecentBase + zelview::CSettings::kMaxRecent) {
                 const auto files = Recent();
                 const auto at = static_cast<std::size_t>(item - kRecentBase);
                 if (at < files.size()) Open(files[at]);
@@ -1399,15 +1383,8 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 }
                 return 0;
             }
-            if (wParam == kCycleTimer) {
-                if (m_viewer.Cycling().Advance(kCycleTick / 10)) RefreshPalette();
-                return 0;
-            }
-            if (wParam == kPlayTimer) {
-                if (m_viewer.Playback().Playing()) {
-                    m_viewer.Playback().Advance();
-                    ShowPlayFrame();
-                }
+            if (wParam == kMotionTimer) {
+                Tick();
                 return 0;
             }
             if (wParam == kPaintTimer) {

@@ -20,7 +20,6 @@ namespace zelview::win32 {
 // A menu item's id: the command's place in CommandId, past this; the recent files past theirs.
 inline constexpr WORD kCommandBase = 100;
 inline constexpr WORD kRecentBase = 5000;
-inline constexpr std::size_t kMaxRecent = 8;
 // The clipboard format paint programs on Windows read PNG bytes from.
 inline constexpr const wchar_t* kPngClipboardFormat = L"PNG";
 
@@ -48,7 +47,9 @@ public:
     bool Save();
     bool SaveAs(const std::string& path);
     std::wstring StatusText() const;
-    CSettings& Settings() { return m_settings; }
+    // The settings kept between runs (the core's), and the file they are kept in.
+    zelview::CSettings& Settings() { return m_settings; }
+    CIniStore& Store() { return m_store; }
     // A file's path as the settings keep it.
     static std::string AbsolutePath(const std::string& path);
     // Edit in Paint Program: the current image out to the paint program; its file.
@@ -62,6 +63,9 @@ public:
     std::function<int(const std::string& text, UINT type)> ask;
     // The playback's rate, in frames a second (the settings keep it).
     int Fps() const;
+    // What the window's timer does while something moves by itself (the viewer's Moving):
+    // shows what the viewer's clock has moved on, the palette cycling and the frames.
+    void Tick();
     // The dialog of fields, unless a test answers.
     std::function<std::optional<std::vector<std::string>>(const std::string& title, const std::vector<Field>& fields)> askFields;
     // What the dialog answered by askFields would have shown as its preview, for the answers.
@@ -114,6 +118,8 @@ private:
     void StopPlayback();
     void ShowPlayFrame();
     void StepFrame(int by);
+    // The timer that calls Tick runs while the viewer says something moves.
+    void UpdateMotion();
     std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields,
                                                    const std::string& note = {}, const PreviewOf& preview = {});
     // The offer to remap `picture`, whose colours the palette lacks (`said`: the refusal): the
@@ -152,7 +158,8 @@ private:
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
     HACCEL m_accel = nullptr;
-    CSettings m_settings;
+    CIniStore m_store;
+    zelview::CSettings m_settings{m_store};
     std::wstring m_paintDir;            // the private folder of the pictures out in a paint program
     HANDLE m_paintChange = nullptr;     // its change notification
     HMENU m_recentMenu = nullptr;

@@ -67,6 +67,7 @@ void Press(CViewerFrame& frame, WPARAM key) {
 struct Shown {
     explicit Shown(const std::string& name) {
         std::filesystem::copy_file(kSamples + "sprites.zel", std::filesystem::u8path(name));
+        frame.Viewer().SetClock(clock);
         frame.ask = [this](const std::string& text, UINT) {
             asked.push_back(text);
             return answer;
@@ -76,6 +77,8 @@ struct Shown {
         EXPECT_TRUE(frame.Open(name));
         Pump(frame);
     }
+    // The viewer's time, moved by hand: nothing a test checks waits on the real clock.
+    zelview::CManualClock clock;
     CViewerFrame frame;
     std::vector<std::string> asked;
     int answer = IDCANCEL;
@@ -234,6 +237,18 @@ TEST(ZelviewWindow, ANameOutsideTheCodePageOpensAndSaves) {
     Send(f, CommandId::kDelete);
     Send(f, CommandId::kSave);
     EXPECT_EQ(ReadFile(std::filesystem::u8path(name)), ZeltoolDelete("c.zel", 0, 0));
+    // Open Recent keeps the name as it is: the settings file is UTF-16, and holds it whole.
+    const std::string full = zelview::CSettings::FullPath(name);
+    ASSERT_FALSE(f.Settings().Recent().empty());
+    EXPECT_EQ(f.Settings().Recent().front(), full);
+    const Bytes ini = ReadFile(f.Store().File());
+    ASSERT_GE(ini.size(), 2u);
+    EXPECT_EQ(ini[0], 0xFF);
+    EXPECT_EQ(ini[1], 0xFE);
+    const std::wstring wide = platform::win32::Widen(full);
+    std::wstring text((ini.size() - 2) / 2, L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<wchar_t>(ini[2 + 2 * i] | (ini[3 + 2 * i] << 8));
+    EXPECT_NE(text.find(wide), std::wstring::npos) << "the name is in the file, whole";
 }
 
 // Closing with an edit asks the core's question: Cancel keeps the window and the edit, No
@@ -361,7 +376,7 @@ TEST(ZelviewWindow, EachPaintProgramSaveIsAStep) {
     std::optional<std::string> picture;
     for (const char* mode : {"inplace", "rename"}) {
         SCOPED_TRACE(mode);
-        f.Settings().Set("paintCommand", std::string("\"") + ZEL_PAINT_STAND_IN + "\" " + mode + " %f");
+        f.Settings().SetPaintCommand(std::string("\"") + ZEL_PAINT_STAND_IN + "\" " + mode + " %f");
         const Bytes shown = f.Viewer().Document()->Read(4).pixels;
         picture = f.EditInPaintProgram();
         ASSERT_TRUE(picture);
@@ -379,7 +394,7 @@ TEST(ZelviewWindow, EachPaintProgramSaveIsAStep) {
     Send(f, CommandId::kUndo);
     EXPECT_EQ(f.Viewer().Document()->Read(4).pixels, before);
     EXPECT_FALSE(f.Viewer().CanRun(CommandId::kUndo)) << "two steps, one for each save: " << f.Viewer().TextOf(CommandId::kUndo);
-    f.Settings().Set("paintCommand", "");
+    f.Settings().SetPaintCommand("");
     Send(f, CommandId::kDelete);
     s.answer = IDNO;
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
@@ -452,11 +467,12 @@ TEST(ZelviewWindow, PlayShowsTheFramesAndTheOnionSkin) {
     Send(f, CommandId::kPlay);
     ASSERT_TRUE(f.Grid().ShowsFrames());
     EXPECT_EQ(platform::win32::Narrow(f.StatusText()).find("image 3: frame 1 of 2, playing at "), 0u) << platform::win32::Narrow(f.StatusText());
-    for (int tries = 0; tries < 200 && f.Viewer().Playback().Current() == 3; ++tries) {
-        ::Sleep(20);
-        Pump(f);
-    }
-    EXPECT_EQ(f.Viewer().Playback().Current(), 4u) << "the timer moved it on";
+    s.clock.Advance(f.Viewer().FrameMs() - 1);
+    f.Tick();
+    EXPECT_EQ(f.Viewer().Playback().Current(), 3u) << "not yet a frame's time";
+    s.clock.Advance(1);
+    f.Tick();
+    EXPECT_EQ(f.Viewer().Playback().Current(), 4u) << "the clock moved it on";
     Send(f, CommandId::kPlay);
     EXPECT_NE(platform::win32::Narrow(f.StatusText()).find("paused"), std::string::npos);
     // Frame 4 over frame 3: a pixel at 0 in 4 and not in 3 shows 3's colour at 0.3 over the
@@ -546,15 +562,15 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     // Preferences.
     answers = {{"\"C:\\Tools\\paint.exe\" %f", "24"}};
     Send(f, CommandId::kPreferences);
-    EXPECT_EQ(f.Settings().Get("paintCommand"), "\"C:\\Tools\\paint.exe\" %f");
-    EXPECT_EQ(f.Settings().Get("fps"), "24");
+    EXPECT_EQ(f.Settings().PaintCommand(), "\"C:\\Tools\\paint.exe\" %f");
+    EXPECT_EQ(f.Settings().Fps(), 24);
     EXPECT_EQ(f.Fps(), 24);
     answers = {{"", "0"}};
     Send(f, CommandId::kPreferences);
     EXPECT_EQ(f.Fps(), 24) << "a rate of 0 is refused and changes nothing";
     EXPECT_FALSE(s.asked.empty());
-    f.Settings().Set("paintCommand", "");
-    f.Settings().Set("fps", "");
+    f.Settings().SetPaintCommand("");
+    f.Store().Set("fps", "");
 }
 
 // Colour Cycling (its ranges answered here) moves a swatch's colour on the timer while the
@@ -583,11 +599,12 @@ TEST(ZelviewWindow, CyclingExportPaletteAndRepair) {
     ASSERT_EQ(swatch(1), RGB(palette[3], palette[4], palette[5]));
     Send(f, CommandId::kColourCycling);
     ASSERT_TRUE(f.Viewer().Cycling().On());
-    for (int tries = 0; tries < 200 && swatch(1) == RGB(palette[3], palette[4], palette[5]); ++tries) {
-        ::Sleep(20);
-        Pump(f);
-    }
-    EXPECT_NE(swatch(1), RGB(palette[3], palette[4], palette[5])) << "the timer moved the cycle on";
+    s.clock.Advance(19);  // 50 steps a second: one each 20 ms
+    f.Tick();
+    EXPECT_EQ(swatch(1), RGB(palette[3], palette[4], palette[5]));
+    s.clock.Advance(1);
+    f.Tick();
+    EXPECT_EQ(swatch(1), RGB(palette[12], palette[13], palette[14])) << "entry 1 shows the colour entry 4 had";
     Send(f, CommandId::kCycleColours);
     EXPECT_FALSE(f.Viewer().Cycling().On());
     EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
@@ -760,10 +777,10 @@ TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     ASSERT_TRUE(f.Open("coin.zel"));
     ASSERT_TRUE(f.Open("a.zel"));
     EXPECT_EQ(f.Grid().Zoom(), other);
-    for (std::size_t i = 0; i < zelview::win32::CSettings::kMaxZooms; ++i) f.Settings().RememberZoom("C:\\x" + std::to_string(i) + ".zel", 2);
-    EXPECT_FALSE(f.Settings().ZoomOf(CViewerFrame::AbsolutePath("a.zel"))) << "pushed out by newer files";
+    for (std::size_t i = 0; i < zelview::CSettings::kMaxZooms; ++i) f.Settings().RememberZoom("C:\\x" + std::to_string(i) + ".zel", 2);
+    EXPECT_FALSE(f.Settings().ZoomOf("a.zel")) << "pushed out by newer files";
     EXPECT_EQ(f.Settings().ZoomOf("C:\\x63.zel"), std::optional<int>(2));
-    f.Settings().Set("zooms", "");
+    for (std::size_t i = 0; i < zelview::CSettings::kMaxZooms; ++i) f.Store().Set("zoom" + std::to_string(i), "");
 }
 
 // The dialog of fields, built from its template in memory, as a user answers it: its note,

@@ -81,7 +81,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     if (!frame.Create(show)) return 1;
     // The palette given, else the one chosen last (quietly passed over when it is gone).
     if (palette.empty()) {
-        const std::string last = frame.Settings().Get("palette");
+        const std::string last = frame.Settings().Palette();
         if (!last.empty() && tool::IsRegularFile(last)) frame.LoadPalette(last);
     } else {
         frame.LoadPalette(palette);

@@ -1,0 +1,140 @@
+#include "zelview/core/Settings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "convert/ExportJob.h"
+#include "io/Utf8Path.h"
+#include "picture/Decimal.h"
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+
+namespace {
+
+const char* FlagKey(ViewFlag flag) {
+    switch (flag) {
+        case ViewFlag::kPixelGrid: return "pixelGrid";
+        case ViewFlag::kIndexZeroAsColour: return "indexZeroAsColour";
+        case ViewFlag::kPlayBackAndForth: return "playBackAndForth";
+        case ViewFlag::kOnionSkin: return "onionSkin";
+    }
+    return "";
+}
+
+std::optional<std::uint64_t> Whole(const std::string& text) { return picture::ParseDecimal(text, 9); }
+
+}  // namespace
+
+bool CSettings::Flag(ViewFlag flag) const {
+    const std::string v = m_store->Get(FlagKey(flag));
+    return v == "true" || v == "1";
+}
+
+void CSettings::SetFlag(ViewFlag flag, bool on) { m_store->Set(FlagKey(flag), on ? "true" : "false"); }
+
+int CSettings::Fps() const {
+    const auto fps = Whole(m_store->Get("fps"));
+    if (!fps) return CViewer::kDefaultFps;
+    return static_cast<int>(std::clamp<std::uint64_t>(*fps, CViewer::kMinFps, CViewer::kMaxFps));
+}
+
+void CSettings::SetFps(int fps) { m_store->Set("fps", std::to_string(std::clamp(fps, CViewer::kMinFps, CViewer::kMaxFps))); }
+
+std::uint32_t CSettings::GifScale() const {
+    const auto scale = Whole(m_store->Get("gifScale"));
+    return scale && *scale >= 1 && *scale <= convert::kMaxScale ? static_cast<std::uint32_t>(*scale) : 1;
+}
+
+void CSettings::SetGifScale(std::uint32_t scale) { m_store->Set("gifScale", std::to_string(std::clamp<std::uint32_t>(scale, 1, convert::kMaxScale))); }
+
+std::string CSettings::PaintCommand() const { return m_store->Get("paintCommand"); }
+void CSettings::SetPaintCommand(const std::string& command) { m_store->Set("paintCommand", command); }
+std::string CSettings::PaintCommandText() const {
+    const std::string typed = m_store->Get("paintCommandText");
+    return typed.empty() ? PaintCommand() : typed;
+}
+void CSettings::SetPaintCommandText(const std::string& command) { m_store->Set("paintCommandText", command); }
+
+std::string CSettings::Palette() const { return m_store->Get("palette"); }
+void CSettings::SetPalette(const std::string& path) { m_store->Set("palette", path.empty() ? path : FullPath(path)); }
+
+std::string CSettings::FullPath(const std::string& path) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(tool::PathFromUtf8(path), ec);
+    return ec ? path : tool::Utf8FromPath(full.lexically_normal());
+}
+
+std::vector<std::string> CSettings::List(const char* key, std::size_t most) const {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < most; ++i)
+        if (std::string v = m_store->Get(key + std::to_string(i)); !v.empty()) values.push_back(std::move(v));
+    return values;
+}
+
+void CSettings::SetList(const char* key, std::size_t most, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < most; ++i) {
+        const std::string name = key + std::to_string(i);
+        // Only what changes is written, so that a list of 64 costs no 64 writes each time.
+        const std::string value = i < values.size() ? values[i] : std::string();
+        if (m_store->Get(name) != value) m_store->Set(name, value);
+    }
+}
+
+std::vector<std::string> CSettings::Recent() const { return List("recent", kMaxRecent); }
+
+void CSettings::AddRecent(const std::string& path) {
+    const std::string full = FullPath(path);
+    auto files = Recent();
+    std::erase(files, full);
+    files.insert(files.begin(), full);
+    if (files.size() > kMaxRecent) files.resize(kMaxRecent);
+    SetList("recent", kMaxRecent, files);
+}
+
+std::optional<std::string> CSettings::ValueOf(const char* key, std::size_t most, const std::string& path) const {
+    const std::string full = FullPath(path);
+    for (const std::string& entry : List(key, most))
+        if (const std::size_t bar = entry.find('|'); bar != std::string::npos && entry.compare(bar + 1, std::string::npos, full) == 0)
+            return entry.substr(0, bar);
+    return std::nullopt;
+}
+
+void CSettings::RememberValue(const char* key, std::size_t most, const std::string& path, const std::string& value) {
+    const std::string full = FullPath(path);
+    auto entries = List(key, most);
+    std::erase_if(entries, [&](const std::string& e) {
+        const std::size_t bar = e.find('|');
+        return bar == std::string::npos || e.compare(bar + 1, std::string::npos, full) == 0;
+    });
+    entries.insert(entries.begin(), value + "|" + full);
+    if (entries.size() > most) entries.resize(most);
+    SetList(key, most, entries);
+}
+
+std::optional<int> CSettings::ZoomOf(const std::string& path) const {
+    const auto text = ValueOf("zoom", kMaxZooms, path);
+    const auto zoom = text ? Whole(*text) : std::nullopt;
+    if (!zoom || *zoom == 0 || *zoom > 1'000'000) return std::nullopt;
+    return static_cast<int>(*zoom);
+}
+
+void CSettings::RememberZoom(const std::string& path, int zoom) { RememberValue("zoom", kMaxZooms, path, std::to_string(zoom)); }
+
+std::vector<picture::CycleRange> CSettings::CyclingOf(const std::string& palette) const {
+    if (palette.empty()) return {};
+    const auto text = ValueOf("cycling", kMaxCycling, palette);
+    if (!text || text->empty()) return {};
+    std::string why;
+    auto ranges = picture::ParseCycleRanges(*text, why);
+    if (!ranges || !picture::CycleProblem(*ranges).empty()) return {};
+    return *ranges;
+}
+
+void CSettings::RememberCycling(const std::string& palette, const std::vector<picture::CycleRange>& ranges) {
+    if (palette.empty()) return;
+    RememberValue("cycling", kMaxCycling, palette, picture::CycleRangesText(ranges));
+}
+
+}  // namespace zelview

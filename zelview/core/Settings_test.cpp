@@ -1,0 +1,87 @@
+// The settings both windows keep through the core: defaults, bounds, full paths, the most
+// recent first, and lists that stay bounded.
+#include "zelview/core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/TestSupport.h"
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+namespace {
+
+using namespace testing_support;
+
+TEST(Settings, DefaultsAndBoundsAreTheCoresOwn) {
+    CMemorySettings store;
+    CSettings settings(store);
+    EXPECT_EQ(settings.Fps(), CViewer::kDefaultFps);
+    EXPECT_EQ(settings.GifScale(), 1u);
+    EXPECT_FALSE(settings.Flag(ViewFlag::kPixelGrid));
+    EXPECT_TRUE(settings.Recent().empty());
+    EXPECT_EQ(settings.Palette(), "");
+    settings.SetFps(500);
+    EXPECT_EQ(settings.Fps(), CViewer::kMaxFps);
+    store.Set("fps", "zero");
+    EXPECT_EQ(settings.Fps(), CViewer::kDefaultFps) << "a value no number is the default";
+    store.Set("gifScale", "99");
+    EXPECT_EQ(settings.GifScale(), 1u);
+    settings.SetGifScale(3);
+    EXPECT_EQ(settings.GifScale(), 3u);
+    for (const ViewFlag f : {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin}) {
+        settings.SetFlag(f, true);
+        EXPECT_TRUE(settings.Flag(f));
+        settings.SetFlag(f, false);
+        EXPECT_FALSE(settings.Flag(f));
+    }
+}
+
+TEST(Settings, FilesAreKeptByTheirFullPath) {
+    TempDir dir;
+    CMemorySettings store;
+    CSettings settings(store);
+    settings.SetPalette("game.pal");
+    const std::string full = CSettings::FullPath("game.pal");
+    EXPECT_TRUE(std::filesystem::path(full).is_absolute());
+    EXPECT_EQ(settings.Palette(), full);
+    settings.RememberZoom("sub/../b.zel", 6);
+    EXPECT_EQ(settings.ZoomOf(CSettings::FullPath("b.zel")), 6) << "the same file, however it was named";
+    settings.RememberCycling("game.pal", {{1, 4, 10}});
+    EXPECT_EQ(settings.CyclingOf(full), (std::vector<picture::CycleRange>{{1, 4, 10}}));
+    EXPECT_TRUE(settings.CyclingOf("other.pal").empty());
+    settings.RememberCycling("game.pal", {});
+    EXPECT_TRUE(settings.CyclingOf("game.pal").empty()) << "cleared";
+    // A path with the list's own separator in it.
+    settings.RememberZoom("a|b.zel", 3);
+    EXPECT_EQ(settings.ZoomOf("a|b.zel"), 3);
+    EXPECT_EQ(settings.ZoomOf("b.zel"), 6);
+    // Ranges kept that can't cycle are none.
+    store.Set("cycling0", "1-4:10,3-6:10|" + full);
+    EXPECT_TRUE(settings.CyclingOf("game.pal").empty());
+}
+
+TEST(Settings, ListsKeepTheMostRecentFirstAndStayBounded) {
+    TempDir dir;
+    CMemorySettings store;
+    CSettings settings(store);
+    for (std::size_t i = 0; i < CSettings::kMaxRecent + 3; ++i) settings.AddRecent("f" + std::to_string(i) + ".zel");
+    auto recent = settings.Recent();
+    ASSERT_EQ(recent.size(), CSettings::kMaxRecent);
+    EXPECT_EQ(recent.front(), CSettings::FullPath("f10.zel"));
+    EXPECT_EQ(recent.back(), CSettings::FullPath("f3.zel"));
+    settings.AddRecent("f5.zel");
+    recent = settings.Recent();
+    ASSERT_EQ(recent.size(), CSettings::kMaxRecent);
+    EXPECT_EQ(recent.front(), CSettings::FullPath("f5.zel"));
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), CSettings::FullPath("f5.zel")), 1) << "once";
+    for (int i = 0; i < static_cast<int>(CSettings::kMaxZooms) + 10; ++i) settings.RememberZoom("z" + std::to_string(i) + ".zel", i + 1);
+    EXPECT_EQ(settings.ZoomOf("z0.zel"), std::nullopt) << "pushed out by newer files";
+    EXPECT_EQ(settings.ZoomOf("z73.zel"), 74);
+    EXPECT_EQ(settings.ZoomOf("z10.zel"), 11);
+    EXPECT_EQ(store.Get("zoom" + std::to_string(CSettings::kMaxZooms)), "") << "nothing kept past the bound";
+}
+
+}  // namespace
+}  // namespace zelview
