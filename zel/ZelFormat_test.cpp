@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -140,10 +141,16 @@ Bytes ReferenceRecord(const Bytes& row) {
     return r;
 }
 
-// Every build of the row kernels (the baseline one, and the AVX2 and AVX-512 ones where this
-// processor has them) gives the byte loop's records; the decoders decode every image, whole
-// or cut, alike; so do the pieces of a gathering write.
-TEST(Kernels, EveryBuildMatchesTheByteLoop) {
+// Every build of the row kernels (the baseline one, and the AVX2 and AVX-512 ones, each a case
+// of its own, skipped and reported so where this processor lacks its instructions) gives the
+// byte loop's records; the decoders decode every image, whole or cut, alike; so do the pieces
+// of a gathering write.
+class KernelBuild : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KernelBuild, MatchesTheByteLoop) {
+    const std::string build = GetParam();
+    if (build == "AVX2" && !detail::g_avx2Kernels) GTEST_SKIP() << "this processor has no AVX2";
+    if (build == "AVX-512" && !detail::g_avx512Kernels) GTEST_SKIP() << "this processor has no AVX-512 (F, BW, VL)";
     std::mt19937 rng(7);
     const std::size_t widths[] = {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 127, 128, 129, 191, 192, 255, 256, 257, 511, 1000, 4096};
     for (const std::size_t width : widths) {
@@ -172,7 +179,7 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
                 {"AVX2", detail::g_avx2Kernels ? detail::EncodeRowAvx2 : nullptr},
                 {"AVX-512", detail::g_avx512Kernels ? detail::EncodeRowAvx512 : nullptr}};
             for (const auto& [name, encode] : builds) {
-                if (!encode) continue;
+                if (!encode || name != build) continue;
                 for (const std::uint8_t* from : {row.data(), shifted.data() + offset}) {
                     // Past the record, the buffer must stay as it was: no copy may touch
                     // anything outside the span.
@@ -225,7 +232,7 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
             const std::pair<const char*, Decoder> decoders[] = {{"AVX2", detail::g_avx2Kernels ? detail::DecodeRecordsAvx2 : nullptr},
                                                                 {"AVX-512", detail::g_avx512Kernels ? detail::DecodeRecordsAvx512 : nullptr}};
             for (const auto& [name, decode] : decoders) {
-                if (!decode) continue;
+                if (!decode || name != build) continue;
                 Bytes other(width * height, 0xAA);
                 EXPECT_EQ(decode(inputs[i], width, height, other), ok) << name << ", width " << width << " input " << i;
                 if (ok) {
@@ -235,6 +242,11 @@ TEST(Kernels, EveryBuildMatchesTheByteLoop) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelBuild, ::testing::Values("baseline", "AVX2", "AVX-512"),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             return p.param == "AVX-512" ? std::string("AVX512") : p.param;
+                         });
 
 TEST(Kernels, LongBackgroundIsSeveralPiecesOfTheZeroBlock) {
     // 100 empty rows of 4096 pixels: 400 KiB of background, longer than the block of zeros.

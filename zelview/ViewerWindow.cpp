@@ -114,8 +114,8 @@ void CViewerWindow::BuildMenus() {
         for (const Command& c : Commands()) {
             if (c.menu != name) continue;
             AddCommand(menu, c.id);
-            if (c.id == CommandId::kOpenRaw) {
-                m_recentMenu = menu->addMenu("Open &Recent");
+            if (c.id == kRecentMenuAfter) {
+                m_recentMenu = menu->addMenu(kRecentMenuText);
                 RebuildRecent();
             }
         }

@@ -653,7 +653,7 @@ TEST_F(Viewer, OnionSkinShowsTheFrameBeforeFaintly) {
     const QPoint topLeft((view.width() - 2 * side) / 2 + side / 2, (view.height() - 2 * side) / 2 + side / 2);
     const QColor bare = Grab().pixelColor(topLeft);
     for (QAction* a : window.findChildren<QAction*>())
-        if (a->text() == "&Onion Skin") a->setChecked(true);
+        if (a->text() == "O&nion Skin") a->setChecked(true);
     const QColor faint = Grab().pixelColor(topLeft);
     // Gray 200 at 30 % over the checkerboard: lighter than the bare checkerboard's square.
     EXPECT_NE(faint, bare);
@@ -980,7 +980,7 @@ TEST_F(Viewer, PlayReadsPauseAndNotesClear) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->defaultAction(), window.Action(CommandId::kPlay));
     window.TogglePlay();
-    EXPECT_EQ(window.Action(CommandId::kPlay)->text(), "P&ause");
+    EXPECT_EQ(window.Action(CommandId::kPlay)->text(), "&Pause");
     window.TogglePlay();
     EXPECT_EQ(window.Action(CommandId::kPlay)->text(), "&Play");
     window.StopPlayback();

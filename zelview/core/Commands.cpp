@@ -17,14 +17,14 @@ std::vector<Command> MakeTable() {
     return {
         {C::kNewBank, kFile, "&New Bank...", {"Ctrl+N"}},
         {C::kOpen, kFile, "&Open...", {"Ctrl+O"}},
-        {C::kOpenRaw, kFile, "Open &Raw Series...", {}},
+        {C::kOpenRaw, kFile, "Open Ra&w Series...", {}},
         {C::kSave, kFile, "&Save", {"Ctrl+S"}, false, false, true},
         {C::kSaveAs, kFile, "Save &As...", {"Ctrl+Shift+S"}, false, false, true},
         {C::kInsertImages, kFile, "&Insert Images...", {"Ctrl+I"}, false, false, true},
-        {C::kExportSelected, kFile, "Export &Selected...", {}, false, true},
+        {C::kExportSelected, kFile, "Export Selec&ted...", {}, false, true},
         {C::kExportAll, kFile, "Export A&ll...", {}},
-        {C::kExportAnimation, kFile, "Export A&nimation...", {}},
-        {C::kRepair, kFile, "&Repair...", {}, false, true, true},
+        {C::kExportAnimation, kFile, "Export Ani&mation...", {}},
+        {C::kRepair, kFile, "R&epair...", {}, false, true, true},
         {C::kProperties, kFile, "&Properties", {}},
         {C::kClose, kFile, "&Close", {"Ctrl+W", "Ctrl+F4"}, false, true},
         {C::kQuit, kFile, "&Quit", {"Ctrl+Q"}},
@@ -35,11 +35,11 @@ std::vector<Command> MakeTable() {
         {C::kPaste, kEdit, "&Paste", {"Ctrl+V", "Shift+Ins"}, false, false, true},
         {C::kPasteOver, kEdit, "Paste &Over", {"Ctrl+Shift+V"}, false, false, true},
         {C::kDelete, kEdit, "&Delete", {"Del"}, false, false, true},
-        {C::kDuplicate, kEdit, "D&uplicate", {"Ctrl+D"}, false, false, true},
+        {C::kDuplicate, kEdit, "Dupl&icate", {"Ctrl+D"}, false, false, true},
         {C::kMoveEarlier, kEdit, "Move &Earlier", {"Alt+Left"}, false, false, true},
         {C::kMoveLater, kEdit, "Move &Later", {"Alt+Right"}, false, false, true},
         {C::kSelectAll, kEdit, "Select &All", {"Ctrl+A"}, false, true},
-        {C::kEditInPaintProgram, kEdit, "Edit in &Paint Program", {"Ctrl+E"}, false, true, true},
+        {C::kEditInPaintProgram, kEdit, "Edit in Pai&nt Program", {"Ctrl+E"}, false, true, true},
         {C::kPreferences, kEdit, "Pre&ferences...", {}},
         {C::kZoomIn, kView, "Zoom &In", {"Ctrl++"}},
         {C::kZoomOut, kView, "Zoom &Out", {"Ctrl+-"}},
@@ -49,7 +49,7 @@ std::vector<Command> MakeTable() {
         {C::kIndexZeroAsColour, kView, "Index 0 as &Colour", {}, true},
         {C::kPlay, kView, "&Play", {"Space"}, false, true},
         {C::kPlayBackAndForth, kView, "Play &Back and Forth", {}, true},
-        {C::kOnionSkin, kView, "&Onion Skin", {}, true},
+        {C::kOnionSkin, kView, "O&nion Skin", {}, true},
         {C::kGrayscale, kPalette, "&Grayscale", {}, true},
         {C::kLoadPalette, kPalette, "&Load Palette...", {}},
         {C::kExportPalette, kPalette, "&Export Palette As...", {}},
@@ -81,6 +81,13 @@ std::string PlainText(const char* text) {
         if (*p != '&') plain += *p;
     if (plain.size() > 3 && plain.compare(plain.size() - 3, 3, "...") == 0) plain.resize(plain.size() - 3);
     return plain;
+}
+
+char AccessKey(const std::string& text) {
+    const std::size_t at = text.find('&');
+    if (at == std::string::npos || at + 1 >= text.size()) return 0;
+    const char key = text[at + 1];
+    return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
 }
 
 std::string HelpText() {

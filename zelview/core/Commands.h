@@ -29,6 +29,11 @@ struct Command {
     bool editing = false;           // only on a bank open for editing
 };
 
+// The File menu's Open Recent, which each window fills with the settings' recent files,
+// stands after this command.
+inline constexpr CommandId kRecentMenuAfter = CommandId::kOpen;
+inline constexpr const char* kRecentMenuText = "Open &Recent";
+
 // Every command, menu by menu, in menu order.
 const std::vector<Command>& Commands();
 const Command& CommandOf(CommandId id);
@@ -36,6 +41,8 @@ const Command& CommandOf(CommandId id);
 std::vector<const char*> Menus();
 // The text without its access key: "Undo".
 std::string PlainText(const char* text);
+// The access key of a menu text, lower case ('u' of "&Undo"); 0 when it has none.
+char AccessKey(const std::string& text);
 // zelview Help: how the mouse and keys move about, then every command with its keys.
 std::string HelpText();
 

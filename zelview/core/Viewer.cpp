@@ -65,7 +65,7 @@ std::string CViewer::TextOf(CommandId id) const {
     const std::string text = CommandOf(id).text;
     if (id == CommandId::kUndo && doc && doc->Model().CanUndo()) return text + " " + doc->Model().UndoName();
     if (id == CommandId::kRedo && doc && doc->Model().CanRedo()) return text + " " + doc->Model().RedoName();
-    if (id == CommandId::kPlay && m_playback.Playing()) return "P&ause";
+    if (id == CommandId::kPlay && m_playback.Playing()) return "&Pause";
     return text;
 }
 

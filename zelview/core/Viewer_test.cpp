@@ -2,7 +2,10 @@
 // their undo select.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "testing/TestSupport.h"
 #include "zelview/core/ExportReport.h"
@@ -47,13 +50,57 @@ TEST(ViewerCore, TheCommandTableHasEveryCommandOnceWithDistinctKeys) {
         EXPECT_EQ(&CommandOf(c.id), &c);
     }
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::kAbout) + 1);
-    // Help names every command with its keys.
-    const std::string help = HelpText();
-    for (const Command& c : Commands()) EXPECT_NE(help.find(PlainText(c.text)), std::string::npos) << c.text;
-    EXPECT_NE(help.find("Undo (Ctrl+Z)"), std::string::npos);
-    EXPECT_NE(help.find("Edit in Paint Program (Ctrl+E)"), std::string::npos);
-    EXPECT_NE(help.find("Preferences"), std::string::npos);
     EXPECT_EQ(PlainText("Save &As..."), "Save As");
+}
+
+// Help gives every command a line of its own under its menu's heading: its name, each of its
+// keys, and the mark of a command only for a bank open for editing.
+TEST(ViewerCore, HelpGivesEachCommandItsOwnLine) {
+    std::map<std::string, std::vector<std::string>> sections;
+    std::istringstream help(HelpText());
+    std::string line, heading;
+    while (std::getline(help, line)) {
+        if (!line.empty() && line.back() == ':' && line.front() != ' ') heading = line.substr(0, line.size() - 1);
+        else if (line.rfind("  ", 0) == 0) sections[heading].push_back(line.substr(2));
+    }
+    for (const Command& c : Commands()) {
+        const auto& lines = sections[PlainText(c.menu)];
+        const std::string name = PlainText(c.text);
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(name, 0) == 0 && (l.size() == name.size() || l[name.size()] == ' ');
+        });
+        ASSERT_NE(it, lines.end()) << name << " has no line under " << PlainText(c.menu);
+        for (const char* key : c.keys) EXPECT_NE(it->find(key), std::string::npos) << name << ": " << key;
+        EXPECT_EQ(it->size() >= 2 && it->compare(it->size() - 2, 2, " *") == 0, c.editing) << *it;
+        EXPECT_EQ(it->find('('), c.keys.empty() ? std::string::npos : name.size() + 1) << *it;
+    }
+    EXPECT_EQ(sections["Edit"].front(), "Undo (Ctrl+Z) *");
+}
+
+// Every menu's access keys are its own: Alt and a letter opens one item, never the first of
+// several (Open Recent, and Play's other name, Pause, included).
+TEST(ViewerCore, EachMenuHasUniqueAccessKeys) {
+    for (const char* menu : Menus()) {
+        std::map<char, std::string> taken;
+        const auto take = [&](const std::string& text) {
+            const char key = AccessKey(text);
+            ASSERT_NE(key, 0) << text << " has no access key";
+            const auto [it, fresh] = taken.emplace(key, text);
+            EXPECT_TRUE(fresh) << menu << ": " << text << " and " << it->second << " share " << key;
+        };
+        for (const Command& c : Commands())
+            if (c.menu == menu) take(c.text);
+        if (std::string(menu) == CommandOf(kRecentMenuAfter).menu) take(kRecentMenuText);
+        if (std::string(menu) == CommandOf(CommandId::kPlay).menu) {
+            taken.erase(AccessKey(CommandOf(CommandId::kPlay).text));
+            take("&Pause");
+        }
+    }
+    std::set<char> bar;
+    for (const char* menu : Menus()) EXPECT_TRUE(bar.insert(AccessKey(menu)).second) << menu;
+    EXPECT_EQ(AccessKey("Cu&t"), 't');
+    EXPECT_EQ(AccessKey("Save &As"), 'a');
+    EXPECT_EQ(AccessKey("None"), 0);
 }
 
 TEST(ViewerCore, EditingCommandsRunOnlyOnABankOpenForEditing) {

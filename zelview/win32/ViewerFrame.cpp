@@ -194,9 +194,9 @@ void CViewerFrame::BuildMenus() {
             std::string text = c.text;
             if (!c.keys.empty()) text += std::string("\t") + c.keys.front();
             ::AppendMenuW(menu, MF_STRING, ItemOf(c.id), Widen(text).c_str());
-            if (c.id == CommandId::kOpen) {
+            if (c.id == kRecentMenuAfter) {
                 m_recentMenu = ::CreatePopupMenu();
-                ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_recentMenu), L"Open &Recent");
+                ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_recentMenu), Widen(kRecentMenuText).c_str());
             }
             for (const char* keys : c.keys)
                 if (const auto accel = AccelOf(keys, ItemOf(c.id))) accels.push_back(*accel);
