@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "zelview/core/Marking.h"
+#include "zelview/core/StatusWords.h"
 
 namespace zelview {
 
@@ -228,7 +229,14 @@ void CGridView::ScrollToCurrent() {
 void CGridView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
-    if (!m_doc || m_doc->Count() == 0) return;
+    if (!m_doc) {
+        // An empty window says how to begin.
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   QString::fromStdString(EmptyWindowText()));
+        return;
+    }
+    if (m_doc->Count() == 0) return;
     // Cell k into r: its image whole, or the part `view` shows, sampled, which fills r.
     const auto drawCell = [&](std::uint64_t k, const QRect& r, const std::optional<CellView>& view) {
         const Cell& cell = m_cache.Get(*m_doc, k, view);

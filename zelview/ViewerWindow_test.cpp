@@ -93,6 +93,19 @@ struct Viewer : ::testing::Test {
     }
 };
 
+// With nothing open, the grid says how to begin, in the core's words: it is not a blank.
+TEST_F(Viewer, AnEmptyWindowSaysHowToBegin) {
+    ASSERT_EQ(window.Document(), nullptr);
+    const QImage shown = Grab();
+    const QColor base = window.Grid()->palette().base().color();
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) drawn += shown.pixelColor(x, y) != base;
+    EXPECT_GT(drawn, 200) << "words are painted";
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(ZEL_SOURCE_DIR "/samples/sprites.zel"), true));
+    EXPECT_EQ(window.StatusText(), "8 images (16 x 16)");
+}
+
 TEST_F(Viewer, SampleBankInTheSamplePalettesColours) {
     const std::string samples = ZEL_SOURCE_DIR "/samples/";
     ASSERT_TRUE(window.LoadPalette(QString::fromStdString(samples + "game.pal"), true));

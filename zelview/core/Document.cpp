@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bank/BankDamage.h"
 #include "bank/BankReader.h"
 #include "io/FileIo.h"
 #include "tool/Series.h"
@@ -19,6 +20,29 @@ namespace zelview {
 using tool::Num;
 
 namespace {
+
+// How many of a bank's first table entries are looked at to tell a damaged bank from a file
+// that is no bank at all.
+constexpr std::size_t kEntriesLookedAt = 64;
+
+// A file that can't be a bank's: too short for a header, or one whose header describes
+// another length and not one of whose first table entries points into the file past the
+// header (a text file renamed .zel claims images of thousands of pixels a side, all past its
+// end). Such a file is refused with the bank check's words; a bank that was only cut short
+// or grown keeps its whole images and opens. Nothing when it may be a bank.
+std::optional<std::string> NoBank(const std::string& path) {
+    bank::CBankReader reader;
+    if (!reader.Open(path)) return std::nullopt;
+    if (reader.Header() && reader.Consistent()) return std::nullopt;
+    if (reader.Header()) {
+        std::vector<std::uint32_t> entries(static_cast<std::size_t>(std::min<std::uint64_t>(reader.EntriesHeld(), kEntriesLookedAt)));
+        entries.resize(reader.ReadEntries(0, entries));
+        for (const std::uint32_t at : entries)
+            if (at >= zel::kHeaderSize && at < reader.Length()) return std::nullopt;
+    }
+    // Every image past the file's end: examining them reads nothing but the table it holds.
+    return "Invalid file format: " + bank::DamageText(bank::ExamineBank(reader));
+}
 
 // A bank: its header and table are read at open; each image's records when it is shown.
 class CBankDocument : public CDocument {
@@ -290,6 +314,10 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
     }
     if (got == 4 && std::equal(start, start + 4, "RIFF")) {
         error = "a palette file: load it with Palette > Load Palette";
+        return nullptr;
+    }
+    if (auto refused = NoBank(path)) {
+        error = std::move(*refused);
         return nullptr;
     }
     // A bank is opened for editing; one the edit model cannot take is shown as it is.

@@ -76,11 +76,49 @@ TEST(Document, MalformedBanksMarkTheirImagesWithWhatIsWrong) {
     EXPECT_EQ(doc->Count(), 200u);
     EXPECT_EQ(doc->Read(150).fault, "its table entry lies past the end of the file (22 bytes)");
     EXPECT_EQ(doc->Properties().back(), "malformed images: 199");
+}
+
+// A file that can't be a bank is refused with the bank check's words, as zeltool info says
+// them, and not shown as cells of an image size it never had; a bank that was cut short or
+// grew keeps its whole images.
+TEST(Document, AFileThatIsNoBankIsRefusedWithTheReason) {
+    TempDir dir;
+    const std::string text = "Hello, this is a text file that pretends to be a bank.\nMore lines here\n";
+    WriteFile("text.zel", Bytes(text.begin(), text.end()));
     WriteFile("short.zel", Bytes(11, 1));
-    doc = OpenOk("short.zel");
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->Status(), "Invalid file length");
-    EXPECT_EQ(doc->Count(), 0u);
+    Bytes grown = MakeBank(2, 1, {{1, 1}, {2, 2}});
+    grown.resize(grown.size() + 5, 0);
+    WriteFile("grown.zel", grown);
+    Bytes zero = MakeBank(2, 1, {{1, 1}});
+    std::fill(zero.begin() + 12, zero.end(), 0);  // the table and records zeroed
+    zero[0] = 1;                                    // and the size no longer the length
+    WriteFile("zero.zel", zero);
+    const struct {
+        const char* name;
+        const char* refusal;  // empty: it opens
+    } cases[] = {
+        {"text.zel", "Invalid file format: the header says 1,819,043,144 bytes, the file has 71: it was cut short; "
+                     "images 0 \u2026 544,434,535 lie past its end"},
+        {"short.zel", "Invalid file format: the file has 11 bytes, fewer than the 12 of a header"},
+        {"grown.zel", ""},
+        {"zero.zel", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto doc = CDocument::Open(c.name, error);
+        if (!c.refusal) {
+            EXPECT_FALSE(doc);
+            EXPECT_EQ(error.rfind("Invalid file format: ", 0), 0u) << error;
+        } else if (*c.refusal) {
+            EXPECT_FALSE(doc);
+            EXPECT_EQ(error, c.refusal);
+        } else {
+            ASSERT_TRUE(doc) << error;
+            EXPECT_EQ(doc->Count(), 2u);
+            EXPECT_EQ(doc->Read(1).fault, "");
+        }
+    }
 }
 
 TEST(Document, NotAFileToShow) {

@@ -1,5 +1,7 @@
 #include "zelview/core/StatusWords.h"
 
+#include "zelview/core/Commands.h"
+
 namespace zelview {
 
 std::string RgbText(const picture::Palette& palette, unsigned index) {
@@ -59,5 +61,14 @@ std::string ChangedQuestion(const std::string& name) {
 }
 
 std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }
+
+std::string EmptyWindowText() {
+    const auto named = [](CommandId id) {
+        const Command& c = CommandOf(id);
+        return PlainText(c.text) + (c.keys.empty() ? std::string() : std::string(" (") + c.keys.front() + ")");
+    };
+    return "Nothing is open yet.\n\nOpen a bank, a raw series, a PCX or a PNG file with File > " + named(CommandId::kOpen) +
+           ", or drop one here.\nStart a bank of your own with File > " + named(CommandId::kNewBank) + ".";
+}
 
 }  // namespace zelview

@@ -35,6 +35,9 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
 // The question when another program rewrote the bank being edited: "sprites.zel was changed
 // by another program. Reload it and drop your changes, or keep editing?".
 std::string ChangedQuestion(const std::string& name);
+// What an empty window shows, where the images would be: how to begin, with the keys of the
+// command table.
+std::string EmptyWindowText();
 // The question before edits are set aside (closing, opening another file): "Save the changes
 // to sprites.zel?".
 std::string SaveQuestion(const std::string& name);

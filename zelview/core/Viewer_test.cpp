@@ -289,6 +289,12 @@ TEST(ViewerCore, FilesToInsertGoInTheOrderOfTheirNumbers) {
 }
 
 // The words both windows show.
+TEST(ViewerCore, AnEmptyWindowSaysHowToBegin) {
+    const std::string text = EmptyWindowText();
+    EXPECT_EQ(text, "Nothing is open yet.\n\nOpen a bank, a raw series, a PCX or a PNG file with File > Open (Ctrl+O), "
+                    "or drop one here.\nStart a bank of your own with File > New Bank (Ctrl+N).");
+}
+
 TEST(ViewerCore, TheStatusWordsAreTheWindowsOwn) {
     EXPECT_EQ(FrameText(12, 3, 8, 12), "image 12: frame 3 of 8, playing at 12 fps");
     EXPECT_EQ(FrameText(12, 3, 8, std::nullopt), "image 12: frame 3 of 8, paused");

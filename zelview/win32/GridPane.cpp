@@ -390,7 +390,23 @@ void CGridPane::Tip(const std::string& text) {
 void CGridPane::Paint(HDC dc, const RECT& client) {
     Fill(dc, client, kBackground);
     const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0) return;
+    if (!doc) {
+        // An empty window says how to begin.
+        const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+        const std::wstring text = platform::win32::Widen(EmptyWindowText());
+        RECT box = client;
+        ::InflateRect(&box, -24 * m_scale, -24 * m_scale);
+        RECT measured = box;
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        const LONG h = measured.bottom - measured.top;
+        box.top = std::max(box.top, (client.bottom - h) / 2);
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        ::SelectObject(dc, oldFont);
+        return;
+    }
+    if (doc->Count() == 0) return;
     if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client);
     const CGrid grid = Grid();
     const int width = client.right - client.left;

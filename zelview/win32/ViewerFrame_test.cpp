@@ -147,6 +147,36 @@ TEST(ZelviewWindow, ACellShowsThePalettesColours) {
     EXPECT_NE(status.find("index " + std::to_string(index) + " = "), std::string::npos) << status;
 }
 
+// With nothing open, the grid says how to begin, in the core's words: it is not a blank; a
+// file that is no bank is refused with the bank check's words, and nothing opens.
+TEST(ZelviewWindow, AnEmptyWindowSaysHowToBeginAndNoBankIsRefused) {
+    TempDir dir;
+    CViewerFrame f;
+    std::vector<std::string> told;
+    f.ask = [&](const std::string& text, UINT) {
+        told.push_back(text);
+        return IDOK;
+    };
+    ASSERT_TRUE(f.Create(SW_SHOWNORMAL));
+    Pump(f);
+    const HWND grid = f.Grid().Handle();
+    ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r{};
+    ::GetClientRect(grid, &r);
+    const HDC dc = ::GetDC(grid);
+    int drawn = 0;
+    for (int y = 0; y < r.bottom; y += 2)
+        for (int x = 0; x < r.right; x += 2) drawn += ::GetPixel(dc, x, y) != RGB(0xFF, 0xFF, 0xFF);
+    ::ReleaseDC(grid, dc);
+    EXPECT_GT(drawn, 50) << "words are painted";
+    const std::string text = "Hello, this is a text file that pretends to be a bank.\nMore lines here\n";
+    WriteFile("text.zel", Bytes(text.begin(), text.end()));
+    EXPECT_FALSE(f.Open("text.zel"));
+    EXPECT_EQ(f.Viewer().Document(), nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Invalid file format: the header says 1,819,043,144 bytes, the file has 71"), std::string::npos) << told[0];
+}
+
 // The palette panel shows each entry's colour; the pointer over a swatch says its index and
 // fades every other index in the grid, as the core's MarkedPalette gives it.
 TEST(ZelviewWindow, ThePalettePanelShowsAndMarksAnIndex) {
