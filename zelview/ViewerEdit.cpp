@@ -36,6 +36,7 @@
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/FileFilters.h"
 #include "zelview/ViewerWindow.h"
 
 #include "zelview/RemapDialog.h"
@@ -236,14 +237,8 @@ bool CViewerWindow::Repair(bool blank) {
 void CViewerWindow::RepairDialog() {
     auto* doc = EditDoc();
     if (!doc) return;
-    QMessageBox box(QMessageBox::Question, "zelview",
-                    "Leave out the images that do not decode whole, or keep their places as empty images, so that the "
-                    "others keep their indices?",
-                    QMessageBox::Cancel, this);
-    QPushButton* leave = box.addButton("Leave Out", QMessageBox::AcceptRole);
-    QPushButton* blank = box.addButton("Keep Places Empty", QMessageBox::AcceptRole);
-    box.exec();
-    if (box.clickedButton() == leave || box.clickedButton() == blank) Repair(box.clickedButton() == blank);
+    const std::size_t answer = Ask(RepairQuestion());
+    if (answer != kRepairCancel) Repair(answer == kKeepPlacesEmpty);
 }
 
 void CViewerWindow::DeleteSelected() {
@@ -374,7 +369,8 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
 void CViewerWindow::InsertImagesDialog() {
     auto* doc = EditDoc();
     if (!doc) return Refuse("Insert Images", "images go into a bank: open one, or make a new one");
-    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Insert Images", QString(), "PNG Files (*.png)");
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, "Insert Images", StartIn(Doc() ? Doc()->Path() : std::string()),
+                                                             FilterOf(FileDialog::kInsertImages));
     if (chosen.isEmpty()) return;
     std::vector<std::string> files;
     for (const QString& path : chosen) files.push_back(path.toStdString());
@@ -473,7 +469,8 @@ bool CViewerWindow::Save() {
     auto* doc = EditDoc();
     if (!doc) return false;
     if (doc->Model().Path().empty()) {
-        const QString path = QFileDialog::getSaveFileName(this, "Save Bank", QString(), "ZEL Banks (*.zel)");
+        const QString path = QFileDialog::getSaveFileName(this, "Save Bank", QString::fromStdString(OfferedName("", "zel")),
+                                                          FilterOf(FileDialog::kSaveBank));
         return !path.isEmpty() && SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
     }
     return SaveAs(QString::fromStdString(doc->Model().Path()));

@@ -2,6 +2,10 @@
 // own, so that it paints, scrolls and answers meanwhile, and shows the job's progress, with
 // Cancel, once it has taken a moment.
 #include <QCloseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
@@ -76,6 +80,18 @@ void CViewerWindow::ShowProgress() {
     m_progress->show();
 }
 
+std::size_t CViewerWindow::Ask(const Question& question) {
+    QMessageBox box(QMessageBox::Question, "zelview", QString::fromStdString(question.text), QMessageBox::NoButton, this);
+    box.setObjectName("question");
+    std::vector<QPushButton*> buttons;
+    for (const std::string& answer : question.answers) buttons.push_back(box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole));
+    box.setDefaultButton(buttons[question.byDefault]);
+    box.setEscapeButton(buttons[question.cancel]);
+    box.exec();
+    const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return AnswerOf(question, static_cast<std::size_t>(it - buttons.begin()));
+}
+
 void CViewerWindow::Inform(const QString& text) {
     if (!m_closeAfterJob) QMessageBox::information(this, "zelview", text);
 }
@@ -86,9 +102,8 @@ void CViewerWindow::closeEvent(QCloseEvent* event) {
         // The window closes once the job has ended: at once when it is cancelled, else when done.
         event->ignore();
         if (m_closeAfterJob) return;
-        const auto answer = QMessageBox::question(this, "zelview", QString::fromStdString(m_viewer.CloseQuestion()),
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes && job.Running()) {
+        const std::size_t answer = Ask(m_viewer.CloseQuestion());
+        if (answer == kCancelAndClose && job.Running()) {
             job.Cancel();
             m_closeAfterJob = true;
         }

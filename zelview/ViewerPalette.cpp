@@ -21,6 +21,7 @@
 #include "io/FileIo.h"
 #include "picture/PaletteFormats.h"
 #include "zelview/CyclingDialog.h"
+#include "zelview/FileFilters.h"
 #include "zelview/Swatches.h"
 #include "zelview/ViewerWindow.h"
 
@@ -238,8 +239,8 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
 
 void CViewerWindow::MoveBankToPaletteDialog() {
     if (!EditDoc()) return;
-    const QString path = QFileDialog::getOpenFileName(this, "Move Bank to Palette", QString(),
-                                                      "Palette Files (*.pal *.gpl *.act *.txt *.hex *.png *.pcx);;All Files (*)");
+    const QString path = QFileDialog::getOpenFileName(this, "Move Bank to Palette", StartIn(m_viewer.PaletteSource()),
+                                                      FilterOf(FileDialog::kLoadPalette));
     if (!path.isEmpty()) MoveBankToPalette(path, picture::RemapOptions());
 }
 

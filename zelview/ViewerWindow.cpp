@@ -38,6 +38,7 @@
 #include "zel/ZelLayout.h"
 #include "picture/PaletteFile.h"
 #include "picture/Png.h"
+#include "zelview/FileFilters.h"
 
 namespace zelview {
 
@@ -156,15 +157,18 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
     switch (id) {
         case CommandId::kNewBank: return NewBankDialog();
         case CommandId::kOpen: {
-            const QString path = QFileDialog::getOpenFileName(this, "Open", QString(),
-                "ZEL Banks (*.zel);;PCX Files (*.pcx);;PNG Files (*.png);;Palettes (*.pal);;All Files (*)");
+            const QString path = QFileDialog::getOpenFileName(this, "Open", StartIn(Doc() ? Doc()->Path() : std::string()),
+                                                              FilterOf(FileDialog::kOpen));
             if (!path.isEmpty()) OpenFile(path);
             return;
         }
         case CommandId::kOpenRaw: return OpenRawDialog();
         case CommandId::kSave: Save(); return;
         case CommandId::kSaveAs: {
-            const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString(), "ZEL Banks (*.zel)");
+            // The bank's own name beside it, to begin with.
+            const QString path = QFileDialog::getSaveFileName(this, "Save Bank As",
+                                                              QString::fromStdString(OfferedName(Doc() ? Doc()->Path() : std::string(), "zel")),
+                                                              FilterOf(FileDialog::kSaveBank));
             if (!path.isEmpty()) SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
             return;
         }
@@ -174,10 +178,9 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kExportAnimation: {
             if (!Doc() || Doc()->Count() == 0) return;
             // BANK.gif beside the bank, to begin with.
-            const QFileInfo bank(QString::fromStdString(Doc()->Path().empty() ? std::string("untitled") : Doc()->Path()));
             const QString path = QFileDialog::getSaveFileName(this, "Export Animation",
-                                                              bank.absoluteDir().filePath(bank.completeBaseName() + ".gif"),
-                                                              "GIF Files (*.gif)");
+                                                              QString::fromStdString(OfferedName(Doc()->Path(), "gif")),
+                                                              FilterOf(FileDialog::kExportAnimation));
             if (path.isEmpty()) return;
             bool ok = false;
             const int scale = QInputDialog::getInt(this, "Export Animation", "Scale (each pixel becomes an N x N block):",
@@ -237,9 +240,8 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
             return;
         case CommandId::kGrayscale: return UseGrayscale();
         case CommandId::kLoadPalette: {
-            const QString path = QFileDialog::getOpenFileName(
-                this, "Load Palette", QString(),
-                "Palette Files (*.pal *.gpl *.act *.txt *.hex *.png *.pcx);;All Files (*)");
+            const QString path = QFileDialog::getOpenFileName(this, "Load Palette", StartIn(m_viewer.PaletteSource()),
+                                                              FilterOf(FileDialog::kLoadPalette));
             if (!path.isEmpty()) LoadPalette(path);
             return;
         }
@@ -311,7 +313,7 @@ bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
 
 bool CViewerWindow::OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from,
                             std::uint32_t to) {
-    if (m_viewer.Busy()) return false;
+    if (m_viewer.Busy() || !MaySetEditsAside()) return false;
     std::string error;
     auto doc = CDocument::OpenRaw(".", base.toStdString(), width, height, from, to, error);
     if (!doc) {
@@ -349,11 +351,8 @@ void CViewerWindow::Reload() {
     // With edits pending the user decides: the other program's version, or the edits (a
     // save then writes them over it, from the version that was opened).
     if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
-        const auto answer = QMessageBox::question(
-            this, "zelview",
-            QString::fromStdString(ChangedQuestion(QFileInfo(QString::fromStdString(Doc()->Path())).fileName().toStdString())),
-            QMessageBox::Discard | QMessageBox::Ignore, QMessageBox::Ignore);
-        if (answer != QMessageBox::Discard) {
+        const std::size_t answer = Ask(ReloadQuestion(QFileInfo(QString::fromStdString(Doc()->Path())).fileName().toStdString()));
+        if (answer != kReload) {
             m_watcher.addPath(QString::fromStdString(Doc()->Path()));
             return;
         }
@@ -458,7 +457,7 @@ void CViewerWindow::ExportSelected() {
         const std::string fault = m_grid->FaultOf(picks.front());
         if (!fault.empty()) return Refuse(QString("image %1").arg(picks.front()), QString::fromStdString(fault));
     }
-    const QString name = QFileDialog::getSaveFileName(this, "Export Selected", QString(), "PNG Files (*.png)");
+    const QString name = QFileDialog::getSaveFileName(this, "Export Selected", StartIn(Doc()->Path()), FilterOf(FileDialog::kExportSelected));
     if (name.isEmpty()) return;
     const QString path = QString::fromStdString(tool::WithExtension(name.toStdString(), "png"));
     convert::ExportJob job = ShownExportJob();
@@ -475,7 +474,7 @@ void CViewerWindow::ExportSelected() {
 void CViewerWindow::ExportAllDialog() {
     if (!Doc() || Doc()->GetKind() != Kind::Bank) return Refuse("Export All", "exports the images of a bank");
 
-    const QString folder = QFileDialog::getExistingDirectory(this, "Export All into");
+    const QString folder = QFileDialog::getExistingDirectory(this, "Export All into", StartIn(Doc()->Path()));
     if (folder.isEmpty()) return;
     bool ok = false;
     const QString base = QInputDialog::getText(this, "Export All", "Base name (at most 4 letters, digits or _):",
@@ -516,7 +515,7 @@ void CViewerWindow::dropEvent(QDropEvent* event) {
     if (auto* doc = EditDoc()) {
         QStringList pngs;
         for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile() && url.toLocalFile().endsWith(".png", Qt::CaseInsensitive)) pngs << url.toLocalFile();
+            if (url.isLocalFile() && IsPngName(url.toLocalFile().toStdString())) pngs << url.toLocalFile();
         if (!pngs.isEmpty() && pngs.size() == event->mimeData()->urls().size()) {
             event->acceptProposedAction();
             const auto under = m_grid->CellUnder(mapToGlobal(event->position().toPoint()));

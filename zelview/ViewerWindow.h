@@ -200,6 +200,8 @@ private:
     void ShowPlayFrame();
     // The tick timer runs while the viewer says something moves by itself.
     void UpdateTicks();
+    // The core's question in a box with its answers as buttons; the answer's place.
+    std::size_t Ask(const Question& question);
     // The zoom on the status bar, and remembered for the file shown.
     void OnZoom(int zoom);
     // The zoom the file shown was last seen at, else the one that fits the window's width.

@@ -246,6 +246,21 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) 
     timer->start(20);
 }
 
+// Answers the next of the core's questions with the button named `answer` ("&Keep Working").
+void AnswerNextQuestion(const QString& answer, QString* text = nullptr) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != "question") return;
+        if (text) *text = box->text();
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer) b->click();
+    });
+    timer->start(20);
+}
+
 // Takes the next offer to remap, after `look` has seen (and may have set) its choices.
 void AnswerRemap(std::function<void(QDialog*)> look) {
     auto* timer = new QTimer;
@@ -859,6 +874,27 @@ TEST_F(Viewer, ACancelledInsertOfDroppedFilesInsertsNothing) {
     EXPECT_EQ(window.Document()->Read(3).pixels, Images({7})[0]);
 }
 
+// Open Raw Series with edits pending asks first, as Open does: Cancel keeps the bank and
+// its edits.
+TEST_F(Viewer, OpenRawSeriesAsksBeforeSettingEditsAside) {
+    WriteFile("e.zel", MakeBank(2, 2, Images({1, 2, 3})));
+    WriteFile("r0.raw", Bytes(4, 7));
+    ASSERT_TRUE(window.OpenFile("e.zel", true));
+    window.Grid()->SetCurrent(0);
+    window.DeleteSelected();
+    ASSERT_EQ(window.Document()->Count(), 2u);
+    QString asked;
+    AnswerNextBox(QMessageBox::Cancel, &asked);
+    EXPECT_FALSE(window.OpenRaw("r", 2, 2, 0, 0));
+    EXPECT_EQ(asked, "Save the changes to e.zel?");
+    ASSERT_NE(window.EditDoc(), nullptr);
+    EXPECT_EQ(window.Document()->Count(), 2u) << "the edits stay";
+    AnswerNextBox(QMessageBox::Discard);
+    EXPECT_TRUE(window.OpenRaw("r", 2, 2, 0, 0));
+    EXPECT_EQ(window.EditDoc(), nullptr);
+    EXPECT_EQ(window.Document()->Count(), 1u);
+}
+
 // Closing the window during a job asks whether to cancel it; Yes cancels it, and the window
 // closes once it has ended.
 TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
@@ -867,11 +903,11 @@ TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
     HeldJob job(window, clock, 1);
     QString asked;
     job.Then([&] {
-        AnswerNextBox(QMessageBox::No, &asked);
+        AnswerNextQuestion("&Keep Working", &asked);
         EXPECT_FALSE(window.close());
         EXPECT_EQ(asked, "Exporting 1 of 4 images\u2026 Cancel it and close the window?");
         EXPECT_FALSE(window.Job().CancelAsked());
-        AnswerNextBox(QMessageBox::Yes);
+        AnswerNextQuestion("&Cancel It and Close");
         EXPECT_FALSE(window.close());
         EXPECT_TRUE(window.Job().CancelAsked());
         EXPECT_TRUE(window.isVisible());

@@ -108,7 +108,7 @@ TEST(Job, TheViewerHoldsItsStepsBackWhileAJobRuns) {
     EXPECT_FALSE(viewer.SetPalette(picture::Palette{}, "x.pal"));
     EXPECT_EQ(viewer.PaletteSource(), "");
     EXPECT_FALSE(viewer.Show(nullptr));
-    EXPECT_EQ(viewer.CloseQuestion(), "Exporting 0 of 2 images\u2026 Cancel it and close the window?");
+    EXPECT_EQ(viewer.CloseQuestion().text, "Exporting 0 of 2 images\u2026 Cancel it and close the window?");
     hold.Release();
     viewer.Job().Wait();
     EXPECT_EQ(viewer.Document()->Count(), 2u);

@@ -56,10 +56,6 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
     return name + ": " + formatName + " of " + std::to_string(count) + " colours written";
 }
 
-std::string ChangedQuestion(const std::string& name) {
-    return name + " was changed by another program. Reload it and drop your changes, or keep editing?";
-}
-
 std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }
 
 std::string EmptyWindowText() {

@@ -32,9 +32,6 @@ std::string FrameText(std::uint64_t label, std::size_t place, std::size_t size, 
 std::string PaletteLoadText(const std::string& name, const std::string& note, std::size_t count);
 // A palette written: "game.gpl: a GIMP palette of 256 colours written".
 std::string PaletteWrittenText(const std::string& name, const char* formatName, std::size_t count);
-// The question when another program rewrote the bank being edited: "sprites.zel was changed
-// by another program. Reload it and drop your changes, or keep editing?".
-std::string ChangedQuestion(const std::string& name);
 // What an empty window shows, where the images would be: how to begin, with the keys of the
 // command table.
 std::string EmptyWindowText();

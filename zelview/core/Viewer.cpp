@@ -25,7 +25,7 @@ bool CViewer::SetPalette(const picture::Palette& palette, const std::string& sou
     return true;
 }
 
-std::string CViewer::CloseQuestion() const { return m_job.ProgressText() + " Cancel it and close the window?"; }
+Question CViewer::CloseQuestion() const { return CloseDuringJobQuestion(m_job.ProgressText()); }
 
 namespace {
 // The commands that change nothing a job reads, so can run while one does.

@@ -21,6 +21,7 @@
 #include "zelview/core/Job.h"
 #include "zelview/core/PaintLoop.h"
 #include "zelview/core/Playback.h"
+#include "zelview/core/Questions.h"
 #include "zelview/core/Selection.h"
 
 namespace zelview {
@@ -67,9 +68,9 @@ public:
     static constexpr std::uint64_t kProgressDelayMs = 500;
     // A job has run that long and not yet ended: the window shows its progress now.
     bool ProgressDue() const;
-    // A job's words for what it does, and the question when the window is closed during it:
-    // "Exporting 1,200 of 100,000 images… Cancel it and close the window?".
-    std::string CloseQuestion() const;
+    // The question when the window is closed during a job: "Exporting 1,200 of 100,000
+    // images… Cancel it and close the window?".
+    Question CloseQuestion() const;
 
     // --- the commands ---
     // Whether `id` can run now (a menu item is enabled).

@@ -46,6 +46,7 @@ constexpr UINT kWatchTick = 300;  // ms between looks at the shown file's folder
 constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
 constexpr const wchar_t* kProgressClass = L"zelview.progress";
 constexpr int kCancelId = 2;
+constexpr int kFirstAnswer = 1000;  // a task dialog's first button of answers
 
 // A whole number of `text`, from `least` to `most`; nothing for anything else.
 std::optional<std::uint32_t> Number(const std::string& text, std::uint32_t least, std::uint32_t most) {
@@ -265,6 +266,29 @@ int CViewerFrame::Tell(const std::string& text, UINT type) {
     return ::MessageBoxW(m_hwnd, Widen(text).c_str(), L"zelview", type);
 }
 
+std::size_t CViewerFrame::Ask(const Question& question) {
+    if (askQuestion) return AnswerOf(question, askQuestion(question));
+    // A task dialog with a button for each answer, named for what it does.
+    std::vector<std::wstring> words;
+    for (const std::string& a : question.answers) words.push_back(Widen(a));
+    std::vector<TASKDIALOG_BUTTON> buttons;
+    for (std::size_t i = 0; i < words.size(); ++i) buttons.push_back({static_cast<int>(kFirstAnswer + i), words[i].c_str()});
+    const std::wstring text = Widen(question.text);
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = m_hwnd;
+    config.dwFlags = question.cancel < question.answers.size() ? TDF_ALLOW_DIALOG_CANCELLATION : 0;
+    config.pszWindowTitle = L"zelview";
+    config.pszMainIcon = TD_INFORMATION_ICON;
+    config.pszContent = text.c_str();
+    config.cButtons = static_cast<UINT>(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = static_cast<int>(kFirstAnswer + question.byDefault);
+    int pressed = 0;
+    if (::TaskDialogIndirect(&config, &pressed, nullptr, nullptr) != S_OK) return question.cancel;
+    return AnswerOf(question, pressed >= kFirstAnswer ? static_cast<std::size_t>(pressed - kFirstAnswer) : question.cancel);
+}
+
 void CViewerFrame::SetStatus(const std::string& text) {
     ::SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
@@ -448,8 +472,7 @@ bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOpt
 
 void CViewerFrame::MoveBankToPaletteDialog() {
     if (!m_viewer.EditDoc()) return;
-    const std::string path = OpenDialog(L"Move Bank to Palette",
-                                        L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
+    const std::string path = Dialog(zelview::FileDialog::kLoadPalette, L"Move Bank to Palette", m_viewer.PaletteSource());
     if (path.empty()) return;
     // Before and after: the current image in the colours shown, and moved.
     const picture::PaletteRead to = ReadPalettePath(path);
@@ -521,10 +544,8 @@ bool CViewerFrame::Repair(bool blank) {
 }
 
 void CViewerFrame::RepairDialog() {
-    const int answer = Tell("Leave out the images that do not decode whole?\n\nYes: leave them out. No: keep their places as "
-                            "empty images, so that the others keep their indices.",
-                            MB_ICONQUESTION | MB_YESNOCANCEL);
-    if (answer == IDYES || answer == IDNO) Repair(answer == IDNO);
+    const std::size_t answer = Ask(RepairQuestion());
+    if (answer != kRepairCancel) Repair(answer == kKeepPlacesEmpty);
 }
 
 bool CViewerFrame::MaySetEditsAside() {
@@ -540,7 +561,7 @@ bool CViewerFrame::Save() {
     auto* edit = m_viewer.EditDoc();
     if (!edit) return false;
     if (edit->Model().Path().empty()) {
-        const std::string path = SaveDialog(L"Save Bank", L"ZEL Banks (*.zel)\0*.zel\0", L"zel");
+        const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank", "", true);
         return !path.empty() && SaveAs(path);
     }
     return SaveAs(edit->Model().Path());
@@ -600,7 +621,7 @@ void CViewerFrame::Reload() {
     // With edits pending the user decides: the other program's version, or the edits (a save
     // then writes them over it, from the version that was opened).
     if (const auto* edit = m_viewer.EditDoc(); edit && edit->Model().Modified()) {
-        if (Tell(ChangedQuestion(FileName(doc->Path())), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+        if (Ask(ReloadQuestion(FileName(doc->Path()))) != kReload) return;
     }
     std::string error;
     auto again = CDocument::Open(doc->Path(), error);
@@ -628,9 +649,13 @@ void CViewerFrame::AfterEdit() {
 }
 
 std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                                     DWORD* filterIndex) {
+                                     DWORD* filterIndex, const std::string& about, const std::string& offered) {
     wchar_t file[32768] = L"";
+    const std::wstring name = Widen(offered);
+    if (name.size() < std::size(file)) std::copy(name.begin(), name.end(), file);
+    const std::wstring folder = Widen(StartFolder(about));
     OPENFILENAMEW ofn{};
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hwnd;
     ofn.lpstrFilter = filter;
@@ -644,10 +669,22 @@ std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wcha
     return chosen ? Narrow(file) : std::string();
 }
 
-std::string CViewerFrame::OpenDialog(const wchar_t* title, const wchar_t* filter) { return FileDialog(false, title, filter, nullptr); }
+std::wstring CViewerFrame::FilterOf(zelview::FileDialog kind) {
+    std::wstring filter;
+    for (const FileKind& k : KindsOf(kind)) {
+        std::wstring patterns;
+        for (const std::string& p : k.patterns) patterns += (patterns.empty() ? L"" : L";") + Widen(p == "*" ? std::string("*.*") : p);
+        filter += Widen(k.name) + L" (" + patterns + L")" + L'\0' + patterns + L'\0';
+    }
+    return filter + L'\0';
+}
 
-std::string CViewerFrame::SaveDialog(const wchar_t* title, const wchar_t* filter, const wchar_t* extension) {
-    return FileDialog(true, title, filter, extension);
+std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName) {
+    const std::wstring filter = FilterOf(kind);
+    const std::wstring extension = Widen(ExtensionOf(kind));
+    const bool save = !extension.empty();
+    return FileDialog(save, title, filter.c_str(), save ? extension.c_str() : nullptr, nullptr, about,
+                      offerName ? OfferedName(about, ExtensionOf(kind)) : std::string());
 }
 
 void CViewerFrame::Dropped(HDROP drop) {
@@ -667,7 +704,7 @@ void CViewerFrame::Dropped(HDROP drop) {
     // PNG files dropped on a bank being edited go in after the image under the pointer (at
     // the end elsewhere), or replace that image with Shift held.
     const auto isPng = [](const std::string& f) {
-        return f.size() > 4 && (f.compare(f.size() - 4, 4, ".png") == 0 || f.compare(f.size() - 4, 4, ".PNG") == 0);
+        return IsPngName(f);
     };
     if (const auto* edit = m_viewer.EditDoc(); edit && std::all_of(files.begin(), files.end(), isPng)) {
         ::MapWindowPoints(m_hwnd, m_grid.Handle(), &at, 1);
@@ -729,7 +766,10 @@ void CViewerFrame::InsertImagesDialog() {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hwnd;
-    ofn.lpstrFilter = L"PNG Files (*.png)\0*.png\0";
+    const std::wstring filter = FilterOf(zelview::FileDialog::kInsertImages);
+    const std::wstring folder = Widen(StartFolder(m_viewer.Document() ? m_viewer.Document()->Path() : std::string()));
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = static_cast<DWORD>(std::size(buffer));
     ofn.lpstrTitle = L"Insert Images";
@@ -1097,6 +1137,7 @@ bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {
     job.Wait();
     if (m_progress) ::DestroyWindow(m_progress);
     m_progress = nullptr;
+    if (m_closeAfterJob) ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
     return !job.CancelAsked();
 }
 
@@ -1251,13 +1292,14 @@ void CViewerFrame::Command(CommandId id) {
     using C = CommandId;
     switch (id) {
         case C::kOpen: {
-            const std::string path = OpenDialog(L"Open", L"Banks and pictures (*.zel;*.pcx;*.png)\0*.zel;*.pcx;*.png\0All files\0*.*\0");
+            const std::string path = Dialog(zelview::FileDialog::kOpen, L"Open", m_viewer.Document() ? m_viewer.Document()->Path() : std::string());
             if (!path.empty()) Open(path);
             break;
         }
         case C::kSave: Save(); break;
         case C::kSaveAs: {
-            const std::string path = SaveDialog(L"Save Bank As", L"ZEL Banks (*.zel)\0*.zel\0", L"zel");
+            // The bank's own name beside it, to begin with.
+            const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank As", m_viewer.Document()->Path(), true);
             if (!path.empty()) SaveAs(path);
             break;
         }
@@ -1291,8 +1333,7 @@ void CViewerFrame::Command(CommandId id) {
             }
             break;
         case C::kLoadPalette: {
-            const std::string path = OpenDialog(
-                L"Load Palette", L"Palettes (*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx)\0*.pal;*.gpl;*.act;*.txt;*.hex;*.png;*.pcx\0All files\0*.*\0");
+            const std::string path = Dialog(zelview::FileDialog::kLoadPalette, L"Load Palette", m_viewer.PaletteSource());
             if (!path.empty()) LoadPalette(path);
             break;
         }
@@ -1309,21 +1350,24 @@ void CViewerFrame::Command(CommandId id) {
         case C::kOpenRaw: OpenRawDialog(); break;
         case C::kExportAll: ExportAllDialog(); break;
         case C::kExportSelected: {
-            const std::string path = SaveDialog(L"Export Selected", L"PNG Files (*.png)\0*.png\0", L"png");
+            const std::string path = Dialog(zelview::FileDialog::kExportSelected, L"Export Selected", m_viewer.Document()->Path());
             if (path.empty()) break;
             if (const std::string report = ExportSelected(path); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
             break;
         }
         case C::kExportAnimation: {
-            const std::string path = SaveDialog(L"Export Animation", L"GIF Files (*.gif)\0*.gif\0", L"gif");
+            // BANK.gif beside the bank, to begin with.
+            const std::string path = Dialog(zelview::FileDialog::kExportAnimation, L"Export Animation", m_viewer.Document()->Path(), true);
             if (path.empty()) break;
-            const auto got = Fields("Export Animation", {{"Scale (1 to 16):", "1"}});
+            const std::string most = std::to_string(convert::kMaxScale);
+            const auto got = Fields("Export Animation", {{"Scale (1 to " + most + "):", std::to_string(m_settings.GifScale())}});
             if (!got) break;
-            const auto scale = Number((*got)[0], 1, 16);
+            const auto scale = Number((*got)[0], 1, convert::kMaxScale);
             if (!scale) {
-                Tell("Export Animation: the scale is a whole number from 1 to 16", MB_ICONWARNING | MB_OK);
+                Tell("Export Animation: the scale is a whole number from 1 to " + most, MB_ICONWARNING | MB_OK);
                 break;
             }
+            m_settings.SetGifScale(*scale);
             if (const std::string report = ExportAnimation(path, *scale); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
             break;
         }
@@ -1404,6 +1448,15 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CLOSE:
+            // During a job the window closes once the job has ended, if the user cancels it.
+            if (m_viewer.Busy()) {
+                if (!m_closeAfterJob && Ask(m_viewer.CloseQuestion()) == kCancelAndClose && m_viewer.Busy()) {
+                    m_viewer.Job().Cancel();
+                    m_closeAfterJob = true;
+                }
+                return 0;
+            }
+            m_closeAfterJob = false;
             if (MaySetEditsAside()) ::DestroyWindow(m_hwnd);
             return 0;
         case WM_DESTROY:

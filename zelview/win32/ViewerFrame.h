@@ -9,6 +9,7 @@
 #include <string>
 
 #include "picture/PaletteFormats.h"
+#include "zelview/core/FileDialogs.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
 #include "zelview/win32/GridPane.h"
@@ -61,6 +62,8 @@ public:
     // How the window asks and tells: a message box, unless a test answers (IDYES, IDNO,
     // IDCANCEL for a question; anything for a notice).
     std::function<int(const std::string& text, UINT type)> ask;
+    // The core's questions of named answers, unless a test answers (the answer's place).
+    std::function<std::size_t(const Question& question)> askQuestion;
     // The playback's rate, in frames a second (the settings keep it).
     int Fps() const;
     // What the window's timer does while something moves by itself (the viewer's Moving):
@@ -102,10 +105,14 @@ private:
     int Tell(const std::string& text, UINT type);
     void ApplyDpi(UINT dpi);
     // The system's Open or Save dialog; the filter chosen (from 1) into `filterIndex`.
+    // It starts in the folder of `about`, with `offered` as the name.
     std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                           DWORD* filterIndex = nullptr);
-    std::string OpenDialog(const wchar_t* title, const wchar_t* filter);
-    std::string SaveDialog(const wchar_t* title, const wchar_t* filter, const wchar_t* extension);
+                           DWORD* filterIndex = nullptr, const std::string& about = {}, const std::string& offered = {});
+    // The core's dialog of `kind` (its kinds of file, a save where it writes): in the folder of
+    // `about`, offering its name with the kind's extension when `offerName`.
+    std::string Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName = false);
+    static std::wstring FilterOf(zelview::FileDialog kind);
+    std::size_t Ask(const Question& question);
     void Dropped(HDROP drop);
     void Copy();
     bool Paste(bool over);
@@ -166,6 +173,7 @@ private:
     bool m_backAndForth = false;
     bool m_onionSkin = false;
     HWND m_progress = nullptr;  // the job's progress window, once shown
+    bool m_closeAfterJob = false;  // the user closed the window during a job and cancelled it
     HANDLE m_fileChange = nullptr;  // the shown file's folder's change notification
     struct Stamp {
         ULONGLONG size = 0;

@@ -6,6 +6,7 @@
 #include "convert/Export.h"
 #include "convert/Recolour.h"
 #include "tool/Series.h"
+#include "testing/StepHold.h"
 #include "testing/TestSupport.h"
 
 #include "zelview/win32/ViewerFrame.h"
@@ -72,6 +73,10 @@ struct Shown {
             asked.push_back(text);
             return answer;
         };
+        frame.askQuestion = [this](const zelview::Question& question) {
+            asked.push_back(question.text);
+            return choice;
+        };
         EXPECT_TRUE(frame.Create(SW_SHOWNORMAL));
         EXPECT_TRUE(frame.LoadPalette(kSamples + "game.pal"));
         EXPECT_TRUE(frame.Open(name));
@@ -82,6 +87,7 @@ struct Shown {
     CViewerFrame frame;
     std::vector<std::string> asked;
     int answer = IDCANCEL;
+    std::size_t choice = 99;  // a question's answer by its place: none, its cancel
 };
 
 // The images from ... to of `bank` deleted and the bank saved, as zeltool's delete does it
@@ -145,6 +151,45 @@ TEST(ZelviewWindow, ACellShowsThePalettesColours) {
     ::SendMessageW(f.Grid().Handle(), WM_MOUSEMOVE, 0, at);
     const std::string status = platform::win32::Narrow(f.StatusText());
     EXPECT_NE(status.find("index " + std::to_string(index) + " = "), std::string::npos) << status;
+}
+
+// Closing the window while a job runs asks the core's question: Keep Working goes on; Cancel
+// It and Close cancels the job, and the window closes once the job has ended.
+TEST(ZelviewWindow, ClosingDuringAJobAsksToCancelIt) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const HWND hwnd = f.Handle();
+    CStepHold hold(1);
+    f.Viewer().Job().SetStepHook(std::ref(hold));
+    static CViewerFrame* frame = nullptr;
+    static CStepHold* held = nullptr;
+    static Shown* shown = nullptr;
+    frame = &f;
+    held = &hold;
+    shown = &s;
+    // Inside the job's wait, as the user would: close, answer, close again, answer.
+    ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        held->WaitHeld();
+        shown->choice = zelview::kKeepWorking;
+        ::SendMessageW(frame->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_FALSE(frame->Viewer().Job().CancelAsked());
+        EXPECT_TRUE(::IsWindow(frame->Handle()));
+        shown->choice = zelview::kCancelAndClose;
+        ::SendMessageW(frame->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(frame->Viewer().Job().CancelAsked());
+        EXPECT_TRUE(::IsWindow(frame->Handle())) << "open until the job has ended";
+        held->Release();
+    });
+    const std::string report = f.ExportAll(".", "x");
+    EXPECT_NE(report.find("cancelled"), std::string::npos) << report;
+    ASSERT_EQ(s.asked.size(), 2u);
+    EXPECT_EQ(s.asked[0].find("Exporting 1 of 8 images"), 0u) << s.asked[0];
+    EXPECT_NE(s.asked[0].find("Cancel it and close the window?"), std::string::npos);
+    Pump(f);
+    EXPECT_FALSE(::IsWindow(hwnd)) << "closed once the job ended";
+    f.Viewer().Job().SetStepHook({});
 }
 
 // With nothing open, the grid says how to begin, in the core's words: it is not a blank; a
@@ -648,7 +693,7 @@ TEST(ZelviewWindow, CyclingExportPaletteAndRepair) {
     Bytes bank = MakeBank(2, 1, {{1, 2}, {3, 4}, {5, 6}});
     bank[12 + 3 * 4 + 6 + 2] = 3;  // image 1's span runs past its row
     WriteFile("broken.zel", bank);
-    s.answer = IDNO;  // keep the place empty
+    s.choice = zelview::kKeepPlacesEmpty;
     ASSERT_TRUE(f.Open("broken.zel"));
     EXPECT_FALSE(f.Grid().FaultAt(1).empty()) << "marked, with its reason for the tooltip";
     Send(f, CommandId::kRepair);
@@ -770,7 +815,7 @@ TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
     // Edits pending: No keeps them.
     Send(f, CommandId::kDelete);
     ASSERT_EQ(f.Viewer().Document()->Count(), 6u);
-    s.answer = IDNO;
+    s.choice = zelview::kKeepMine;
     rewrite(0);
     for (int tries = 0; tries < 300 && s.asked.empty(); ++tries) {
         ::Sleep(20);
@@ -780,7 +825,7 @@ TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
     EXPECT_EQ(s.asked[0], "a.zel was changed by another program. Reload it and drop your changes, or keep editing?");
     EXPECT_EQ(f.Viewer().Document()->Count(), 6u) << "the edits stay";
     // Yes takes the other program's version.
-    s.answer = IDYES;
+    s.choice = zelview::kReload;
     rewrite(0);
     EXPECT_EQ(waitFor(5), 5u);
     // Our own save is no other program's: nothing is asked.

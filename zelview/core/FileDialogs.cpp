@@ -1,0 +1,59 @@
+#include "zelview/core/FileDialogs.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "io/Utf8Path.h"
+#include "zelview/core/Settings.h"
+
+namespace zelview {
+
+namespace {
+const FileKind kBanks{"ZEL Banks", {"*.zel"}};
+const FileKind kPcx{"PCX Files", {"*.pcx"}};
+const FileKind kPng{"PNG Files", {"*.png"}};
+const FileKind kGif{"GIF Files", {"*.gif"}};
+const FileKind kPalettes{"Palette Files", {"*.pal", "*.gpl", "*.act", "*.txt", "*.hex", "*.png", "*.pcx"}};
+const FileKind kAll{"All Files", {"*"}};
+}  // namespace
+
+std::vector<FileKind> KindsOf(FileDialog dialog) {
+    switch (dialog) {
+        case FileDialog::kOpen: return {{"Banks and Pictures", {"*.zel", "*.pcx", "*.png"}}, kBanks, kPcx, kPng, kAll};
+        case FileDialog::kSaveBank: return {kBanks};
+        case FileDialog::kInsertImages: return {kPng, kAll};
+        case FileDialog::kExportSelected: return {kPng};
+        case FileDialog::kExportAnimation: return {kGif};
+        case FileDialog::kLoadPalette: return {kPalettes, kAll};
+    }
+    return {kAll};
+}
+
+std::string ExtensionOf(FileDialog dialog) {
+    switch (dialog) {
+        case FileDialog::kSaveBank: return "zel";
+        case FileDialog::kExportSelected: return "png";
+        case FileDialog::kExportAnimation: return "gif";
+        default: return {};
+    }
+}
+
+bool IsPngName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return end == ".png";
+}
+
+std::string OfferedName(const std::string& about, const std::string& extension) {
+    std::filesystem::path path = tool::PathFromUtf8(CSettings::FullPath(about.empty() ? std::string("untitled") : about));
+    path.replace_extension(tool::PathFromUtf8("." + extension));
+    return tool::Utf8FromPath(path);
+}
+
+std::string StartFolder(const std::string& about) {
+    if (about.empty()) return {};
+    return tool::Utf8FromPath(tool::PathFromUtf8(CSettings::FullPath(about)).parent_path());
+}
+
+}  // namespace zelview

@@ -1,0 +1,26 @@
+#include "zelview/core/Questions.h"
+
+namespace zelview {
+
+Question RepairQuestion() {
+    return {"Leave out the images that do not decode whole, or keep their places as empty images, so that the others "
+            "keep their indices?",
+            {"&Leave Out", "&Keep Places Empty", "Cancel"},
+            kLeaveOut,
+            kRepairCancel};
+}
+
+Question ReloadQuestion(const std::string& name) {
+    return {name + " was changed by another program. Reload it and drop your changes, or keep editing?",
+            {"&Reload", "Keep &Mine"},
+            kKeepMine,
+            kKeepMine};
+}
+
+Question CloseDuringJobQuestion(const std::string& progress) {
+    return {progress + " Cancel it and close the window?", {"&Cancel It and Close", "&Keep Working"}, kKeepWorking, kKeepWorking};
+}
+
+std::size_t AnswerOf(const Question& question, std::size_t place) { return place < question.answers.size() ? place : question.cancel; }
+
+}  // namespace zelview

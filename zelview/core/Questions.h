@@ -1,0 +1,34 @@
+#pragma once
+// The questions zelview asks whose answers are not yes or no, each with buttons named for
+// what they do, made once for both windows: a window shows the text and the buttons in its
+// own dialog and gives back the answer's place.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zelview {
+
+struct Question {
+    std::string text;
+    std::vector<std::string> answers;  // the buttons' words, & before an access key
+    std::size_t byDefault = 0;         // the answer Enter gives
+    std::size_t cancel = 0;            // the answer Escape and closing the dialog give
+};
+
+// File > Repair: leave the broken images out, or keep their places empty.
+enum RepairAnswer : std::size_t { kLeaveOut, kKeepPlacesEmpty, kRepairCancel };
+Question RepairQuestion();
+
+// Another program rewrote the bank being edited: its version, or the edits kept.
+enum ReloadAnswer : std::size_t { kReload, kKeepMine };
+Question ReloadQuestion(const std::string& name);
+
+// The window is closed while a job runs: "Exporting 1,200 of 100,000 images…".
+enum CloseAnswer : std::size_t { kCancelAndClose, kKeepWorking };
+Question CloseDuringJobQuestion(const std::string& progress);
+
+// A question's answer given as a window's button: the answer's place, or `cancel` for any
+// other (a window closed, a place past the answers).
+std::size_t AnswerOf(const Question& question, std::size_t place);
+
+}  // namespace zelview
