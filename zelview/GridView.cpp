@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "zelview/core/Marking.h"
+#include "zelview/core/PointProbe.h"
 #include "zelview/core/StatusWords.h"
 
 namespace zelview {
@@ -178,22 +179,19 @@ void CGridView::SelectAll() {
     SelectionChanged();
 }
 
-bool CGridView::Large() const { return m_doc && std::uint64_t{m_doc->CellWidth()} * m_doc->CellHeight() > kWholeCellPixels; }
+bool CGridView::Large() const { return m_doc && !ProbedWhole(*m_doc); }
 
-const Cell& CGridView::Probe(std::uint64_t k) {
-    // A large image's records are checked through one sampled pixel: it is not decoded.
-    return m_cache.Get(*m_doc, k, Large() ? std::optional<CellView>(CellView{0, 0, 1, 1, 1, 1}) : std::nullopt);
-}
+std::string CGridView::FaultOf(std::uint64_t k) { return Probe(m_cache, *m_doc, k).fault; }
 
-std::string CGridView::FaultOf(std::uint64_t k) { return Probe(k).fault; }
-
-std::uint64_t CGridView::StoredBytes(std::uint64_t k) { return Probe(k).storedBytes; }
+std::uint64_t CGridView::StoredBytes(std::uint64_t k) { return Probe(m_cache, *m_doc, k).storedBytes; }
 
 std::optional<unsigned> CGridView::IndexAt(std::uint64_t k, std::uint32_t x, std::uint32_t y) {
-    if (!m_doc || x >= m_doc->CellWidth() || y >= m_doc->CellHeight()) return std::nullopt;
-    const Cell& cell = Large() ? m_cache.Get(*m_doc, k, CellView{x, y, 1, 1, 1, 1}) : m_cache.Get(*m_doc, k);
-    if (!cell.fault.empty() || cell.pixels.empty()) return std::nullopt;
-    return Large() ? cell.pixels[0] : cell.pixels[std::size_t{y} * m_doc->CellWidth() + x];
+    if (!m_doc) return std::nullopt;
+    return zelview::IndexAt(m_cache, *m_doc, k, x, y);
+}
+
+std::string CGridView::WordsAt(const GridPoint& point, const picture::Palette& shown) {
+    return m_doc ? PointWords(m_cache, *m_doc, point, shown) : std::string();
 }
 
 CGrid CGridView::Grid() const {

@@ -61,8 +61,8 @@ public:
     std::string FaultOf(std::uint64_t k);
     std::optional<unsigned> IndexAt(std::uint64_t k, std::uint32_t x, std::uint32_t y);
     std::uint64_t StoredBytes(std::uint64_t k);
-    // Images of more pixels than this are read in parts: sampled, or the part in sight.
-    static constexpr std::uint64_t kWholeCellPixels = std::uint64_t{1} << 22;
+    // The status bar over `point`, by the core's rule, the colour as `shown`.
+    std::string WordsAt(const GridPoint& point, const picture::Palette& shown);
     std::size_t CachedCells() const { return m_cache.Size(); }
     const CCellCache& Cache() const { return m_cache; }
     // A playback: cell k one image large, with `onion` faintly under it; the selection (the
@@ -95,9 +95,9 @@ protected:
 
 private:
     CGrid Grid() const;
+    // Images of more pixels than the core's kWholeCellPixels are read in parts: sampled, or
+    // the part in sight.
     bool Large() const;
-    // Cell k for what it says of itself (its fault, its bytes): a large one through one pixel.
-    const Cell& Probe(std::uint64_t k);
     int SingleZoom() const;
     std::optional<GridPoint> PointAt(QPoint pos) const;
     void UpdateScrollBars();

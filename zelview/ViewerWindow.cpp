@@ -392,10 +392,9 @@ void CViewerWindow::OnHovered(std::optional<GridPoint> point) {
         return;
     }
     const std::string fault = m_grid->FaultOf(point->cell);
-    const auto index = fault.empty() ? m_grid->IndexAt(point->cell, point->x, point->y) : std::nullopt;
-    const std::uint64_t stored = Doc()->GetKind() == Kind::Bank ? m_grid->StoredBytes(point->cell) : 0;
-    m_swatches->SetMarked(index);
-    m_status->setText(QString::fromStdString(PointText(*Doc(), *point, fault, stored, index, m_viewer.Palette())));
+    m_swatches->SetMarked(fault.empty() ? m_grid->IndexAt(point->cell, point->x, point->y) : std::nullopt);
+    // The colour as it is shown: cycled, where the palette cycles.
+    m_status->setText(QString::fromStdString(m_grid->WordsAt(*point, m_viewer.ShownPalette())));
 }
 
 void CViewerWindow::RememberRecent(const QString& path) {

@@ -457,6 +457,14 @@ TEST_F(Viewer, ColourCyclingShowsOnScreenAndLeavesTheBank) {
     EXPECT_EQ(swatch(1), colour(4)) << "entry 1 shows the colour entry 4 had";
     EXPECT_EQ(swatch(2), colour(1));
     EXPECT_EQ(pixel(), colour(4));
+    // The status bar names the colour shown, as the Windows window does.
+    const QPoint over = At(0, 1, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(window.Grid()->viewport()->mapToGlobal(over)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Grid()->viewport(), &move);
+    const QColor four = colour(4);
+    EXPECT_TRUE(window.StatusText().endsWith(QString("index 1 = %1 %2 %3").arg(four.red()).arg(four.green()).arg(four.blue())))
+        << window.StatusText().toStdString();
     cycle(30);
     EXPECT_EQ(swatch(1), colour(1)) << "four steps: back where it began";
     EXPECT_EQ(ReadFile("c.zel"), bank);

@@ -9,6 +9,7 @@
 
 #include "platform/win32/Utf16.h"
 #include "zelview/core/Marking.h"
+#include "zelview/core/PointProbe.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/WindowProc.h"
 
@@ -206,29 +207,15 @@ std::optional<GridPoint> CGridPane::At(int x, int y) const {
     return Grid().At(x, std::int64_t{y} + m_top, doc->Count(), ClientWidth());
 }
 
-std::string CGridPane::FaultAt(std::uint64_t k) {
-    const CDocument& doc = *m_viewer.Document();
-    return (Grid().Scaled() ? m_cache.Get(doc, k, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, k)).fault;
-}
+// What is under the pointer goes by the core's rule (PointProbe.h): a large image is never
+// read whole for it.
+std::string CGridPane::FaultAt(std::uint64_t k) { return Probe(m_cache, *m_viewer.Document(), k).fault; }
 
 std::optional<unsigned> CGridPane::IndexAt(const GridPoint& point) {
-    const CDocument& doc = *m_viewer.Document();
-    // A large image is never read whole for it: the pixel under the pointer is read alone.
-    const bool large = Grid().Scaled();
-    if (!FaultAt(point.cell).empty()) return std::nullopt;
-    const Cell& at = large ? m_cache.Get(doc, point.cell, CellView{point.x, point.y, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
-    const std::size_t i = large ? 0 : std::size_t{point.y} * doc.CellWidth() + point.x;
-    if (i >= at.pixels.size()) return std::nullopt;
-    return at.pixels[i];
+    return zelview::IndexAt(m_cache, *m_viewer.Document(), point.cell, point.x, point.y);
 }
 
-std::string CGridPane::TextAt(const GridPoint& point) {
-    const CDocument& doc = *m_viewer.Document();
-    const std::string fault = FaultAt(point.cell);
-    const Cell& head = Grid().Scaled() ? m_cache.Get(doc, point.cell, CellView{0, 0, 1, 1, 1, 1}) : m_cache.Get(doc, point.cell);
-    const std::uint64_t stored = head.storedBytes;
-    return PointText(doc, point, fault, stored, fault.empty() ? IndexAt(point) : std::nullopt, m_viewer.ShownPalette());
-}
+std::string CGridPane::TextAt(const GridPoint& point) { return PointWords(m_cache, *m_viewer.Document(), point, m_viewer.ShownPalette()); }
 
 void CGridPane::SetMarkedIndex(std::optional<unsigned> index) {
     if (index == m_markedIndex) return;
