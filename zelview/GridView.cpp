@@ -12,6 +12,7 @@
 
 #include "zelview/core/Marking.h"
 #include "zelview/core/PointProbe.h"
+#include "zelview/core/ViewRules.h"
 #include "zelview/core/StatusWords.h"
 
 namespace zelview {
@@ -32,7 +33,6 @@ void Checkerboard(QPainter& p, const QRect& r) {
 }
 
 // How strongly the frame before shows under the current one.
-constexpr double kOnionOpacity = 0.3;
 
 void MarkedCell(QPainter& p, const QRect& r) {
     p.fillRect(r, QColor(0xFF, 0xE0, 0xE0));
@@ -201,9 +201,7 @@ CGrid CGridView::Grid() const {
 // One image large: the largest whole zoom at which it fits the view.
 int CGridView::SingleZoom() const {
     if (!m_doc) return 1;
-    const int w = std::max<int>(1, static_cast<int>(m_doc->CellWidth()));
-    const int h = std::max<int>(1, static_cast<int>(m_doc->CellHeight()));
-    return std::clamp(std::min((viewport()->width() - 16) / w, (viewport()->height() - 16) / h), 1, kMaxZoom * 4);
+    return FrameZoom(m_doc->CellWidth(), m_doc->CellHeight(), viewport()->width(), viewport()->height());
 }
 
 void CGridView::UpdateScrollBars() {
@@ -283,26 +281,12 @@ void CGridView::paintEvent(QPaintEvent*) {
             const Cell onion = m_cache.Get(*m_doc, *m_onion);
             const Cell cell = m_cache.Get(*m_doc, m_selection.Current());
             if (!onion.fault.empty() || !cell.fault.empty()) return;
-            QImage under(onion.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
-                         static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
-            under.setColorTable(m_colours);
-            {
-                // Only where this frame is background: its own pixels stay as they are.
-                QImage mask(cell.pixels.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
-                            static_cast<int>(m_doc->CellWidth()), QImage::Format_Indexed8);
-                QVector<QRgb> clear(256, qRgba(0, 0, 0, 255));
-                clear[0] = qRgba(0, 0, 0, 0);
-                mask.setColorTable(clear);
-                QImage faint = under.convertToFormat(QImage::Format_ARGB32);
-                const QImage holes = mask.convertToFormat(QImage::Format_ARGB32);
-                QPainter f(&faint);
-                f.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                f.drawImage(0, 0, holes);
-                f.end();
-                p.setOpacity(kOnionOpacity);
-                p.drawImage(r, faint);
-                p.setOpacity(1.0);
-            }
+            // The core's layer: the colours shown, at its weight, where this frame is background.
+            const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, onion.pixels, m_palette);
+            if (faint.empty()) return;
+            const QImage layer(faint.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
+                               static_cast<int>(m_doc->CellWidth()) * 4, QImage::Format_RGBA8888);
+            p.drawImage(r, layer);
         }
         return;
     }
@@ -416,12 +400,22 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: SetSingle(!m_single); return;
         case Qt::Key_Escape: SetSingle(false); return;
-        case Qt::Key_Left: if (Current() > 0) SetCurrent(Current() - 1, how); return;
-        case Qt::Key_Right: SetCurrent(Current() + 1, how); return;
-        case Qt::Key_Up: if (Current() >= cols) SetCurrent(Current() - cols, how); return;
-        case Qt::Key_Down: SetCurrent(Current() + cols, how); return;
-        default: QAbstractScrollArea::keyPressEvent(event);
+        default: break;
     }
+    GridKey move;
+    switch (event->key()) {
+        case Qt::Key_Left: move = GridKey::kLeft; break;
+        case Qt::Key_Right: move = GridKey::kRight; break;
+        case Qt::Key_Up: move = GridKey::kUp; break;
+        case Qt::Key_Down: move = GridKey::kDown; break;
+        case Qt::Key_Home: move = GridKey::kHome; break;
+        case Qt::Key_End: move = GridKey::kEnd; break;
+        case Qt::Key_PageUp: move = GridKey::kPageUp; break;
+        case Qt::Key_PageDown: move = GridKey::kPageDown; break;
+        default: return QAbstractScrollArea::keyPressEvent(event);
+    }
+    const std::uint64_t rows = m_single ? 1 : static_cast<std::uint64_t>(std::max<std::int64_t>(1, viewport()->height() / Grid().BoxHeight()));
+    SetCurrent(MovedBy(move, Current(), m_doc->Count(), cols, rows), how);
 }
 
 void CGridView::wheelEvent(QWheelEvent* event) {

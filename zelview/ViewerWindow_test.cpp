@@ -882,6 +882,21 @@ TEST_F(Viewer, ACancelledInsertOfDroppedFilesInsertsNothing) {
     EXPECT_EQ(window.Document()->Read(3).pixels, Images({7})[0]);
 }
 
+// Home and End move through the grid as on Windows, by the core's rule (ViewRules_test holds
+// the pages).
+TEST_F(Viewer, HomeEndAndPageKeysMoveThroughTheGrid) {
+    WriteFile("k.zel", MakeBank(2, 2, Images({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})));
+    ASSERT_TRUE(window.OpenFile("k.zel", true));
+    window.Grid()->SetCurrent(3);
+    QTest::keyClick(window.Grid(), Qt::Key_End);
+    EXPECT_EQ(window.Grid()->Current(), 9u);
+    QTest::keyClick(window.Grid(), Qt::Key_Home);
+    EXPECT_EQ(window.Grid()->Current(), 0u);
+    QTest::keyClick(window.Grid(), Qt::Key_End);
+    QTest::keyClick(window.Grid(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(window.Grid()->Selection().size(), 10u) << "Shift extends the selection";
+}
+
 // Open Raw Series with edits pending asks first, as Open does: Cancel keeps the bank and
 // its edits.
 TEST_F(Viewer, OpenRawSeriesAsksBeforeSettingEditsAside) {

@@ -10,6 +10,7 @@
 #include "platform/win32/Utf16.h"
 #include "zelview/core/Marking.h"
 #include "zelview/core/PointProbe.h"
+#include "zelview/core/ViewRules.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/WindowProc.h"
 
@@ -295,14 +296,13 @@ void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_
 }
 
 // How strongly the frame before shows under the current one.
-constexpr BYTE kOnionAlpha = 77;  // of 255: 0.3
 
 void CGridPane::PaintFrame(HDC dc, const RECT& client) {
     const CDocument& doc = *m_viewer.Document();
     const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
     // One image large: the largest whole zoom at which it fits.
     const int cw = static_cast<int>(client.right), ch = static_cast<int>(client.bottom);
-    const int z = std::clamp(std::min((cw - 16) / w, (ch - 16) / h), 1, kMaxZoom * 4);
+    const int z = FrameZoom(doc.CellWidth(), doc.CellHeight(), cw, ch);
     const RECT r{(cw - w * z) / 2, (ch - h * z) / 2, (cw - w * z) / 2 + w * z, (ch - h * z) / 2 + h * z};
     // Copies: asking the cache for one cell may let the other go.
     const Cell cell = m_cache.Get(doc, *m_frame);
@@ -322,15 +322,15 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client) {
             info.bmiHeader = TopDown(w, h, 32);
             void* bits = nullptr;
             const HBITMAP layer = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (layer && bits) {
+            const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, under.pixels, shown);
+            if (layer && bits && !faint.empty()) {
+                // The core's layer, premultiplied and in the DIB's order (blue, green, red).
                 auto* px = static_cast<std::uint8_t*>(bits);
                 for (std::size_t i = 0; i < cell.pixels.size(); ++i) {
-                    const std::uint8_t e = under.pixels[i];
-                    const bool shows = cell.pixels[i] == 0 && e != 0;
-                    const unsigned a = shows ? kOnionAlpha : 0;
-                    px[4 * i + 0] = static_cast<std::uint8_t>(shown[3 * std::size_t{e} + 2] * a / 255);
-                    px[4 * i + 1] = static_cast<std::uint8_t>(shown[3 * std::size_t{e} + 1] * a / 255);
-                    px[4 * i + 2] = static_cast<std::uint8_t>(shown[3 * std::size_t{e}] * a / 255);
+                    const unsigned a = faint[4 * i + 3];
+                    px[4 * i + 0] = static_cast<std::uint8_t>(faint[4 * i + 2] * a / 255);
+                    px[4 * i + 1] = static_cast<std::uint8_t>(faint[4 * i + 1] * a / 255);
+                    px[4 * i + 2] = static_cast<std::uint8_t>(faint[4 * i] * a / 255);
                     px[4 * i + 3] = static_cast<std::uint8_t>(a);
                 }
                 const HDC layerDc = ::CreateCompatibleDC(dc);
@@ -425,19 +425,23 @@ void CGridPane::Key(WPARAM key) {
     }
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0) return;
-    const std::uint64_t count = doc->Count();
-    const std::uint64_t cols = Grid().Columns(ClientWidth());
-    const std::uint64_t now = m_viewer.Selection().Current();
-    std::uint64_t next = now;
+    GridKey move;
     switch (key) {
-        case VK_LEFT: next = now > 0 ? now - 1 : 0; break;
-        case VK_RIGHT: next = std::min(count - 1, now + 1); break;
-        case VK_UP: next = now >= cols ? now - cols : now; break;
-        case VK_DOWN: next = now + cols < count ? now + cols : now; break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = count - 1; break;
+        case VK_LEFT: move = GridKey::kLeft; break;
+        case VK_RIGHT: move = GridKey::kRight; break;
+        case VK_UP: move = GridKey::kUp; break;
+        case VK_DOWN: move = GridKey::kDown; break;
+        case VK_HOME: move = GridKey::kHome; break;
+        case VK_END: move = GridKey::kEnd; break;
+        case VK_PRIOR: move = GridKey::kPageUp; break;
+        case VK_NEXT: move = GridKey::kPageDown; break;
         default: return;
     }
+    RECT client{};
+    ::GetClientRect(m_hwnd, &client);
+    const CGrid grid = Grid();
+    const std::uint64_t rows = static_cast<std::uint64_t>(std::max<std::int64_t>(1, client.bottom / grid.BoxHeight()));
+    const std::uint64_t next = MovedBy(move, m_viewer.Selection().Current(), doc->Count(), grid.Columns(ClientWidth()), rows);
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     m_viewer.Selection().SetCurrent(next, shift ? CSelection::Select::Extend : CSelection::Select::Only);
     ScrollToCurrent();
