@@ -299,71 +299,24 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& 
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStringList& paths) {
-    auto* doc = EditDoc();
-    if (!doc || m_viewer.Busy()) return std::nullopt;
-    // The job's own copies of what it reads.
-    const picture::Palette palette = m_viewer.Palette();
-    const std::size_t entries = m_viewer.PaletteEntries();
-    const std::string paletteName = m_viewer.PaletteName();
-    const std::uint32_t w = doc->Model().Width(), h = doc->Model().Height();
+    if (!EditDoc() || m_viewer.Busy()) return std::nullopt;
     std::vector<std::string> files;
     for (const QString& path : paths) files.push_back(path.toStdString());
-    // What the files gave, up to the first one refused.
-    struct Read {
-        std::vector<bank::Pixels> images;
-        std::optional<std::size_t> refused;
-        std::string why;                   // the reader's words for the refused file
-        CViewer::PictureImages colours;    // or the colour rules' verdict on it
-        std::optional<std::size_t> noted;  // the last file with colour notes
-        picture::ColourReport notes;
-        picture::PngPicture picture;       // the refused file's, for the remap's preview
-    };
-    for (std::optional<picture::ColourOptions> remap;;) {
-        Read got;
-        const bool finished = RunJob({"Reading", "files"}, [&](const tool::WorkControl& control) {
-            for (std::size_t i = 0; i < files.size(); ++i) {
-                control.Progress(i, files.size());
-                if (control.Cancelled()) return;
-                const auto file = tool::ReadWholeFile(files[i]);
-                picture::PngPicture picture;
-                got.why = file ? std::string() : "file not found";
-                if (!file || !picture::ReadPng(file->Bytes(), {}, picture, got.why)) {
-                    got.refused = i;
-                    return;
-                }
-                CViewer::PictureImages images = CViewer::ImagesOf(picture, palette, entries, paletteName, w, h, remap);
-                if (images.images.empty()) {
-                    got.refused = i;
-                    got.colours = std::move(images);
-                    got.picture = std::move(picture);
-                    return;
-                }
-                if (!images.report.notes.empty()) {
-                    got.noted = i;
-                    got.notes = images.report;
-                }
-                for (auto& image : images.images) got.images.push_back(std::move(image));
-            }
-            control.Progress(files.size(), files.size());
+    // The core reads them on the job's thread and asks for the remap once; this window words
+    // what came of it.
+    CViewer::FilesIn got = m_viewer.ImagesOfFiles(
+        files, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); },
+        [&](std::size_t file, const CViewer::PictureImages& colours, const picture::PngPicture& picture) {
+            return AskRemap(paths[static_cast<qsizetype>(file)], colours, picture);
         });
-        // Cancelled: nothing goes in.
-        if (!finished) return std::nullopt;
-        if (got.noted) TellColourNotes(paths[static_cast<qsizetype>(*got.noted)], got.notes);
-        if (!got.refused) return std::move(got.images);
-        const QString& path = paths[static_cast<qsizetype>(*got.refused)];
-        if (!got.why.empty()) {
-            Refuse(path, QString::fromStdString(got.why));
-            return std::nullopt;
-        }
-        if (got.colours.wrongSize) {
-            RefuseSize(path, got.colours);
-            return std::nullopt;
-        }
-        // Refused by colour: with the remap the user chooses, every file is read again.
-        if (remap) return std::nullopt;
-        remap = AskRemap(path, got.colours, got.picture);
-        if (!remap) return std::nullopt;
-    }
+    if (got.noted) TellColourNotes(paths[static_cast<qsizetype>(*got.noted)], got.notes);
+    if (got.end == CViewer::FilesIn::End::kImages) return std::move(got.images);
+    if (got.end != CViewer::FilesIn::End::kRefused) return std::nullopt;
+    const QString& path = paths[static_cast<qsizetype>(got.refused)];
+    if (!got.why.empty()) Refuse(path, QString::fromStdString(got.why));
+    else if (got.colours.wrongSize) RefuseSize(path, got.colours);
+    else Refuse(path, QString::fromStdString(RefusalText(got.colours.report)));
+    return std::nullopt;
 }
 
 void CViewerWindow::InsertImagesDialog() {
@@ -437,32 +390,21 @@ bool CViewerWindow::SaveAs(const QString& path) {
     std::string error;
     // The watcher would take our own rename for another program's.
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-    // The new file is written on the job's thread; it takes the bank's place here, so that a
-    // cancelled save changes nothing, on disk or in the model.
-    const std::string target = path.toStdString();
-    const bank::CEditModel& model = doc->Model();
-    std::unique_ptr<bank::CBankWriter> written;
-    const bool finished = RunJob({"Saving", "images"}, [&](const tool::WorkControl& control) {
-        written = model.WriteSave(target, error, control);
-    });
-    const bool saved = finished && written && doc->CommitSave(std::move(written), target, error);
-    if (!doc->Model().Path().empty()) m_watcher.addPath(QString::fromStdString(doc->Model().Path()));
-    if (!saved) {
-        // A cancel is the user's own: no box tells it back.
-        if (finished && !m_closeAfterJob) QMessageBox::warning(this, "zelview", QString::fromStdString(error));
-        return false;
+    // The core's save: written on the job's thread, put in place here, and opened again from a
+    // new place.
+    bool moved = false;
+    const CViewer::Saved saved = m_viewer.SaveTo(
+        path.toStdString(), [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, error,
+        &moved);
+    if (moved) {
+        RememberRecent(path);
+        Shown(m_viewer.Selection().Current());
     }
-    if (doc->Model().Path().empty() || path.toStdString() != doc->Model().Path()) {
-        // Saved elsewhere (or a new bank saved at last): that file is the bank from now on.
-        std::string why;
-        if (auto reopened = CEditDocument::Open(path.toStdString(), why)) {
-            const std::uint64_t current = m_grid->Current();
-            RememberRecent(path);
-            ShowDocument(std::move(reopened), current);
-        }
-    }
+    if (!moved && EditDoc() && !EditDoc()->Model().Path().empty()) m_watcher.addPath(QString::fromStdString(EditDoc()->Model().Path()));
+    // A cancel is the user's own: no box tells it back.
+    if (saved == CViewer::Saved::kRefused && !m_closeAfterJob) QMessageBox::warning(this, "zelview", QString::fromStdString(error));
     UpdateEditState();
-    return true;
+    return saved == CViewer::Saved::kWritten;
 }
 
 bool CViewerWindow::Save() {

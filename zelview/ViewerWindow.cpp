@@ -332,6 +332,10 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
     // The pictures out in a paint program belong to the bank shown until now.
     if (!keep) EndPaintEdits();
     m_viewer.Show(std::move(doc), keep);
+    Shown(keep);
+}
+
+void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
     m_grid->SetDocument(Doc(), keep);
     // A file opened anew: at the zoom it was last seen at, or the one that fits.
     if (!keep) m_grid->SetZoom(ZoomFor(*Doc()));

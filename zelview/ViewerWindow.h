@@ -133,6 +133,8 @@ private:
     void OnCommand(CommandId id, bool on);
     CDocument* Doc() const { return m_viewer.Document(); }
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
+    // The document the viewer shows now, shown: the grid, the title, the status, the watch.
+    void Shown(std::optional<std::uint64_t> keep);
     void Reload();
     void OnHovered(std::optional<GridPoint> point);
     void RememberRecent(const QString& path);

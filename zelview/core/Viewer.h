@@ -81,6 +81,19 @@ public:
     // Earlier, Move Later, Select All); false when it changed nothing, or is the window's.
     bool Run(CommandId id);
 
+    // --- saving ---
+    // How a save ended: written where it was asked; cancelled by the user (nothing written,
+    // nothing to say); refused, with why.
+    enum class Saved { kWritten, kCancelled, kRefused };
+    // A window's way of running long work: `work` on the job's thread while it answers;
+    // false when the user cancelled it.
+    using JobRunner = std::function<bool(CJob::Words words, CJob::Work work)>;
+    // Save and Save As, the same for both windows: the bank written to `target` on the job's
+    // thread (`run`), put in place here, so that a cancelled save changes nothing, on disk or
+    // in the model; saved elsewhere (or a new bank saved at last), that file is the bank from
+    // now on, opened again from it with the current image kept (`moved`).
+    Saved SaveTo(const std::string& target, const JobRunner& run, std::string& error, bool* moved = nullptr);
+
     // --- the edits that bring pictures (files, the clipboard, a paint program, a drag) ---
     // A picture as images of the bank's size, by the colour rules against the palette shown
     // (with `remap`: colours it lacks on their nearest): one image, or each cell of a sheet one
@@ -100,6 +113,24 @@ public:
     static PictureImages ImagesOf(const picture::PngPicture& picture, const picture::Palette& palette, std::size_t entries,
                                   const std::string& paletteName, std::uint32_t width, std::uint32_t height,
                                   std::optional<picture::ColourOptions> options);
+    // Insert Images and dropped files: every file read and given its indices on the job's
+    // thread (`run`), the remap asked once (`askRemap`, with the refused file, the rules'
+    // verdict and its picture) when a file's colours are not all in the palette, and then
+    // every file read again with it. Up to the first file refused.
+    struct FilesIn {
+        enum class End { kImages, kCancelled, kRefused, kDeclined };
+        End end = End::kImages;
+        std::vector<bank::Pixels> images;   // kImages: every file's, in order
+        std::size_t refused = 0;            // kRefused: which file
+        std::string why;                    // ... the reader's words for it, or
+        PictureImages colours;              // ... the colour rules' verdict on it
+        std::optional<std::size_t> noted;   // the last file with colour notes, and them
+        picture::ColourReport notes;
+    };
+    using RemapAsker = std::function<std::optional<picture::ColourOptions>(std::size_t file, const PictureImages& colours,
+                                                                           const picture::PngPicture& picture)>;
+    FilesIn ImagesOfFiles(const std::vector<std::string>& files, const JobRunner& run, const RemapAsker& askRemap) const;
+
     // Where inserted images go: after the selection, or at the end.
     std::uint64_t InsertPlace() const;
     bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);

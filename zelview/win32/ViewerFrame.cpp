@@ -317,6 +317,11 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
     // The pictures out in a paint program belong to the bank shown until now.
     if (anew) EndPaintEdits();
     m_viewer.Show(std::move(doc), keep);
+    Shown(keep);
+}
+
+void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
+    const bool anew = !keep;
     m_grid.Reset(!anew);
     if (const CDocument* shown = m_viewer.Document(); shown && anew) {
         // A file opened anew: at the zoom it was last seen at, or the one that fits.
@@ -571,20 +576,20 @@ bool CViewerFrame::SaveAs(const std::string& path) {
     auto* edit = m_viewer.EditDoc();
     if (!edit || m_viewer.Busy()) return false;
     std::string error;
-    const std::string before = edit->Model().Path();
-    if (!edit->Save(path, error)) {
-        Tell(error, MB_ICONWARNING | MB_OK);
-        return false;
-    }
-    if (before != path) {
-        // Saved elsewhere (or a new bank saved at last): that file is the bank from now on.
-        std::string why;
-        if (auto reopened = CEditDocument::Open(path, why)) ShowDocument(std::move(reopened), m_viewer.Selection().Current());
+    // The core's save, on the job's thread with the progress window and Cancel: written, put
+    // in place, and opened again from a new place.
+    bool moved = false;
+    const CViewer::Saved saved = m_viewer.SaveTo(
+        path, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, error, &moved);
+    if (saved == CViewer::Saved::kRefused && !m_closeAfterJob) Tell(error, MB_ICONWARNING | MB_OK);
+    if (moved) {
+        RememberRecent(path);
+        Shown(m_viewer.Selection().Current());
     }
     // Our own save is no other program's.
     Watch();
     UpdateTitle();
-    return true;
+    return saved == CViewer::Saved::kWritten;
 }
 
 void CViewerFrame::Unwatch() {
@@ -723,41 +728,25 @@ void CViewerFrame::Dropped(HDROP drop) {
 std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::vector<std::string>& paths) {
     const auto* edit = m_viewer.EditDoc();
     if (!edit || m_viewer.Busy()) return std::nullopt;
-    // Every file by the rules as they are; where one's colours are not all in the palette,
-    // the user is asked once, and every file is read again with the remap.
-    for (std::optional<picture::ColourOptions> remap;;) {
-        std::vector<bank::Pixels> images;
-        bool again = false;
-        for (const std::string& path : paths) {
-            const auto file = tool::ReadWholeFile(path);
-            picture::PngPicture picture;
-            std::string why = file ? std::string() : "it cannot be read";
-            if (file && !picture::ReadPng(file->Bytes(), {}, picture, why)) {}
-            if (!why.empty()) {
-                Tell(FileName(path) + ": " + why, MB_ICONWARNING | MB_OK);
-                return std::nullopt;
-            }
-            CViewer::PictureImages got = m_viewer.ImagesOf(picture, remap);
-            if (got.images.empty() && !got.wrongSize && got.remapWouldTake && !remap) {
-                remap = AskRemap(FileName(path) + ": " + got.report.error + " (the choice is for every file)", picture);
-                if (!remap) return std::nullopt;
-                again = true;
-                break;
-            }
-            if (got.wrongSize) {
-                Tell(FileName(path) + ": " + WrongSizeText(got.width, got.height, edit->Model().Width(), edit->Model().Height()),
-                     MB_ICONWARNING | MB_OK);
-                return std::nullopt;
-            }
-            if (got.images.empty()) {
-                Tell(FileName(path) + ": " + got.report.error, MB_ICONWARNING | MB_OK);
-                return std::nullopt;
-            }
-            if (const std::string notes = NotesText(FileName(path), got.report.notes); !notes.empty()) SetStatus(notes);
-            for (auto& image : got.images) images.push_back(std::move(image));
-        }
-        if (!again) return images;
+    // The core reads them on the job's thread, with the progress window and Cancel, and asks
+    // for the remap once; this window words what came of it.
+    CViewer::FilesIn got = m_viewer.ImagesOfFiles(
+        paths, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); },
+        [&](std::size_t file, const CViewer::PictureImages& colours, const picture::PngPicture& picture) {
+            return AskRemap(FileName(paths[file]) + ": " + colours.report.error + " (the choice is for every file)", picture);
+        });
+    if (got.noted) {
+        if (const std::string notes = NotesText(FileName(paths[*got.noted]), got.notes.notes); !notes.empty()) SetStatus(notes);
     }
+    if (got.end == CViewer::FilesIn::End::kImages) return std::move(got.images);
+    if (got.end != CViewer::FilesIn::End::kRefused) return std::nullopt;
+    const std::string name = FileName(paths[got.refused]);
+    if (!got.why.empty()) Tell(name + ": " + got.why, MB_ICONWARNING | MB_OK);
+    else if (got.colours.wrongSize)
+        Tell(name + ": " + WrongSizeText(got.colours.width, got.colours.height, edit->Model().Width(), edit->Model().Height()),
+             MB_ICONWARNING | MB_OK);
+    else Tell(name + ": " + got.colours.report.error, MB_ICONWARNING | MB_OK);
+    return std::nullopt;
 }
 
 void CViewerFrame::InsertImagesDialog() {

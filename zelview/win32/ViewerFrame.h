@@ -99,6 +99,8 @@ private:
     void Layout();
     void AfterEdit();
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
+    // The document the viewer shows now, shown: the grid, the zoom, the status, the watch.
+    void Shown(std::optional<std::uint64_t> keep);
     void UpdateTitle();
     void SetStatus(const std::string& text);
     bool MaySetEditsAside();

@@ -630,6 +630,9 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     Drop(f, {"p0.png"}, POINT{20, 20}, false);
     ASSERT_EQ(f.Viewer().Document()->Count(), 1u);
     ASSERT_TRUE(f.SaveAs("new.zel"));
+    EXPECT_EQ(f.Viewer().Document()->Path(), "new.zel") << "the bank from now on";
+    ASSERT_FALSE(f.Settings().Recent().empty());
+    EXPECT_EQ(f.Settings().Recent().front(), zelview::CSettings::FullPath("new.zel")) << "Save As adds to Open Recent";
     std::string error;
     const auto saved = zelview::CDocument::Open("new.zel", error);
     ASSERT_TRUE(saved) << error;

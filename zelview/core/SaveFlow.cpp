@@ -1,0 +1,29 @@
+// Save and Save As, the same for both windows: written on the job's thread, put in place on
+// the window's, the document opened again from a new place.
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+
+CViewer::Saved CViewer::SaveTo(const std::string& target, const JobRunner& run, std::string& error, bool* moved) {
+    if (moved) *moved = false;
+    CEditDocument* doc = EditDoc();
+    if (!doc || Busy()) {
+        error = doc ? "a job is running" : "no bank is open for editing";
+        return Saved::kRefused;
+    }
+    const bank::CEditModel& model = doc->Model();
+    std::unique_ptr<bank::CBankWriter> written;
+    const bool finished = run({"Saving", "images"}, [&](const tool::WorkControl& control) { written = model.WriteSave(target, error, control); });
+    if (!finished) return Saved::kCancelled;
+    if (!written || !doc->CommitSave(std::move(written), target, error)) return Saved::kRefused;
+    if (doc->Path() != target) {
+        std::string why;
+        if (auto reopened = CEditDocument::Open(target, why)) {
+            Show(std::move(reopened), m_selection.Current());
+            if (moved) *moved = true;
+        }
+    }
+    return Saved::kWritten;
+}
+
+}  // namespace zelview
