@@ -37,6 +37,7 @@
 #include "picture/ColourRules.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/FileFilters.h"
+#include "zelview/core/PaintCommand.h"
 #include "zelview/ViewerWindow.h"
 
 #include "zelview/RemapDialog.h"
@@ -128,15 +129,9 @@ bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& comma
         Refuse(path, "no program to open PNG files is set up");
         return false;
     }
-    QStringList words = QProcess::splitCommand(command);
+    QStringList words;
+    for (const std::string& w : PaintCommandWords(command.toStdString(), path.toStdString())) words << QString::fromStdString(w);
     if (words.isEmpty()) return false;
-    bool named = false;
-    for (QString& w : words)
-        if (w.contains("%f")) {
-            w.replace("%f", path);
-            named = true;
-        }
-    if (!named) words << path;
     const QString program = words.takeFirst();
     if (QProcess::startDetached(program, words)) return true;
     Refuse(program, "cannot be started");

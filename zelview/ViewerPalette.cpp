@@ -107,16 +107,14 @@ bool CViewerWindow::ExportPalette(const QString& path, picture::PaletteFormat fo
 }
 
 void CViewerWindow::ExportPaletteDialog() {
+    // One filter a format, in the order they are written; the one chosen is the format.
     QStringList filters;
     const std::vector<picture::PaletteFormat> formats = picture::WrittenPaletteFormats();
-    static const char* const kPatterns[] = {"*.pal", "*.pal", "*.gpl", "*.act", "*.txt", "*.hex", "*.png"};
-    for (std::size_t k = 0; k < formats.size(); ++k) {
-        QString name = picture::PaletteFormatName(formats[k]);
-        name.remove(0, name.indexOf(' ') + 1);  // "a RIFF palette" -> "RIFF palette"
-        filters << QString("%1 (%2)").arg(name[0].toUpper() + name.mid(1), kPatterns[k]);
-    }
+    for (const FileKind& kind : PaletteExportKinds())
+        filters << QString::fromStdString(kind.name) + " (" + QString::fromStdString(kind.patterns.front()) + ")";
     QString chosen;
-    const QString path = QFileDialog::getSaveFileName(this, "Export Palette As", QString(), filters.join(";;"), &chosen);
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Export Palette As", StartIn(m_viewer.PaletteSource()), filters.join(";;"), &chosen);
     if (path.isEmpty()) return;
     const auto at = filters.indexOf(chosen);
     ExportPalette(path, formats[static_cast<std::size_t>(std::max<qsizetype>(0, at))]);

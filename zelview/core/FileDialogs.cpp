@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "io/Utf8Path.h"
+#include "picture/PaletteFormats.h"
 #include "zelview/core/Settings.h"
 
 namespace zelview {
@@ -15,6 +16,20 @@ const FileKind kPng{"PNG Files", {"*.png"}};
 const FileKind kGif{"GIF Files", {"*.gif"}};
 const FileKind kPalettes{"Palette Files", {"*.pal", "*.gpl", "*.act", "*.txt", "*.hex", "*.png", "*.pcx"}};
 const FileKind kAll{"All Files", {"*"}};
+
+// The name a palette file of each written format usually has.
+std::string PatternOf(picture::PaletteFormat format) {
+    using F = picture::PaletteFormat;
+    switch (format) {
+        case F::kGimp: return "*.gpl";
+        case F::kAct: return "*.act";
+        case F::kPaintNet: return "*.txt";
+        case F::kHex: return "*.hex";
+        case F::kPng: return "*.png";
+        case F::kPcx: return "*.pcx";
+        default: return "*.pal";  // RIFF, JASC-PAL and the raw 6-bit palette
+    }
+}
 }  // namespace
 
 std::vector<FileKind> KindsOf(FileDialog dialog) {
@@ -27,6 +42,17 @@ std::vector<FileKind> KindsOf(FileDialog dialog) {
         case FileDialog::kLoadPalette: return {kPalettes, kAll};
     }
     return {kAll};
+}
+
+std::vector<FileKind> PaletteExportKinds() {
+    std::vector<FileKind> kinds;
+    for (const picture::PaletteFormat f : picture::WrittenPaletteFormats()) {
+        std::string name = picture::PaletteFormatName(f);
+        name.erase(0, name.find(' ') + 1);  // "a RIFF palette" -> "RIFF palette"
+        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        kinds.push_back({name, {PatternOf(f)}});
+    }
+    return kinds;
 }
 
 std::string ExtensionOf(FileDialog dialog) {

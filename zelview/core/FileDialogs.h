@@ -20,6 +20,10 @@ std::vector<FileKind> KindsOf(FileDialog dialog);
 // for a dialog that opens).
 std::string ExtensionOf(FileDialog dialog);
 
+// Export Palette As: a kind a format, in the order of picture::WrittenPaletteFormats(), so
+// that the kind chosen is the format ("RIFF palette (*.pal)").
+std::vector<FileKind> PaletteExportKinds();
+
 // A picture dropped or inserted is a PNG file by its name, in any case (".png", ".PNG", ".Png").
 bool IsPngName(const std::string& path);
 

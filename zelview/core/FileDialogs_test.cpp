@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "picture/PaletteFormats.h"
 #include "testing/TestSupport.h"
 #include "zelview/core/Questions.h"
 #include "zelview/core/Settings.h"
@@ -36,6 +37,13 @@ TEST(FileDialogs, KindsAndPngNamesAreTheSameForBothWindows) {
     EXPECT_EQ(open.front().patterns, (std::vector<std::string>{"*.zel", "*.pcx", "*.png"}));
     EXPECT_EQ(open.back().name, "All Files");
     EXPECT_EQ(KindsOf(FileDialog::kLoadPalette).front().patterns.size(), 7u);
+    const auto palettes = PaletteExportKinds();
+    ASSERT_EQ(palettes.size(), picture::WrittenPaletteFormats().size());
+    EXPECT_EQ(palettes[0].name, "RIFF palette");
+    EXPECT_EQ(palettes[0].patterns, (std::vector<std::string>{"*.pal"}));
+    EXPECT_EQ(palettes[2].name, "GIMP palette");
+    EXPECT_EQ(palettes[2].patterns, (std::vector<std::string>{"*.gpl"}));
+    EXPECT_EQ(palettes[5].name, "Hex colour list") << "capitalised in both windows";
     EXPECT_EQ(ExtensionOf(FileDialog::kSaveBank), "zel");
     EXPECT_EQ(ExtensionOf(FileDialog::kExportAnimation), "gif");
     EXPECT_EQ(ExtensionOf(FileDialog::kOpen), "");

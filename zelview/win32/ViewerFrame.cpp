@@ -21,6 +21,7 @@
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/Exports.h"
 #include "zelview/core/Outside.h"
+#include "zelview/core/PaintCommand.h"
 #include "zelview/core/PaletteMove.h"
 #include "platform/win32/Utf16.h"
 #include "tool/Series.h"
@@ -391,16 +392,14 @@ bool CViewerFrame::ExportPalette(const std::string& path, picture::PaletteFormat
 void CViewerFrame::ExportPaletteDialog() {
     // One filter a format, in the order they are offered; the one chosen is the format.
     const std::vector<picture::PaletteFormat> formats = picture::WrittenPaletteFormats();
-    static const wchar_t* const kPatterns[] = {L"*.pal", L"*.pal", L"*.gpl", L"*.act", L"*.txt", L"*.hex", L"*.png"};
     std::wstring filter;
-    for (std::size_t k = 0; k < formats.size() && k < std::size(kPatterns); ++k) {
-        std::string name = picture::PaletteFormatName(formats[k]);
-        name.erase(0, name.find(' ') + 1);  // "a RIFF palette" -> "RIFF palette"
-        filter += Widen(name) + L" (" + kPatterns[k] + L")" + L'\0' + kPatterns[k] + L'\0';
+    for (const FileKind& kind : PaletteExportKinds()) {
+        const std::wstring pattern = Widen(kind.patterns.front());
+        filter += Widen(kind.name) + L" (" + pattern + L")" + L'\0' + pattern + L'\0';
     }
     filter += L'\0';
     DWORD chosen = 1;
-    const std::string path = FileDialog(true, L"Export Palette As", filter.c_str(), nullptr, &chosen);
+    const std::string path = FileDialog(true, L"Export Palette As", filter.c_str(), nullptr, &chosen, m_viewer.PaletteSource());
     if (path.empty()) return;
     const std::size_t at = chosen >= 1 ? chosen - 1 : 0;
     ExportPalette(path, formats[std::min(at, formats.size() - 1)]);
@@ -950,16 +949,9 @@ bool CViewerFrame::Launch(const std::string& path) {
         Tell(FileName(path) + ": no program to edit PNG files is set up", MB_ICONWARNING | MB_OK);
         return false;
     }
-    // The command as the user wrote it, %f the quoted path (or the path added at its end),
-    // started as a program: no shell reads it.
-    std::wstring line = Widen(command);
-    const std::wstring quoted = L"\"" + file + L"\"";
-    bool named = false;
-    for (std::size_t at = line.find(L"%f"); at != std::wstring::npos; at = line.find(L"%f", at + quoted.size())) {
-        line.replace(at, 2, quoted);
-        named = true;
-    }
-    if (!named) line += L" " + quoted;
+    // The command's words as the core reads them, %f the path (or the path added at its end),
+    // started as a program with each word quoted so that it comes back whole: no shell reads it.
+    std::wstring line = Widen(WindowsCommandLine(PaintCommandWords(command, path)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
