@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <vector>
 
@@ -128,6 +129,12 @@ int CGridPane::ClientHeight() const {
 void CGridPane::Reset(bool keepScroll) {
     m_cache.Clear();
     if (!keepScroll) m_top = 0;
+    // Another document, or none left to show one image large: back to the grid.
+    const CDocument* doc = m_viewer.Document();
+    if (m_single && (!keepScroll || !doc || doc->Count() == 0)) {
+        m_single = false;
+        ::ShowScrollBar(m_hwnd, SB_VERT, TRUE);
+    }
     UpdateScrollBar();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
@@ -204,8 +211,32 @@ void CGridPane::ScrollToCurrent() {
 
 std::optional<GridPoint> CGridPane::At(int x, int y) const {
     const CDocument* doc = m_viewer.Document();
-    if (!doc) return std::nullopt;
+    if (!doc || doc->Count() == 0) return std::nullopt;
+    if (m_single) {
+        // One image large: the pixel of the current image there.
+        RECT client{};
+        ::GetClientRect(m_hwnd, &client);
+        int z = 0;
+        const RECT r = FrameRect(client, z);
+        if (x < r.left || y < r.top || x >= r.right || y >= r.bottom) return std::nullopt;
+        const auto px = static_cast<std::uint64_t>(x - r.left) * doc->CellWidth() / static_cast<std::uint64_t>(r.right - r.left);
+        const auto py = static_cast<std::uint64_t>(y - r.top) * doc->CellHeight() / static_cast<std::uint64_t>(r.bottom - r.top);
+        return GridPoint{m_viewer.Selection().Current(), static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py)};
+    }
     return Grid().At(x, std::int64_t{y} + m_top, doc->Count(), ClientWidth());
+}
+
+void CGridPane::SetSingle(bool on) {
+    const CDocument* doc = m_viewer.Document();
+    on = on && doc && doc->Count() > 0;
+    if (on == m_single) return;
+    m_single = on;
+    ::ShowScrollBar(m_hwnd, SB_VERT, !on);
+    if (!on) {
+        UpdateScrollBar();
+        ScrollToCurrent();
+    }
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 // What is under the pointer goes by the core's rule (PointProbe.h): a large image is never
@@ -297,23 +328,49 @@ void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_
 
 // How strongly the frame before shows under the current one.
 
-void CGridPane::PaintFrame(HDC dc, const RECT& client) {
+RECT CGridPane::FrameRect(const RECT& client, int& zoom) const {
     const CDocument& doc = *m_viewer.Document();
     const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
-    // One image large: the largest whole zoom at which it fits.
     const int cw = static_cast<int>(client.right), ch = static_cast<int>(client.bottom);
-    const int z = FrameZoom(doc.CellWidth(), doc.CellHeight(), cw, ch);
-    const RECT r{(cw - w * z) / 2, (ch - h * z) / 2, (cw - w * z) / 2 + w * z, (ch - h * z) / 2 + h * z};
+    if (!ProbedWhole(doc)) {
+        // An image too large to read whole: all of it, sampled to fit the view.
+        zoom = 0;
+        const double fit = std::min(static_cast<double>(std::max(cw - 16, 1)) / w, static_cast<double>(std::max(ch - 16, 1)) / h);
+        const int sw = std::max(1, static_cast<int>(w * std::min(fit, 1.0))), sh = std::max(1, static_cast<int>(h * std::min(fit, 1.0)));
+        return {(cw - sw) / 2, (ch - sh) / 2, (cw - sw) / 2 + sw, (ch - sh) / 2 + sh};
+    }
+    // One image large: the largest whole zoom at which it fits.
+    zoom = FrameZoom(doc.CellWidth(), doc.CellHeight(), cw, ch);
+    return {(cw - w * zoom) / 2, (ch - h * zoom) / 2, (cw - w * zoom) / 2 + w * zoom, (ch - h * zoom) / 2 + h * zoom};
+}
+
+void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion) {
+    const CDocument& doc = *m_viewer.Document();
+    int z = 0;
+    const RECT r = FrameRect(client, z);
+    if (z == 0) {
+        const std::uint32_t sw = static_cast<std::uint32_t>(r.right - r.left), sh = static_cast<std::uint32_t>(r.bottom - r.top);
+        const Cell sampled = m_cache.Get(doc, k, CellView{0, 0, doc.CellWidth(), doc.CellHeight(), sw, sh});
+        if (!sampled.fault.empty()) {
+            Fill(dc, r, kFaultFill);
+            Frame(dc, r, kFaultLine, 2);
+            return;
+        }
+        if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+        DrawIndices(dc, r, sampled.pixels, static_cast<int>(sw), static_cast<int>(sh), m_indexZero);
+        return;
+    }
+    const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
     // Copies: asking the cache for one cell may let the other go.
-    const Cell cell = m_cache.Get(doc, *m_frame);
+    const Cell cell = m_cache.Get(doc, k);
     if (!cell.fault.empty()) {
         Fill(dc, r, kFaultFill);
         Frame(dc, r, kFaultLine, 2);
         return;
     }
     if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
-    if (m_onion && !m_indexZero) {
-        const Cell under = m_cache.Get(doc, *m_onion);
+    if (onion && !m_indexZero) {
+        const Cell under = m_cache.Get(doc, *onion);
         if (under.fault.empty() && under.pixels.size() == cell.pixels.size()) {
             // The frame before, where this one is background: its colours at 0.3 over the
             // checkerboard, premultiplied for AlphaBlend.
@@ -394,7 +451,8 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
         return;
     }
     if (doc->Count() == 0) return;
-    if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client);
+    if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client, *m_frame, m_onion);
+    if (m_single) return PaintFrame(dc, client, m_viewer.Selection().Current(), std::nullopt);
     const CGrid grid = Grid();
     const int width = client.right - client.left;
     const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
@@ -425,6 +483,8 @@ void CGridPane::Key(WPARAM key) {
     }
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0) return;
+    if (key == VK_RETURN) return SetSingle(!m_single);
+    if (key == VK_ESCAPE) return SetSingle(false);
     GridKey move;
     switch (key) {
         case VK_LEFT: move = GridKey::kLeft; break;
@@ -441,7 +501,8 @@ void CGridPane::Key(WPARAM key) {
     ::GetClientRect(m_hwnd, &client);
     const CGrid grid = Grid();
     const std::uint64_t rows = static_cast<std::uint64_t>(std::max<std::int64_t>(1, client.bottom / grid.BoxHeight()));
-    const std::uint64_t next = MovedBy(move, m_viewer.Selection().Current(), doc->Count(), grid.Columns(ClientWidth()), rows);
+    const std::uint64_t next =
+        MovedBy(move, m_viewer.Selection().Current(), doc->Count(), m_single ? 1 : grid.Columns(ClientWidth()), m_single ? 1 : rows);
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     m_viewer.Selection().SetCurrent(next, shift ? CSelection::Select::Extend : CSelection::Select::Only);
     ScrollToCurrent();
@@ -503,16 +564,60 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: {
             ::SetFocus(m_hwnd);
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (!point) return 0;
+            if (!point || m_single || m_frame) return 0;
+            // A press on a selected image may begin a drag of the selection; it is left as it
+            // is until the button comes up without one.
+            if (m_viewer.Selection().IsSelected(point->cell) && !(wParam & (MK_SHIFT | MK_CONTROL))) {
+                m_press = Press{point->cell, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false};
+                ::SetCapture(m_hwnd);
+                return 0;
+            }
             const auto how = (wParam & MK_SHIFT) ? CSelection::Select::Extend
                              : (wParam & MK_CONTROL) ? CSelection::Select::Toggle
                                                      : CSelection::Select::Only;
             m_viewer.Selection().SetCurrent(point->cell, how);
+            m_press = Press{point->cell, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false};
+            ::SetCapture(m_hwnd);
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             if (onSelection) onSelection();
             return 0;
         }
+        case WM_LBUTTONUP: {
+            if (!m_press) return 0;
+            const Press press = *m_press;
+            m_press.reset();
+            ::ReleaseCapture();
+            const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (press.dragging) {
+                // Dropped on another image: the selection goes there (the core's move).
+                if (point && !m_viewer.Selection().IsSelected(point->cell) && onMove) onMove(point->cell);
+                return 0;
+            }
+            if (m_viewer.Selection().IsSelected(press.cell) && m_viewer.Selection().Current() != press.cell) {
+                m_viewer.Selection().SetCurrent(press.cell);
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                if (onSelection) onSelection();
+            }
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (m_frame) return 0;
+            if (m_single) {
+                SetSingle(false);
+                return 0;
+            }
+            if (!point) return 0;
+            m_viewer.Selection().SetCurrent(point->cell);
+            SetSingle(true);
+            if (onSelection) onSelection();
+            return 0;
+        }
         case WM_MOUSEMOVE: {
+            if (m_press && (wParam & MK_LBUTTON) && !m_press->dragging &&
+                (std::abs(GET_X_LPARAM(lParam) - m_press->x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                 std::abs(GET_Y_LPARAM(lParam) - m_press->y) > ::GetSystemMetrics(SM_CYDRAG)))
+                m_press->dragging = m_viewer.Selection().Contiguous();
             const auto point = m_frame ? std::nullopt : At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             Tip(point ? FaultAt(point->cell) : std::string());
             if (onHover) onHover(point);

@@ -56,12 +56,17 @@ public:
     void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
     void EndFrames();
     bool ShowsFrames() const { return m_frame.has_value(); }
+    // One image large (Enter, a double-click; Escape goes back): the current image, the keys
+    // moving through the images one at a time.
+    void SetSingle(bool on);
+    bool Single() const { return m_single; }
 
     std::function<void(std::optional<GridPoint>)> onHover;  // the pointer moved over a pixel (or off the cells)
     std::function<void(int)> onStep;                        // Left or Right (-1, 1) while frames show
     std::function<void()> onStop;                           // Escape while frames show
     std::function<void(int)> onZoom;                        // the zoom set (by a key, the wheel, a command)
     std::function<void()> onSelection;                      // a click or a key changed the selection
+    std::function<void(std::uint64_t)> onMove;              // the selection dragged onto image k
 
 private:
     template <class T>
@@ -69,7 +74,9 @@ private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void Paint(HDC dc, const RECT& client);
     void PaintCell(HDC dc, std::uint64_t k, const RECT& r);
-    void PaintFrame(HDC dc, const RECT& client);
+    void PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion);
+    // Where one image large stands in `client`, and its zoom (0: sampled to fit).
+    RECT FrameRect(const RECT& client, int& zoom) const;
     void DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour);
     void Tip(const std::string& text);
     void UpdateScrollBar();
@@ -91,6 +98,14 @@ private:
     std::string m_tipText;
     std::optional<std::uint64_t> m_frame, m_onion;
     std::optional<unsigned> m_markedIndex;
+    bool m_single = false;
+    // The left button held down on an image, and whether it has become a drag.
+    struct Press {
+        std::uint64_t cell;
+        int x, y;
+        bool dragging;
+    };
+    std::optional<Press> m_press;
 };
 
 }  // namespace zelview::win32

@@ -174,6 +174,10 @@ bool CViewerFrame::Create(int show) {
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
+    // Selected images dragged onto another: before it when it stands earlier, after it when later.
+    m_grid.onMove = [this](std::uint64_t target) {
+        if (m_viewer.MoveSelectionOnto(target)) AfterEdit();
+    };
     m_grid.onZoom = [this](int zoom) {
         if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(doc->Path(), zoom);
     };

@@ -192,6 +192,60 @@ TEST(ZelviewWindow, ClosingDuringAJobAsksToCancelIt) {
     f.Viewer().Job().SetStepHook({});
 }
 
+// Enter and a double-click show one image large, as Help says, and Escape goes back; the
+// arrows then step through the images; dragging the selection onto another image moves it
+// there, as one step.
+TEST(ZelviewWindow, OneImageLargeAndDraggingImages) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const HWND grid = f.Grid().Handle();
+    f.Viewer().Selection().SetCurrent(2);
+    Press(f, VK_RETURN);
+    EXPECT_TRUE(f.Grid().Single());
+    Press(f, VK_RIGHT);
+    EXPECT_EQ(f.Viewer().Selection().Current(), 3u) << "one image at a time";
+    // The pointer over the image shown names its pixel.
+    RECT client{};
+    ::GetClientRect(grid, &client);
+    const auto at = f.Grid().At(client.right / 2, client.bottom / 2);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->cell, 3u);
+    EXPECT_EQ(at->x, 8u);
+    Press(f, VK_ESCAPE);
+    EXPECT_FALSE(f.Grid().Single());
+    // A double-click on a cell: that image, one image large; again, back to the grid.
+    const auto middleOf = [&](std::uint64_t k) {
+        const zelview::CGrid g = f.Grid().Grid();
+        const auto [ox, oy] = g.Origin(k, client.right);
+        return MAKELPARAM(static_cast<int>(ox + g.ShownWidth() / 2), static_cast<int>(oy - f.Grid().Top() + g.ShownHeight() / 2));
+    };
+    ::SendMessageW(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, middleOf(5));
+    EXPECT_TRUE(f.Grid().Single());
+    EXPECT_EQ(f.Viewer().Selection().Current(), 5u);
+    ::SendMessageW(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, middleOf(5));
+    EXPECT_FALSE(f.Grid().Single());
+    // Images 1 and 2 dragged onto image 6: after it, as zeltool move puts them.
+    const Bytes one = f.Viewer().Document()->Read(1).pixels, two = f.Viewer().Document()->Read(2).pixels;
+    f.Viewer().Selection().SelectRange(1, 2);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, middleOf(1));
+    const LPARAM onto = middleOf(6);
+    ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, onto);
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, onto);
+    Pump(f);
+    ASSERT_EQ(f.Viewer().Document()->Count(), 8u);
+    EXPECT_EQ(f.Viewer().Document()->Read(5).pixels, one);
+    EXPECT_EQ(f.Viewer().Document()->Read(6).pixels, two);
+    EXPECT_EQ(f.Viewer().Selection().Selected(), (std::vector<std::uint64_t>{5, 6}));
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, one) << "one step";
+    // A click on a selected image without a drag makes it current, the selection as it is.
+    f.Viewer().Selection().SelectRange(1, 3);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, middleOf(2));
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, middleOf(2));
+    EXPECT_EQ(f.Viewer().Selection().Current(), 2u);
+}
+
 // With nothing open, the grid says how to begin, in the core's words: it is not a blank; a
 // file that is no bank is refused with the bank check's words, and nothing opens.
 TEST(ZelviewWindow, AnEmptyWindowSaysHowToBeginAndNoBankIsRefused) {
