@@ -95,6 +95,10 @@ std::optional<CFileBytes> ReadWholeFile(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // Whether `path` names anything at all.
 bool PathExists(const std::string& path);
+// Whether `path` is a file its user may change: one whose permissions give no one a right to
+// write it is read-only even for an administrator, as editors show it (POSIX: no write bit,
+// or no write access; Windows: the read-only attribute).
+bool MayWrite(const std::string& path);
 // Whether the two names reach the same file.
 bool SameFile(const std::string& a, const std::string& b);
 // `path` with ".ext" added where its file name has no extension: "coinanim" becomes

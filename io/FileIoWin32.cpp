@@ -263,4 +263,9 @@ bool CReplaceFile::Commit() {
     return true;
 }
 
+bool MayWrite(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(PathFromUtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
 }  // namespace tool

@@ -156,10 +156,12 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
     if (Doc() && !m_viewer.Playback().Active()) m_status->setText(QString::fromStdString(Doc()->Status()));
     switch (id) {
         case CommandId::kNewBank: return NewBankDialog();
-        case CommandId::kOpen: {
-            const QString path = QFileDialog::getOpenFileName(this, "Open", StartIn(Doc() ? Doc()->Path() : std::string()),
-                                                              FilterOf(FileDialog::kOpen));
-            if (!path.isEmpty()) OpenFile(path);
+        case CommandId::kOpen:
+        case CommandId::kOpenReadOnly: {
+            const bool readOnly = id == CommandId::kOpenReadOnly;
+            const QString path = QFileDialog::getOpenFileName(this, readOnly ? "Open Read-Only" : "Open",
+                                                              StartIn(Doc() ? Doc()->Path() : std::string()), FilterOf(FileDialog::kOpen));
+            if (!path.isEmpty()) OpenFile(path, false, readOnly);
             return;
         }
         case CommandId::kOpenRaw: return OpenRawDialog();
@@ -290,10 +292,10 @@ void CViewerWindow::Refuse(const QString& what, const QString& why) {
     QMessageBox::warning(this, "zelview", QFileInfo(what).fileName() + ": " + why);
 }
 
-bool CViewerWindow::OpenFile(const QString& path, bool quiet) {
+bool CViewerWindow::OpenFile(const QString& path, bool quiet, bool readOnly) {
     if (m_viewer.Busy() || !MaySetEditsAside()) return false;
     std::string error;
-    auto doc = CDocument::Open(path.toStdString(), error);
+    auto doc = CDocument::Open(path.toStdString(), error, readOnly);
     if (!doc) {
         if (!quiet) Refuse(path, QString::fromStdString(error));
         return false;

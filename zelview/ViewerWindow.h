@@ -41,7 +41,8 @@ public:
     ~CViewerWindow() override;
 
     // Opens a bank, a PCX or a PNG file; false, with the reason in a message box unless `quiet`.
-    bool OpenFile(const QString& path, bool quiet = false);
+    // `readOnly`: a bank is shown as it is, not edited (so is one its user may not write).
+    bool OpenFile(const QString& path, bool quiet = false, bool readOnly = false);
     bool OpenRaw(const QString& base, std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to);
     // A palette file of any format (told by content); false, with what is wrong with it.
     bool LoadPalette(const QString& path, bool quiet = false);

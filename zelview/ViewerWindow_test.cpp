@@ -897,6 +897,28 @@ TEST_F(Viewer, HomeEndAndPageKeysMoveThroughTheGrid) {
     EXPECT_EQ(window.Grid()->Selection().size(), 10u) << "Shift extends the selection";
 }
 
+// A bank opened read-only, or one its user may not write, is shown but not edited: the editing
+// commands are off and the status bar says why.
+TEST_F(Viewer, AReadOnlyBankIsShownAndNotEdited) {
+    const Bytes bank = MakeBank(2, 2, Images({1, 2, 3}));
+    WriteFile("r.zel", bank);
+    ASSERT_TRUE(window.OpenFile("r.zel", true, true));
+    EXPECT_EQ(window.EditDoc(), nullptr);
+    EXPECT_EQ(window.StatusText(), "3 images (2 x 2); read-only: opened read-only");
+    EXPECT_FALSE(window.Action(CommandId::kDelete)->isEnabled());
+    EXPECT_FALSE(window.Action(CommandId::kSave)->isEnabled());
+    window.DeleteSelected();
+    EXPECT_EQ(window.Document()->Count(), 3u);
+    std::filesystem::permissions("r.zel", std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_TRUE(window.OpenFile("r.zel", true));
+    EXPECT_EQ(window.EditDoc(), nullptr);
+    EXPECT_EQ(window.StatusText(), "3 images (2 x 2); read-only: you may not write this file");
+    EXPECT_EQ(ReadFile("r.zel"), bank);
+    std::filesystem::permissions("r.zel", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 // Open Raw Series with edits pending asks first, as Open does: Cancel keeps the bank and
 // its edits.
 TEST_F(Viewer, OpenRawSeriesAsksBeforeSettingEditsAside) {

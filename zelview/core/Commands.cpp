@@ -17,6 +17,7 @@ std::vector<Command> MakeTable() {
     return {
         {C::kNewBank, kFile, "&New Bank...", {"Ctrl+N"}},
         {C::kOpen, kFile, "&Open...", {"Ctrl+O"}},
+        {C::kOpenReadOnly, kFile, "Open Rea&d-Only...", {}},
         {C::kOpenRaw, kFile, "Open Ra&w Series...", {}},
         {C::kSave, kFile, "&Save", {"Ctrl+S"}, false, false, true},
         {C::kSaveAs, kFile, "Save &As...", {"Ctrl+Shift+S"}, false, false, true},

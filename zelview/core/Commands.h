@@ -10,7 +10,7 @@
 namespace zelview {
 
 enum class CommandId {
-    kNewBank, kOpen, kOpenRaw, kSave, kSaveAs, kInsertImages, kExportSelected, kExportAll, kExportAnimation,
+    kNewBank, kOpen, kOpenReadOnly, kOpenRaw, kSave, kSaveAs, kInsertImages, kExportSelected, kExportAll, kExportAnimation,
     kRepair, kProperties, kClose, kQuit,
     kUndo, kRedo, kCut, kCopy, kPaste, kPasteOver, kDelete, kDuplicate, kMoveEarlier, kMoveLater, kSelectAll,
     kEditInPaintProgram, kPreferences,

@@ -71,6 +71,9 @@ public:
 
     Kind GetKind() const override { return Kind::Bank; }
 
+    // Shown read-only, for `why`: the status says so, and editing commands are off.
+    void SetReadOnly(const std::string& why) { m_status += "; read-only: " + why; }
+
     // Image k's records as far as the file holds them; false, with the cell's fault, where
     // there are none.
     bool Records(std::uint64_t k, std::vector<std::uint8_t>& records, Cell& cell) const {
@@ -269,7 +272,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string& error) {
+std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string& error, bool readOnly) {
     auto file = tool::CFile::OpenRead(path);
     if (!file) {
         error = tool::PathExists(path) ? "not a regular file" : "File not found";
@@ -320,11 +323,15 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
         error = std::move(*refused);
         return nullptr;
     }
-    // A bank is opened for editing; one the edit model cannot take is shown as it is.
+    // A bank is opened for editing; one the edit model cannot take, one asked for read-only and
+    // one its user may not write are shown as they are.
+    const bool writable = tool::MayWrite(path);
     std::string why;
-    if (auto edit = CEditDocument::Open(path, why)) return edit;
+    if (!readOnly && writable)
+        if (auto edit = CEditDocument::Open(path, why)) return edit;
     auto bank = std::make_unique<CBankDocument>();
     bank->Load(path, std::move(*file), *length);
+    if (readOnly || !writable) bank->SetReadOnly(readOnly ? "opened read-only" : "you may not write this file");
     return bank;
 }
 

@@ -28,7 +28,9 @@ public:
 
     // A file told by its content: a PCX file, a PNG file, else a bank (zelsplit's texts for
     // what is not one). Nothing, with `error`, when it cannot be read at all or is a palette.
-    static std::unique_ptr<CDocument> Open(const std::string& path, std::string& error);
+    // A bank opens for editing unless `readOnly`, or its user may not write it: then it is
+    // shown as it is, and its status says why it is read-only.
+    static std::unique_ptr<CDocument> Open(const std::string& path, std::string& error, bool readOnly = false);
     // The raw files NAME<n>.raw, n = from ... to, in `folder`, checked by zelmerge's rules.
     static std::unique_ptr<CDocument> OpenRaw(const std::string& folder, const std::string& base, std::uint32_t width,
                                               std::uint32_t height, std::uint32_t from, std::uint32_t to,

@@ -1,6 +1,7 @@
 // What the viewer's documents give for banks, raw series and PCX files, good and bad; where
 // the grid puts the cells.
 #include "zelview/core/Document.h"
+#include "zelview/core/Viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST(Document, AFileThatIsNoBankIsRefusedWithTheReason) {
             EXPECT_EQ(doc->Read(1).fault, "");
         }
     }
+}
+
+// A bank asked for read-only, or one its user may not write, is shown as it is: no editing,
+// and the status says why; it is never replaced.
+TEST(Document, ABankOpensReadOnlyWhenAskedOrNotWritable) {
+    TempDir dir;
+    const Bytes bank = MakeBank(2, 1, {{1, 1}, {2, 2}});
+    WriteFile("a.zel", bank);
+    std::string error;
+    auto doc = CDocument::Open("a.zel", error, true);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(dynamic_cast<CEditDocument*>(doc.get()), nullptr);
+    EXPECT_EQ(doc->Status(), "2 images (2 x 1); read-only: opened read-only");
+    EXPECT_EQ(doc->Read(1).pixels, (Bytes{2, 2}));
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Show(std::move(doc)));
+    EXPECT_FALSE(viewer.CanRun(CommandId::kDelete));
+    EXPECT_FALSE(viewer.CanRun(CommandId::kSave));
+    EXPECT_TRUE(viewer.CanRun(CommandId::kExportAll));
+    EXPECT_FALSE(viewer.Run(CommandId::kDelete));
+    // Mode 444: read-only even for an administrator, as editors show it.
+    std::filesystem::permissions("a.zel", std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    doc = CDocument::Open("a.zel", error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(dynamic_cast<CEditDocument*>(doc.get()), nullptr);
+    EXPECT_EQ(doc->Status(), "2 images (2 x 1); read-only: you may not write this file");
+    std::filesystem::permissions("a.zel", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    doc = CDocument::Open("a.zel", error);
+    EXPECT_NE(dynamic_cast<CEditDocument*>(doc.get()), nullptr) << "writable again: edited";
+    EXPECT_EQ(ReadFile("a.zel"), bank);
 }
 
 TEST(Document, NotAFileToShow) {

@@ -340,10 +340,10 @@ void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
     Watch();
 }
 
-bool CViewerFrame::Open(const std::string& path) {
+bool CViewerFrame::Open(const std::string& path, bool readOnly) {
     if (m_viewer.Busy() || !MaySetEditsAside()) return false;
     std::string error;
-    auto doc = CDocument::Open(path, error);
+    auto doc = CDocument::Open(path, error, readOnly);
     if (!doc) {
         Tell(FileName(path) + ": " + error, MB_ICONWARNING | MB_OK);
         return false;
@@ -657,7 +657,7 @@ void CViewerFrame::AfterEdit() {
 }
 
 std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                                     DWORD* filterIndex, const std::string& about, const std::string& offered) {
+                                     DWORD* filterIndex, const std::string& about, const std::string& offered, bool* readOnly) {
     wchar_t file[32768] = L"";
     const std::wstring name = Widen(offered);
     if (name.size() < std::size(file)) std::copy(name.begin(), name.end(), file);
@@ -671,9 +671,12 @@ std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wcha
     ofn.nMaxFile = static_cast<DWORD>(std::size(file));
     ofn.lpstrTitle = title;
     ofn.lpstrDefExt = extension;
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    // The Open dialog's "Open as read-only" box only where the caller reads it.
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST) |
+                (readOnly ? (*readOnly ? OFN_READONLY : 0) : OFN_HIDEREADONLY);
     const BOOL chosen = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
     if (chosen && filterIndex) *filterIndex = ofn.nFilterIndex;
+    if (chosen && readOnly) *readOnly = (ofn.Flags & OFN_READONLY) != 0;
     return chosen ? Narrow(file) : std::string();
 }
 
@@ -687,12 +690,13 @@ std::wstring CViewerFrame::FilterOf(zelview::FileDialog kind) {
     return filter + L'\0';
 }
 
-std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName) {
+std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName,
+                                 bool* readOnly) {
     const std::wstring filter = FilterOf(kind);
     const std::wstring extension = Widen(ExtensionOf(kind));
     const bool save = !extension.empty();
     return FileDialog(save, title, filter.c_str(), save ? extension.c_str() : nullptr, nullptr, about,
-                      offerName ? OfferedName(about, ExtensionOf(kind)) : std::string());
+                      offerName ? OfferedName(about, ExtensionOf(kind)) : std::string(), readOnly);
 }
 
 void CViewerFrame::Dropped(HDROP drop) {
@@ -1276,9 +1280,13 @@ void CViewerFrame::Command(CommandId id) {
     if (!m_viewer.CanRun(id)) return;
     using C = CommandId;
     switch (id) {
-        case C::kOpen: {
-            const std::string path = Dialog(zelview::FileDialog::kOpen, L"Open", m_viewer.Document() ? m_viewer.Document()->Path() : std::string());
-            if (!path.empty()) Open(path);
+        case C::kOpen:
+        case C::kOpenReadOnly: {
+            // The dialog's own "Open as read-only" check box counts too.
+            bool readOnly = id == C::kOpenReadOnly;
+            const std::string path = Dialog(zelview::FileDialog::kOpen, readOnly ? L"Open Read-Only" : L"Open",
+                                            m_viewer.Document() ? m_viewer.Document()->Path() : std::string(), false, &readOnly);
+            if (!path.empty()) Open(path, readOnly);
             break;
         }
         case C::kSave: Save(); break;

@@ -41,7 +41,8 @@ public:
 
     // What the command line, the Open dialog and a drop do; false, having said why, when the
     // file is refused.
-    bool Open(const std::string& path);
+    // `readOnly`: a bank is shown as it is, not edited (so is one its user may not write).
+    bool Open(const std::string& path, bool readOnly = false);
     bool LoadPalette(const std::string& path);
     // A command as its menu item or key runs it.
     void Command(CommandId id);
@@ -109,10 +110,13 @@ private:
     // The system's Open or Save dialog; the filter chosen (from 1) into `filterIndex`.
     // It starts in the folder of `about`, with `offered` as the name.
     std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                           DWORD* filterIndex = nullptr, const std::string& about = {}, const std::string& offered = {});
+                           DWORD* filterIndex = nullptr, const std::string& about = {}, const std::string& offered = {},
+                           bool* readOnly = nullptr);
     // The core's dialog of `kind` (its kinds of file, a save where it writes): in the folder of
     // `about`, offering its name with the kind's extension when `offerName`.
-    std::string Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName = false);
+    // `readOnly`: the Open dialog's "Open as read-only" box, checked to begin with as it says.
+    std::string Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName = false,
+                       bool* readOnly = nullptr);
     static std::wstring FilterOf(zelview::FileDialog kind);
     std::size_t Ask(const Question& question);
     void Dropped(HDROP drop);

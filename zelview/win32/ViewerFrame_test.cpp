@@ -246,6 +246,27 @@ TEST(ZelviewWindow, OneImageLargeAndDraggingImages) {
     EXPECT_EQ(f.Viewer().Selection().Current(), 2u);
 }
 
+// A bank opened read-only (the Open dialog's box), or one marked read-only, is shown but not
+// edited: Delete does nothing, the status bar says why, and the file stays.
+TEST(ZelviewWindow, AReadOnlyBankIsShownAndNotEdited) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    ASSERT_TRUE(f.Open("a.zel", true));
+    EXPECT_EQ(f.Viewer().EditDoc(), nullptr);
+    EXPECT_EQ(platform::win32::Narrow(f.StatusText()), "8 images (16 x 16); read-only: opened read-only");
+    Press(f, VK_DELETE);
+    EXPECT_EQ(f.Viewer().Document()->Count(), 8u);
+    std::filesystem::permissions("a.zel", std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_TRUE(f.Open("a.zel"));
+    EXPECT_EQ(f.Viewer().EditDoc(), nullptr);
+    EXPECT_EQ(platform::win32::Narrow(f.StatusText()), "8 images (16 x 16); read-only: you may not write this file");
+    EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
+    std::filesystem::permissions("a.zel", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 // With nothing open, the grid says how to begin, in the core's words: it is not a blank; a
 // file that is no bank is refused with the bank check's words, and nothing opens.
 TEST(ZelviewWindow, AnEmptyWindowSaysHowToBeginAndNoBankIsRefused) {
