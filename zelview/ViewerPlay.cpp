@@ -19,7 +19,6 @@ void CViewerWindow::TogglePlay() {
         UpdateEditState();
         return;
     }
-    m_viewer.Playback().SetBackAndForth(m_backAndForth->isChecked());
     if (!m_viewer.Play()) return;
     UpdateTicks();
     ShowPlayFrame();
@@ -62,7 +61,7 @@ void CViewerWindow::StepFrame(int by) {
 void CViewerWindow::ShowPlayFrame() {
     if (!Doc() || !m_viewer.Playback().Active()) return;
     const std::uint64_t k = m_viewer.Playback().Current();
-    m_grid->ShowFrame(k, m_onionSkin->isChecked() ? m_viewer.Playback().Previous() : std::nullopt);
+    m_grid->ShowFrame(k, m_viewer.Flag(ViewFlag::kOnionSkin) ? m_viewer.Playback().Previous() : std::nullopt);
     m_status->setText(QString::fromStdString(FrameText(Doc()->Label(k), m_viewer.Playback().Place(), m_viewer.Playback().Size(),
                                                        m_viewer.Playback().Playing() ? std::optional<int>(m_viewer.Fps()) : std::nullopt)));
 }

@@ -59,7 +59,6 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     statusBar()->addPermanentWidget(m_fps);
     connect(m_fps, &QSpinBox::valueChanged, this, [this](int fps) {
         m_viewer.SetFps(fps);
-        m_settings.SetFps(fps);
     });
     auto* dock = new QDockWidget("Palette", this);
     dock->setObjectName("paletteDock");
@@ -92,12 +91,11 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // again a moment later, when the writer is done, at the same place.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { QTimer::singleShot(150, this, &CViewerWindow::Reload); });
 
-    m_indexZero->setChecked(m_settings.Flag(ViewFlag::kIndexZeroAsColour));
-    m_fps->setValue(m_settings.Fps());
-    m_viewer.SetFps(m_fps->value());
-    m_backAndForth->setChecked(m_settings.Flag(ViewFlag::kPlayBackAndForth));
-    m_onionSkin->setChecked(m_settings.Flag(ViewFlag::kOnionSkin));
-    m_actions[CommandId::kPixelGrid]->setChecked(m_settings.Flag(ViewFlag::kPixelGrid));
+    // The view's options as the settings kept them, through the viewer.
+    m_viewer.UseSettings(&m_settings);
+    m_fps->setValue(m_viewer.Fps());
+    for (const CommandId id : {CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin, CommandId::kPixelGrid})
+        m_actions[id]->setChecked(m_viewer.Checked(id));
     m_zoomLabel->setText(QString("zoom %1 %").arg(m_grid->Zoom() * 100));
     const QString last = QString::fromStdString(m_settings.Palette());
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
@@ -121,9 +119,6 @@ void CViewerWindow::BuildMenus() {
             }
         }
     }
-    m_indexZero = m_actions[CommandId::kIndexZeroAsColour];
-    m_backAndForth = m_actions[CommandId::kPlayBackAndForth];
-    m_onionSkin = m_actions[CommandId::kOnionSkin];
     // A paint program saves in place or by renaming a new file over the old: the folder is
     // watched as well as the files, and a file is read a moment after it changed.
     const auto changed = [this](const QString& path) {
@@ -224,20 +219,17 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
                 m_grid->SetZoom(FitZoom(Doc()->CellWidth(), Doc()->CellHeight(), Doc()->Count(), m_grid->viewport()->width()));
             return;
         case CommandId::kPixelGrid:
+            m_viewer.SetFlag(ViewFlag::kPixelGrid, on);
             m_grid->SetPixelGrid(on);
-            m_settings.SetFlag(ViewFlag::kPixelGrid, on);
             return;
         case CommandId::kIndexZeroAsColour:
+            m_viewer.SetFlag(ViewFlag::kIndexZeroAsColour, on);
             m_grid->SetIndexZeroAsColour(on);
-            m_settings.SetFlag(ViewFlag::kIndexZeroAsColour, on);
             return;
         case CommandId::kPlay: return TogglePlay();
-        case CommandId::kPlayBackAndForth:
-            m_viewer.Playback().SetBackAndForth(on);
-            m_settings.SetFlag(ViewFlag::kPlayBackAndForth, on);
-            return;
+        case CommandId::kPlayBackAndForth: m_viewer.SetFlag(ViewFlag::kPlayBackAndForth, on); return;
         case CommandId::kOnionSkin:
-            m_settings.SetFlag(ViewFlag::kOnionSkin, on);
+            m_viewer.SetFlag(ViewFlag::kOnionSkin, on);
             if (m_viewer.Playback().Active()) ShowPlayFrame();
             return;
         case CommandId::kGrayscale: return UseGrayscale();
@@ -502,7 +494,7 @@ QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
     return QString::fromStdString(ExportReport(outcome, ResultLine(outcome, "png files", "exported")));
 }
 
-convert::ExportJob CViewerWindow::ShownExportJob() const { return zelview::ShownExportJob(m_viewer, m_indexZero->isChecked()); }
+convert::ExportJob CViewerWindow::ShownExportJob() const { return zelview::ShownExportJob(m_viewer, m_viewer.Flag(ViewFlag::kIndexZeroAsColour)); }
 
 convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
                                           const tool::WorkControl& control) {

@@ -221,7 +221,6 @@ private:
     QMenu* m_paletteMenu = nullptr;
     // The actions of the command table (the Palette menu's are made again with it).
     std::map<CommandId, QAction*> m_actions;
-    QAction* m_indexZero = nullptr;
     // The private folder of the images out in the paint program (the viewer keeps which
     // file stands for which image).
     std::unique_ptr<QTemporaryDir> m_paintDir;
@@ -244,8 +243,6 @@ private:
     std::optional<RawArgs> m_raw;
     // The playback's rate and options (the playback is the viewer's).
     QSpinBox* m_fps = nullptr;
-    QAction* m_backAndForth = nullptr;
-    QAction* m_onionSkin = nullptr;
     // The job's progress dialog, and whether the window closes once the job has ended.
     QProgressDialog* m_progress = nullptr;
     bool m_closeAfterJob = false;

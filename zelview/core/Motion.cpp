@@ -16,7 +16,10 @@ bool CViewer::ProgressDue() const {
     return m_job.Running() && !m_job.Ended() && m_clock->Ms() - m_jobAt >= kProgressDelayMs;
 }
 
-void CViewer::SetFps(int fps) { m_fps = std::clamp(fps, kMinFps, kMaxFps); }
+void CViewer::SetFps(int fps) {
+    m_fps = std::clamp(fps, kMinFps, kMaxFps);
+    if (m_settings) m_settings->SetFps(m_fps);
+}
 
 bool CViewer::Play() {
     if (Busy() || !m_doc || m_doc->Count() == 0) return false;

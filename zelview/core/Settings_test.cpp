@@ -83,5 +83,37 @@ TEST(Settings, ListsKeepTheMostRecentFirstAndStayBounded) {
     EXPECT_EQ(store.Get("zoom" + std::to_string(CSettings::kMaxZooms)), "") << "nothing kept past the bound";
 }
 
+// The view's options are the viewer's, read from the settings and written back at each change,
+// and they give the menus' check marks.
+TEST(Settings, TheViewsOptionsAreKeptThroughTheViewer) {
+    CMemorySettings store;
+    CSettings settings(store);
+    settings.SetFlag(ViewFlag::kOnionSkin, true);
+    settings.SetFps(30);
+    CViewer viewer;
+    EXPECT_FALSE(viewer.Checked(CommandId::kOnionSkin));
+    viewer.UseSettings(&settings);
+    EXPECT_TRUE(viewer.Checked(CommandId::kOnionSkin));
+    EXPECT_EQ(viewer.Fps(), 30);
+    EXPECT_FALSE(viewer.Checked(CommandId::kPixelGrid));
+    EXPECT_TRUE(viewer.Toggle(CommandId::kPixelGrid));
+    EXPECT_TRUE(viewer.Checked(CommandId::kPixelGrid));
+    EXPECT_TRUE(settings.Flag(ViewFlag::kPixelGrid)) << "written back";
+    EXPECT_TRUE(viewer.Toggle(CommandId::kPlayBackAndForth));
+    EXPECT_TRUE(settings.Flag(ViewFlag::kPlayBackAndForth));
+    EXPECT_FALSE(viewer.Toggle(CommandId::kDelete)) << "no view option";
+    viewer.SetFps(24);
+    EXPECT_EQ(settings.Fps(), 24);
+    // Grayscale is checked while no palette file is shown; Cycle Colours while they cycle.
+    EXPECT_TRUE(viewer.Checked(CommandId::kGrayscale));
+    picture::Palette other = picture::GrayscalePalette();
+    other[3] = 99;
+    viewer.SetPalette(other, "game.pal");
+    EXPECT_FALSE(viewer.Checked(CommandId::kGrayscale));
+    EXPECT_FALSE(viewer.Checked(CommandId::kCycleColours));
+    viewer.SetCycling({{1, 4, 10}}, true);
+    EXPECT_TRUE(viewer.Checked(CommandId::kCycleColours));
+}
+
 }  // namespace
 }  // namespace zelview

@@ -4,6 +4,7 @@
 // selects what it changed, and whose undo selects it again), the playback and the paint
 // program's bookkeeping. A window shows it and feeds it: it builds its menus from the command
 // table, paints the cells, and asks for files, names and answers in its own dialogs.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "zelview/core/PaintLoop.h"
 #include "zelview/core/Playback.h"
 #include "zelview/core/Questions.h"
+#include "zelview/core/Settings.h"
 #include "zelview/core/Selection.h"
 
 namespace zelview {
@@ -149,6 +151,20 @@ public:
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
 
+    // --- the view's options, and the settings that keep them ---
+    // The settings the view's options and the rate are read from now and written to at each
+    // change (none: they are kept here alone); `settings` outlives the viewer.
+    void UseSettings(CSettings* settings);
+    bool Flag(ViewFlag flag) const { return m_flags[static_cast<std::size_t>(flag)]; }
+    // Play Back and Forth also sets the playback's way.
+    void SetFlag(ViewFlag flag, bool on);
+    // Whether a checkable command's menu item is checked now: the view's options, Grayscale
+    // (no palette file shown), Cycle Colours.
+    bool Checked(CommandId id) const;
+    // A view option's command (Pixel Grid, Index 0 as Colour, Play Back and Forth, Onion
+    // Skin) turned the other way; false for any other command.
+    bool Toggle(CommandId id);
+
     // --- what moves by itself: the playback's frames and the colour cycling ---
     // The clock they read: the steady clock, unless a test gives one that outlives the viewer.
     void SetClock(const CClock& clock) { m_clock = &clock; }
@@ -219,6 +235,8 @@ private:
     const CClock* m_clock = &kSteadyClock;
     static inline const CClock kSteadyClock{};
     int m_fps = kDefaultFps;
+    CSettings* m_settings = nullptr;
+    std::array<bool, 4> m_flags{};
     std::uint64_t m_frameAt = 0;  // when the frame shown began, on the clock
     std::uint64_t m_cycleAt = 0;  // how far the cycling has been moved on, on the clock
     std::uint64_t m_jobAt = 0;    // when the job began

@@ -128,7 +128,8 @@ UINT DpiOf(HWND hwnd) {
 }  // namespace
 
 CViewerFrame::CViewerFrame() : m_grid(m_viewer), m_store(ExePath()), m_paletteFile(picture::WholePalette(picture::GrayscalePalette())) {
-    m_viewer.SetFps(m_settings.Fps());
+    // The rate and the view's options as the settings kept them, through the viewer.
+    m_viewer.UseSettings(&m_settings);
 }
 
 CViewerFrame::~CViewerFrame() {
@@ -160,6 +161,8 @@ bool CViewerFrame::Create(int show) {
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), ::GetModuleHandleW(nullptr), nullptr);
     if (!m_grid.Create(m_hwnd, kGridId) || !m_swatches.Create(m_hwnd, kSwatchesId)) return false;
+    m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
+    m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid.onHover = [this](std::optional<GridPoint> point) {
         if (!m_viewer.Document()) return;
         SetStatus(point ? m_grid.TextAt(*point) : m_viewer.Document()->Status());
@@ -231,10 +234,7 @@ void CViewerFrame::UpdateMenu(HMENU menu) {
         const auto enabled = static_cast<UINT>(can ? MF_ENABLED : MF_GRAYED);
         ::EnableMenuItem(menu, item, MF_BYCOMMAND | enabled);
         if (c.checkable) {
-            const bool on = (c.id == CommandId::kPixelGrid && m_grid.PixelGrid()) ||
-                            (c.id == CommandId::kIndexZeroAsColour && m_grid.IndexZeroAsColour()) ||
-                            (c.id == CommandId::kPlayBackAndForth && m_backAndForth) || (c.id == CommandId::kOnionSkin && m_onionSkin) ||
-                            (c.id == CommandId::kCycleColours && m_viewer.Cycling().On());
+            const bool on = m_viewer.Checked(c.id);
             ::CheckMenuItem(menu, item, MF_BYCOMMAND | static_cast<UINT>(on ? MF_CHECKED : MF_UNCHECKED));
         }
         if (c.id == CommandId::kUndo || c.id == CommandId::kRedo || c.id == CommandId::kPlay) {
@@ -810,7 +810,6 @@ void CViewerFrame::TogglePlay() {
         ShowPlayFrame();
         return;
     }
-    playback.SetBackAndForth(m_backAndForth);
     if (!m_viewer.Play()) return;
     UpdateMotion();
     ShowPlayFrame();
@@ -838,7 +837,7 @@ void CViewerFrame::ShowPlayFrame() {
     if (!doc || !m_viewer.Playback().Active()) return;
     const CPlayback& playback = m_viewer.Playback();
     const std::uint64_t k = playback.Current();
-    m_grid.ShowFrame(k, m_onionSkin ? playback.Previous() : std::nullopt);
+    m_grid.ShowFrame(k, m_viewer.Flag(ViewFlag::kOnionSkin) ? playback.Previous() : std::nullopt);
     SetStatus(FrameText(doc->Label(k), playback.Place(), playback.Size(), playback.Playing() ? std::optional<int>(Fps()) : std::nullopt));
 }
 
@@ -1316,8 +1315,12 @@ void CViewerFrame::Command(CommandId id) {
                 m_grid.SetZoom(FitZoom(doc->CellWidth(), doc->CellHeight(), doc->Count(), r.right / m_grid.Scale()));
             }
             break;
-        case C::kPixelGrid: m_grid.SetPixelGrid(!m_grid.PixelGrid()); break;
-        case C::kIndexZeroAsColour: m_grid.SetIndexZeroAsColour(!m_grid.IndexZeroAsColour()); break;
+        case C::kPixelGrid:
+        case C::kIndexZeroAsColour:
+            m_viewer.Toggle(id);
+            m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
+            m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
+            break;
         case C::kGrayscale:
             if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) {
                 m_paletteFile = picture::WholePalette(picture::GrayscalePalette());
@@ -1371,12 +1374,9 @@ void CViewerFrame::Command(CommandId id) {
         case C::kRepair: RepairDialog(); break;
         case C::kMoveBankToPalette: MoveBankToPaletteDialog(); break;
         case C::kPlay: TogglePlay(); break;
-        case C::kPlayBackAndForth:
-            m_backAndForth = !m_backAndForth;
-            m_viewer.Playback().SetBackAndForth(m_backAndForth);
-            break;
+        case C::kPlayBackAndForth: m_viewer.Toggle(id); break;
         case C::kOnionSkin:
-            m_onionSkin = !m_onionSkin;
+            m_viewer.Toggle(id);
             ShowPlayFrame();
             break;
         case C::kHelp: Tell(HelpText(), MB_OK); break;

@@ -176,8 +176,6 @@ private:
     std::wstring m_paintDir;            // the private folder of the pictures out in a paint program
     HANDLE m_paintChange = nullptr;     // its change notification
     HMENU m_recentMenu = nullptr;
-    bool m_backAndForth = false;
-    bool m_onionSkin = false;
     HWND m_progress = nullptr;  // the job's progress window, once shown
     bool m_closeAfterJob = false;  // the user closed the window during a job and cancelled it
     HANDLE m_fileChange = nullptr;  // the shown file's folder's change notification

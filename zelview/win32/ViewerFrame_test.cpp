@@ -64,6 +64,22 @@ void Press(CViewerFrame& frame, WPARAM key) {
     Pump(frame);
 }
 
+// Each window test starts with no settings and leaves none, as on Linux: what one test turns
+// on (the onion skin, index 0 as a colour) would else be the next one's start.
+struct CleanSettings {
+    static std::filesystem::path File() {
+        wchar_t appData[MAX_PATH] = L"";
+        const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+        return n == 0 || n >= MAX_PATH ? std::filesystem::path() : std::filesystem::path(appData) / L"zeltools" / L"zelview.ini";
+    }
+    CleanSettings() { Remove(); }
+    ~CleanSettings() { Remove(); }
+    static void Remove() {
+        std::error_code ec;
+        if (!File().empty()) std::filesystem::remove(File(), ec);
+    }
+};
+
 // A window with the sample palette and a copy of the sample bank, named `name`.
 struct Shown {
     explicit Shown(const std::string& name) {
@@ -82,6 +98,7 @@ struct Shown {
         EXPECT_TRUE(frame.Open(name));
         Pump(frame);
     }
+    CleanSettings clean;
     // The viewer's time, moved by hand: nothing a test checks waits on the real clock.
     zelview::CManualClock clock;
     CViewerFrame frame;
@@ -271,6 +288,7 @@ TEST(ZelviewWindow, AReadOnlyBankIsShownAndNotEdited) {
 // file that is no bank is refused with the bank check's words, and nothing opens.
 TEST(ZelviewWindow, AnEmptyWindowSaysHowToBeginAndNoBankIsRefused) {
     TempDir dir;
+    CleanSettings clean;
     CViewerFrame f;
     std::vector<std::string> told;
     f.ask = [&](const std::string& text, UINT) {
@@ -724,6 +742,16 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     EXPECT_FALSE(s.asked.empty());
     f.Settings().SetPaintCommand("");
     f.Store().Set("fps", "");
+    // The view's options are remembered too, as on Linux, and a new window starts with them.
+    Send(f, CommandId::kPixelGrid);
+    EXPECT_TRUE(f.Grid().PixelGrid());
+    EXPECT_TRUE(f.Settings().Flag(zelview::ViewFlag::kPixelGrid));
+    {
+        CViewerFrame again;
+        EXPECT_TRUE(again.Viewer().Checked(CommandId::kPixelGrid));
+    }
+    Send(f, CommandId::kPixelGrid);
+    EXPECT_FALSE(f.Settings().Flag(zelview::ViewFlag::kPixelGrid));
 }
 
 // Colour Cycling (its ranges answered here) moves a swatch's colour on the timer while the
