@@ -44,7 +44,7 @@
 #include "bank/EditModel.h"
 #include "bench/BenchSupport.h"
 #include "testing/TestSupport.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
 namespace {
 

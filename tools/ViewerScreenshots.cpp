@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "tools/SaveScreenshot.h"
-#include "zelview/CyclingDialog.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/CyclingDialog.h"
+#include "zelview/qt/ViewerWindow.h"
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);  // leaves the user's own settings alone

@@ -1,4 +1,4 @@
-#include "zelview/RemapDialog.h"
+#include "zelview/qt/RemapDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

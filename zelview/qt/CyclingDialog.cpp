@@ -1,4 +1,4 @@
-#include "zelview/CyclingDialog.h"
+#include "zelview/qt/CyclingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

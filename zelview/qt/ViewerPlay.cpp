@@ -6,7 +6,7 @@
 #include "io/FileIo.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/StatusWords.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
 namespace zelview {
 

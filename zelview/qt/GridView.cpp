@@ -1,4 +1,4 @@
-#include "zelview/GridView.h"
+#include "zelview/qt/GridView.h"
 
 #include <QApplication>
 

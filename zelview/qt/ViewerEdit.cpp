@@ -36,11 +36,11 @@
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "zelview/core/ExportReport.h"
-#include "zelview/FileFilters.h"
+#include "zelview/qt/FileFilters.h"
 #include "zelview/core/PaintCommand.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
-#include "zelview/RemapDialog.h"
+#include "zelview/qt/RemapDialog.h"
 #include "zel/ZelLayout.h"
 
 namespace zelview {

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
 namespace zelview {
 

@@ -1,4 +1,4 @@
-#include "zelview/Swatches.h"
+#include "zelview/qt/Swatches.h"
 
 #include <QMouseEvent>
 #include <QPainter>

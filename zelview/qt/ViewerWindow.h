@@ -24,8 +24,8 @@
 #include "picture/Palette.h"
 #include "picture/PaletteFormats.h"
 #include "picture/Png.h"
-#include "zelview/GridView.h"
-#include "zelview/QtSettingsStore.h"
+#include "zelview/qt/GridView.h"
+#include "zelview/qt/QtSettingsStore.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {

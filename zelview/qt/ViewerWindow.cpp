@@ -1,6 +1,6 @@
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
-#include "zelview/Swatches.h"
+#include "zelview/qt/Swatches.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,7 +38,7 @@
 #include "zel/ZelLayout.h"
 #include "picture/PaletteFile.h"
 #include "picture/Png.h"
-#include "zelview/FileFilters.h"
+#include "zelview/qt/FileFilters.h"
 
 namespace zelview {
 

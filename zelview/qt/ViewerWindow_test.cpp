@@ -44,8 +44,8 @@
 #include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 #include "zel/ZelFormat.h"
-#include "zelview/Swatches.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/Swatches.h"
+#include "zelview/qt/ViewerWindow.h"
 #include "zelview/core/ExportReport.h"
 
 namespace zelview {

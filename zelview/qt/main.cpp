@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tool/Version.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/ViewerWindow.h"
 
 int main(int argc, char** argv) {
     // --help and --version print and end: they need no display.

@@ -20,10 +20,10 @@
 #include "convert/Recolour.h"
 #include "io/FileIo.h"
 #include "picture/PaletteFormats.h"
-#include "zelview/CyclingDialog.h"
-#include "zelview/FileFilters.h"
-#include "zelview/Swatches.h"
-#include "zelview/ViewerWindow.h"
+#include "zelview/qt/CyclingDialog.h"
+#include "zelview/qt/FileFilters.h"
+#include "zelview/qt/Swatches.h"
+#include "zelview/qt/ViewerWindow.h"
 
 namespace zelview {
 
