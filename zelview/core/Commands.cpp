@@ -74,6 +74,21 @@ const Command& CommandOf(CommandId id) {
     return *std::find_if(table.begin(), table.end(), [id](const Command& c) { return c.id == id; });
 }
 
+std::vector<std::optional<CommandId>> ToolbarCommands() {
+    using C = CommandId;
+    return {C::kNewBank, C::kOpen,     C::kSave,      std::nullopt, C::kUndo,   C::kRedo,      std::nullopt,
+            C::kCut,     C::kCopy,     C::kPaste,     C::kDelete,   std::nullopt, C::kZoomIn, C::kZoomOut,
+            C::kZoomToFit, std::nullopt, C::kPlay,    C::kLoadPalette};
+}
+
+std::vector<std::optional<CommandId>> ContextCommands(bool overImage) {
+    using C = CommandId;
+    if (!overImage) return {C::kPaste, C::kInsertImages, std::nullopt, C::kSelectAll};
+    return {C::kCut,         C::kCopy,         C::kPaste,     C::kPasteOver,          std::nullopt,
+            C::kDelete,      C::kDuplicate,    C::kMoveEarlier, C::kMoveLater,        std::nullopt,
+            C::kEditInPaintProgram, C::kExportSelected, std::nullopt, C::kPlay};
+}
+
 std::vector<const char*> Menus() { return {kFile, kEdit, kView, kPalette, kHelpMenu}; }
 
 std::string PlainText(const char* text) {

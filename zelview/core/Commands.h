@@ -4,6 +4,7 @@
 // menus and accelerators from it, and zelview Help lists it, so that a menu, a shortcut and
 // the help cannot disagree. Whether a command can run now, and what it does to the edit
 // model, is the viewer's (Viewer.h).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ inline constexpr const char* kRecentMenuText = "Open &Recent";
 // Every command, menu by menu, in menu order.
 const std::vector<Command>& Commands();
 const Command& CommandOf(CommandId id);
+// The toolbar of both windows and the right-click menus, from the same table: commands in
+// order, nothing where a gap (a separator) stands.
+std::vector<std::optional<CommandId>> ToolbarCommands();
+// Over an image (`overImage`, which the click made current when it was not selected), or
+// over the grid where no image is.
+std::vector<std::optional<CommandId>> ContextCommands(bool overImage);
+
 // The menus, in the order of the menu bar.
 std::vector<const char*> Menus();
 // The text without its access key: "Undo".

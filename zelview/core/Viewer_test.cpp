@@ -289,6 +289,28 @@ TEST(ViewerCore, FilesToInsertGoInTheOrderOfTheirNumbers) {
 }
 
 // The words both windows show.
+// The toolbar and the right-click menus are commands of the table, each once, with no gap at
+// either end or two together; an image's menu holds the editing of the selection.
+TEST(ViewerCore, ToolbarAndContextMenusComeFromTheTable) {
+    for (const auto& list : {ToolbarCommands(), ContextCommands(true), ContextCommands(false)}) {
+        ASSERT_FALSE(list.empty());
+        EXPECT_TRUE(list.front() && list.back());
+        std::set<CommandId> seen;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) {
+                EXPECT_TRUE(list[i - 1]) << "two gaps together at " << i;
+                continue;
+            }
+            EXPECT_TRUE(seen.insert(*list[i]).second) << CommandOf(*list[i]).text << " twice";
+        }
+    }
+    const auto image = ContextCommands(true);
+    for (const CommandId id : {CommandId::kDelete, CommandId::kCopy, CommandId::kEditInPaintProgram})
+        EXPECT_NE(std::find(image.begin(), image.end(), std::optional<CommandId>(id)), image.end()) << CommandOf(id).text;
+    const auto none = ContextCommands(false);
+    EXPECT_EQ(std::find(none.begin(), none.end(), std::optional<CommandId>(CommandId::kDelete)), none.end());
+}
+
 TEST(ViewerCore, AnEmptyWindowSaysHowToBegin) {
     const std::string text = EmptyWindowText();
     EXPECT_EQ(text, "Nothing is open yet.\n\nOpen a bank, a raw series, a PCX or a PNG file with File > Open (Ctrl+O), "

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -351,10 +352,17 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     if (point && !m_single && how == Select::Only && event->button() == Qt::LeftButton && m_selection.IsSelected(point->cell)) {
         m_pressedOnSelected = point->cell;
         m_pressAt = event->position().toPoint();
-    } else if (point && !m_single) {
+    } else if (point && !m_single && !(event->button() == Qt::RightButton && m_selection.IsSelected(point->cell))) {
+        // The right button on a selected image keeps the selection for its menu.
         SetCurrent(point->cell, how);
     }
     setFocus();
+}
+
+void CGridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_frames) return;
+    const auto point = PointAt(event->pos());
+    emit ContextRequested(point.has_value() || m_single, event->globalPos());
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {

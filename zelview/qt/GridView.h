@@ -76,6 +76,8 @@ signals:
     void CurrentChanged(std::uint64_t cell);
     // Selected cells were dragged onto cell `target`.
     void MoveRequested(std::uint64_t target);
+    // The right button over an image (`overImage`) or the grid, at `global`.
+    void ContextRequested(bool overImage, QPoint global);
     // While frames are shown: Left or Right (-1, 1), and Escape.
     void StepRequested(int by);
     void StopRequested();
@@ -87,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_tickTimer.setInterval(static_cast<int>(CViewer::kTickMs));
     connect(&m_tickTimer, &QTimer::timeout, this, &CViewerWindow::Tick);
     BuildMenus();
+    BuildToolbar();
     // The zoom, and Play (Pause while it plays) as a button beside the rate.
     m_zoomLabel = new QLabel(this);
     m_zoomLabel->setObjectName("zoom");
@@ -83,6 +85,11 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
+    // The right button: the core's menu for what is under the pointer.
+    connect(m_grid, &CGridView::ContextRequested, this, [this](bool overImage, QPoint global) {
+        std::unique_ptr<QMenu> menu(ContextMenu(overImage));
+        menu->exec(global);
+    });
     // Selected images dragged onto another: before it when it stands earlier, after it when later.
     connect(m_grid, &CGridView::MoveRequested, this, [this](std::uint64_t target) {
         if (m_viewer.MoveSelectionOnto(target)) AfterEdit();
@@ -100,6 +107,28 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     const QString last = QString::fromStdString(m_settings.Palette());
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
+}
+
+QMenu* CViewerWindow::ContextMenu(bool overImage) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("contextMenu");
+    UpdateEditState();
+    for (const auto& id : ContextCommands(overImage)) {
+        if (id) menu->addAction(m_actions.at(*id));
+        else menu->addSeparator();
+    }
+    return menu;
+}
+
+void CViewerWindow::BuildToolbar() {
+    QToolBar* bar = addToolBar("Toolbar");
+    bar->setObjectName("toolbar");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    for (const auto& id : ToolbarCommands()) {
+        if (id) bar->addAction(m_actions.at(*id));
+        else bar->addSeparator();
+    }
 }
 
 void CViewerWindow::BuildMenus() {

@@ -118,6 +118,9 @@ public:
     QProgressDialog* Progress() const { return m_progress; }
     // The viewer's job (tests hold it at a step through its hook).
     CJob& Job() { return m_viewer.Job(); }
+    // The right-click menu over an image or the grid, of the window's own actions; the
+    // caller owns it.
+    QMenu* ContextMenu(bool overImage);
     // The menu action of a command of the table.
     QAction* Action(CommandId id) const { return m_actions.at(id); }
 
@@ -128,6 +131,8 @@ protected:
 
 private:
     void BuildMenus();
+    // The toolbar of the table's common commands, of the menus' own actions.
+    void BuildToolbar();
     // The action of a command of the table, in `menu`.
     QAction* AddCommand(QMenu* menu, CommandId id);
     // What a command of the table does when it is chosen (a checkable one: toggled to `on`).

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QFileInfo>
 #include <QSettings>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -917,6 +918,39 @@ TEST_F(Viewer, AReadOnlyBankIsShownAndNotEdited) {
     EXPECT_EQ(window.StatusText(), "3 images (2 x 2); read-only: you may not write this file");
     EXPECT_EQ(ReadFile("r.zel"), bank);
     std::filesystem::permissions("r.zel", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// The toolbar and the right-click menus are the table's commands, as the window's own actions
+// (enabled and named as in the menus); the right button on a selected image keeps the
+// selection for its menu.
+TEST_F(Viewer, ToolbarAndContextMenusComeFromTheTable) {
+    WriteFile("m.zel", MakeBank(2, 2, Images({1, 2, 3, 4})));
+    ASSERT_TRUE(window.OpenFile("m.zel", true));
+    auto* bar = window.findChild<QToolBar*>("toolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<QAction*> shown;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator()) shown.push_back(a);
+    std::vector<QAction*> wanted;
+    for (const auto& id : ToolbarCommands())
+        if (id) wanted.push_back(window.Action(*id));
+    EXPECT_EQ(shown, wanted);
+    for (const bool over : {true, false}) {
+        std::unique_ptr<QMenu> menu(window.ContextMenu(over));
+        std::vector<QAction*> items, expected;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items.push_back(a);
+        for (const auto& id : ContextCommands(over))
+            if (id) expected.push_back(window.Action(*id));
+        EXPECT_EQ(items, expected) << over;
+    }
+    EXPECT_TRUE(window.Action(CommandId::kDelete)->isEnabled());
+    window.Grid()->SetCurrent(1);
+    window.Grid()->SetCurrent(2, CGridView::Select::Extend);
+    QTest::mouseClick(window.Grid()->viewport(), Qt::RightButton, Qt::NoModifier, At(2, 0, 0));
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{1, 2})) << "kept for the menu";
+    QTest::mouseClick(window.Grid()->viewport(), Qt::RightButton, Qt::NoModifier, At(3, 0, 0));
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{3})) << "an image not selected is chosen";
 }
 
 // Open Raw Series with edits pending asks first, as Open does: Cancel keeps the bank and

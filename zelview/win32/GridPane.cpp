@@ -600,6 +600,31 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_RBUTTONDOWN: {
+            // An image not selected is chosen for the menu; a selected one keeps the selection.
+            ::SetFocus(m_hwnd);
+            const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (point && !m_single && !m_frame && !m_viewer.Selection().IsSelected(point->cell)) {
+                m_viewer.Selection().SetCurrent(point->cell);
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                if (onSelection) onSelection();
+            }
+            return 0;
+        }
+        case WM_CONTEXTMENU: {
+            if (m_frame || !onContext) return 0;
+            POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            POINT local = screen;
+            if (screen.x == -1 && screen.y == -1) {  // the keyboard's menu key: at the current image
+                local = POINT{8, 8};
+                screen = local;
+                ::ClientToScreen(m_hwnd, &screen);
+            } else {
+                ::ScreenToClient(m_hwnd, &local);
+            }
+            onContext(m_single || At(local.x, local.y).has_value(), screen);
+            return 0;
+        }
         case WM_LBUTTONDBLCLK: {
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             if (m_frame) return 0;

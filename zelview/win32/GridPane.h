@@ -67,6 +67,7 @@ public:
     std::function<void(int)> onZoom;                        // the zoom set (by a key, the wheel, a command)
     std::function<void()> onSelection;                      // a click or a key changed the selection
     std::function<void(std::uint64_t)> onMove;              // the selection dragged onto image k
+    std::function<void(bool, POINT)> onContext;             // the right button over an image or not, on screen
 
 private:
     template <class T>

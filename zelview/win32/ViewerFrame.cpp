@@ -39,7 +39,7 @@ using platform::win32::Widen;
 namespace {
 
 constexpr const wchar_t* kClass = L"zelview.frame";
-constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3;
+constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3, kToolbarId = 4;
 constexpr UINT_PTR kPaintTimer = 1, kMotionTimer = 2, kWatchTimer = 4;
 constexpr UINT kWatchTick = 300;  // ms between looks at the shown file's folder
 
@@ -161,6 +161,7 @@ bool CViewerFrame::Create(int show) {
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), ::GetModuleHandleW(nullptr), nullptr);
     if (!m_grid.Create(m_hwnd, kGridId) || !m_swatches.Create(m_hwnd, kSwatchesId)) return false;
+    BuildToolbar();
     m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid.onHover = [this](std::optional<GridPoint> point) {
@@ -177,6 +178,13 @@ bool CViewerFrame::Create(int show) {
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
+    // The right button: the core's menu for what is under the pointer.
+    m_grid.onContext = [this](bool overImage, POINT screen) {
+        const HMENU menu = ContextMenu(overImage);
+        const int chosen = ::TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, m_hwnd, nullptr);
+        ::DestroyMenu(menu);
+        if (chosen >= kCommandBase) Command(static_cast<CommandId>(chosen - kCommandBase));
+    };
     // Selected images dragged onto another: before it when it stands earlier, after it when later.
     m_grid.onMove = [this](std::uint64_t target) {
         if (m_viewer.MoveSelectionOnto(target)) AfterEdit();
@@ -255,15 +263,72 @@ void CViewerFrame::ApplyDpi(UINT dpi) {
 void CViewerFrame::Layout() {
     if (!m_status) return;
     ::SendMessageW(m_status, WM_SIZE, 0, 0);
+    LONG top = 0;
+    if (m_toolbar) {
+        ::SendMessageW(m_toolbar, TB_AUTOSIZE, 0, 0);
+        RECT tools{};
+        ::GetWindowRect(m_toolbar, &tools);
+        top = tools.bottom - tools.top;
+    }
     RECT client{}, bar{};
     ::GetClientRect(m_hwnd, &client);
     ::GetWindowRect(m_status, &bar);
     const int barHeight = bar.bottom - bar.top;
-    const LONG height = std::max<LONG>(0, client.bottom - barHeight);
-    // The palette panel at the right, the grid in the rest.
+    const LONG height = std::max<LONG>(0, client.bottom - barHeight - top);
+    // The toolbar at the top, the palette panel at the right, the grid in the rest.
     const LONG panel = std::min<LONG>(m_swatches.Width(), client.right);
-    ::MoveWindow(m_grid.Handle(), 0, 0, client.right - panel, height, TRUE);
-    ::MoveWindow(m_swatches.Handle(), client.right - panel, 0, panel, height, TRUE);
+    ::MoveWindow(m_grid.Handle(), 0, top, client.right - panel, height, TRUE);
+    ::MoveWindow(m_swatches.Handle(), client.right - panel, top, panel, height, TRUE);
+}
+
+void CViewerFrame::BuildToolbar() {
+    m_toolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_TOP | CCS_NODIVIDER,
+                                  0, 0, 0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)),
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_toolbar) return;
+    ::SendMessageW(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    ::SendMessageW(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));  // words alone
+    std::vector<TBBUTTON> buttons;
+    for (const auto& id : ToolbarCommands()) {
+        TBBUTTON b{};
+        if (!id) {
+            b.fsStyle = BTNS_SEP;
+        } else {
+            // The toolbar keeps its own copy of each word (a list ended by two zeros).
+            std::wstring word = Widen(PlainText(CommandOf(*id).text));
+            word.push_back(L'\0');
+            b.iBitmap = I_IMAGENONE;
+            b.idCommand = ItemOf(*id);
+            b.fsState = TBSTATE_ENABLED;
+            b.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+            b.iString = ::SendMessageW(m_toolbar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(word.c_str()));
+        }
+        buttons.push_back(b);
+    }
+    ::SendMessageW(m_toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    ::SendMessageW(m_toolbar, TB_AUTOSIZE, 0, 0);
+    UpdateToolbar();
+}
+
+void CViewerFrame::UpdateToolbar() {
+    if (!m_toolbar) return;
+    for (const auto& id : ToolbarCommands())
+        if (id) ::SendMessageW(m_toolbar, TB_ENABLEBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.CanRun(*id) ? TRUE : FALSE, 0));
+}
+
+HMENU CViewerFrame::ContextMenu(bool overImage) {
+    const HMENU menu = ::CreatePopupMenu();
+    for (const auto& id : ContextCommands(overImage)) {
+        if (!id) {
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const zelview::Command& c = CommandOf(*id);
+        std::string text = m_viewer.TextOf(*id);
+        if (!c.keys.empty()) text += std::string("\t") + c.keys.front();
+        ::AppendMenuW(menu, MF_STRING | static_cast<UINT>(m_viewer.CanRun(*id) ? MF_ENABLED : MF_GRAYED), ItemOf(*id), Widen(text).c_str());
+    }
+    return menu;
 }
 
 int CViewerFrame::Tell(const std::string& text, UINT type) {
@@ -326,6 +391,7 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
 }
 
 void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
+    UpdateToolbar();
     const bool anew = !keep;
     m_grid.Reset(!anew);
     if (const CDocument* shown = m_viewer.Document(); shown && anew) {
@@ -643,6 +709,7 @@ void CViewerFrame::RefreshPalette() {
 }
 
 void CViewerFrame::AfterEdit() {
+    UpdateToolbar();
     StopPlayback();
     // A step that moved the bank to another palette, undone or done again, brings its
     // palette with it.
@@ -1406,6 +1473,7 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (item >= kCommandBase) {
                 // A key runs a command only where its menu item would be enabled.
                 Command(static_cast<CommandId>(item - kCommandBase));
+                UpdateToolbar();
                 return 0;
             }
             break;

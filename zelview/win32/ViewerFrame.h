@@ -49,6 +49,10 @@ public:
     bool Save();
     bool SaveAs(const std::string& path);
     std::wstring StatusText() const;
+    HWND Toolbar() const { return m_toolbar; }
+    // The right-click menu over an image or the grid, as the table gives it, enabled now; the
+    // caller destroys it.
+    HMENU ContextMenu(bool overImage);
     // The settings kept between runs (the core's), and the file they are kept in.
     zelview::CSettings& Settings() { return m_settings; }
     CIniStore& Store() { return m_store; }
@@ -98,6 +102,9 @@ private:
     void BuildMenus();
     void UpdateMenu(HMENU menu);
     void Layout();
+    // The toolbar of the table's common commands, enabled as their menu items are.
+    void BuildToolbar();
+    void UpdateToolbar();
     void AfterEdit();
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
     // The document the viewer shows now, shown: the grid, the zoom, the status, the watch.
@@ -170,6 +177,7 @@ private:
     CSwatchPane m_swatches;
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
+    HWND m_toolbar = nullptr;
     HACCEL m_accel = nullptr;
     CIniStore m_store;
     zelview::CSettings m_settings{m_store};

@@ -11,6 +11,7 @@
 
 #include "zelview/win32/ViewerFrame.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,59 @@ TEST(ZelviewWindow, AReadOnlyBankIsShownAndNotEdited) {
     EXPECT_EQ(platform::win32::Narrow(f.StatusText()), "8 images (16 x 16); read-only: you may not write this file");
     EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
     std::filesystem::permissions("a.zel", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// The toolbar and the right-click menus are the table's commands, enabled as their menu
+// items are: a toolbar button runs its command; the right button on an image not selected
+// chooses it, on a selected one keeps the selection.
+TEST(ZelviewWindow, ToolbarAndContextMenusComeFromTheTable) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const HWND bar = f.Toolbar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> ids, wanted;
+    const auto count = static_cast<int>(::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON b{};
+        ::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+        ids.push_back(b.fsStyle & BTNS_SEP ? 0 : b.idCommand);
+    }
+    for (const auto& id : zelview::ToolbarCommands()) wanted.push_back(id ? kCommandBase + static_cast<int>(*id) : 0);
+    EXPECT_EQ(ids, wanted);
+    const auto enabled = [&](CommandId id) {
+        return ::SendMessageW(bar, TB_ISBUTTONENABLED, kCommandBase + static_cast<WPARAM>(id), 0) != 0;
+    };
+    EXPECT_TRUE(enabled(CommandId::kDelete));
+    EXPECT_FALSE(enabled(CommandId::kUndo));
+    // The toolbar's Delete, as a click sends it.
+    f.Viewer().Selection().SetCurrent(0);
+    ::SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(kCommandBase + static_cast<WORD>(CommandId::kDelete), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(f.Viewer().Document()->Count(), 7u);
+    EXPECT_TRUE(enabled(CommandId::kUndo)) << "Undo can run now";
+    for (const bool over : {true, false}) {
+        const HMENU menu = f.ContextMenu(over);
+        std::vector<int> items, expected;
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) items.push_back(static_cast<int>(::GetMenuItemID(menu, i)));
+        for (const auto& id : zelview::ContextCommands(over)) expected.push_back(id ? kCommandBase + static_cast<int>(*id) : 0);
+        EXPECT_EQ(items, expected) << over;
+        ::DestroyMenu(menu);
+    }
+    // The right button: a selected image keeps the selection; another is chosen.
+    const HWND grid = f.Grid().Handle();
+    RECT client{};
+    ::GetClientRect(grid, &client);
+    const auto middleOf = [&](std::uint64_t k) {
+        const zelview::CGrid g = f.Grid().Grid();
+        const auto [ox, oy] = g.Origin(k, client.right);
+        return MAKELPARAM(static_cast<int>(ox + g.ShownWidth() / 2), static_cast<int>(oy - f.Grid().Top() + g.ShownHeight() / 2));
+    };
+    f.Viewer().Selection().SelectRange(1, 2);
+    ::SendMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, middleOf(2));
+    EXPECT_EQ(f.Viewer().Selection().Selected(), (std::vector<std::uint64_t>{1, 2}));
+    ::SendMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, middleOf(4));
+    EXPECT_EQ(f.Viewer().Selection().Selected(), (std::vector<std::uint64_t>{4}));
 }
 
 // With nothing open, the grid says how to begin, in the core's words: it is not a blank; a
