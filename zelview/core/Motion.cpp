@@ -38,6 +38,12 @@ void CViewer::Pause() { m_playback.SetPlaying(false); }
 
 void CViewer::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
     if (!picture::CycleProblem(ranges).empty()) ranges.clear();
+    if (m_settings) m_settings->RememberCycling(m_paletteSource, ranges);
+    ApplyCycling(std::move(ranges), on);
+}
+
+void CViewer::ApplyCycling(std::vector<picture::CycleRange> ranges, bool on) {
+    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
     m_cycling.SetRanges(std::move(ranges));
     m_cycling.SetOn(on);
     m_cycleAt = m_clock->Ms();

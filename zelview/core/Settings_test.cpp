@@ -113,6 +113,12 @@ TEST(Settings, TheViewsOptionsAreKeptThroughTheViewer) {
     EXPECT_FALSE(viewer.Checked(CommandId::kCycleColours));
     viewer.SetCycling({{1, 4, 10}}, true);
     EXPECT_TRUE(viewer.Checked(CommandId::kCycleColours));
+    // The ranges are kept for the palette file shown, and come back with it.
+    EXPECT_EQ(settings.CyclingOf("game.pal"), (std::vector<picture::CycleRange>{{1, 4, 10}}));
+    viewer.SetPalette(picture::GrayscalePalette(), "");
+    EXPECT_TRUE(viewer.Cycling().Ranges().empty());
+    viewer.SetPalette(other, "game.pal");
+    EXPECT_EQ(viewer.Cycling().Ranges(), (std::vector<picture::CycleRange>{{1, 4, 10}}));
 }
 
 }  // namespace

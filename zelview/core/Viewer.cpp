@@ -22,6 +22,8 @@ bool CViewer::SetPalette(const picture::Palette& palette, const std::string& sou
     m_paletteSource = source;
     m_paletteEntries = entries;
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(palette, PaletteName());
+    // The ranges this palette file cycles, as they were last set for it.
+    if (m_settings) ApplyCycling(m_settings->CyclingOf(source), m_cycling.On());
     return true;
 }
 

@@ -182,7 +182,8 @@ public:
     // Pauses on the frame shown; Play goes on from it.
     void Pause();
     // The colour cycling's ranges (none where picture::CycleProblem finds fault with them)
-    // and whether they run; the cycle starts again now.
+    // and whether they run; the cycle starts again now. The settings keep the ranges for the
+    // palette file shown, and SetPalette brings back those of the file it shows.
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
     // Something moves by itself: the window's timer then calls Tick every kTickMs or so.
     bool Moving() const { return m_playback.Playing() || m_cycling.On(); }
@@ -203,6 +204,8 @@ private:
     // A step of the model was made: the document follows it, first ... last are selected,
     // and the step keeps the selection before and after it.
     bool Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last);
+    // The ranges set and the cycle started again, without keeping them in the settings.
+    void ApplyCycling(std::vector<picture::CycleRange> ranges, bool on);
     // A step that moved the bank to `palette` was made: it keeps both palettes, and shows the new.
     bool MovedToPalette(bool made, const CSelection::State& before, const picture::Palette& palette, const std::string& source,
                         std::size_t entries);

@@ -49,7 +49,6 @@ void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QSt
     if (!m_viewer.SetPalette(palette.colours, source.toStdString(), palette.count)) return;
     m_paletteFile = palette;
     // The ranges this palette cycles, as they were last set for it.
-    m_viewer.SetCycling(m_settings.CyclingOf(source.toStdString()), m_viewer.Cycling().On());
     ApplyShownPalette();
     // A PNG file's indices follow the palette: the cell shows what an import would store.
     if (Doc() && Doc()->GetKind() == Kind::Png) {
@@ -243,9 +242,6 @@ void CViewerWindow::MoveBankToPaletteDialog() {
 }
 
 void CViewerWindow::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
-    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
-    // Remembered for the palette file shown.
-    m_settings.RememberCycling(m_viewer.PaletteSource(), ranges);
     m_viewer.SetCycling(std::move(ranges), on);
     ApplyShownPalette();
 }

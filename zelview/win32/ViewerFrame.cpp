@@ -436,7 +436,6 @@ bool CViewerFrame::LoadPalette(const std::string& path) {
     m_paletteFile = *read.palette;
     // The palette chosen last is used again at the next start, and cycles as it was last set.
     m_settings.SetPalette(path);
-    m_viewer.SetCycling(m_settings.CyclingOf(path), m_viewer.Cycling().On());
     UpdateMotion();
     m_grid.Reset(true);  // a PNG document's indices follow the palette
     RefreshPalette();
@@ -476,9 +475,6 @@ void CViewerFrame::ExportPaletteDialog() {
 }
 
 void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
-    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
-    // Remembered for the palette file shown.
-    m_settings.RememberCycling(m_viewer.PaletteSource(), ranges);
     m_viewer.SetCycling(std::move(ranges), on);
     UpdateMotion();
     RefreshPalette();
