@@ -1,0 +1,365 @@
+// zelview.exe's files: showing a document, opening, saving and watching it, the file dialogs,
+// drops and inserted pictures, recent files, Repair.
+#include "zelview/win32/ViewerFrame.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "io/FileIo.h"
+#include "convert/Recolour.h"
+#include "picture/Decimal.h"
+#include "picture/Dib.h"
+#include "io/Utf8Path.h"
+#include "zelview/core/ExportReport.h"
+#include "zelview/core/Exports.h"
+#include "zelview/core/Outside.h"
+#include "zelview/core/PaintCommand.h"
+#include "zelview/core/PaletteMove.h"
+#include "platform/win32/Utf16.h"
+#include "tool/Series.h"
+#include "tool/Version.h"
+#include "zel/ZelLayout.h"
+#include "zelview/core/StatusWords.h"
+#include "zelview/win32/Keys.h"
+#include "zelview/win32/WindowProc.h"
+#include "zelview/win32/FrameShared.h"
+
+namespace zelview::win32 {
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+using namespace frame;
+
+void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep) {
+    const bool anew = !keep;
+    StopPlayback();
+    // The pictures out in a paint program belong to the bank shown until now.
+    if (anew) EndPaintEdits();
+    m_viewer.Show(std::move(doc), keep);
+    Shown(keep);
+}
+
+void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
+    UpdateToolbar();
+    const bool anew = !keep;
+    m_grid.Reset(!anew);
+    if (const CDocument* shown = m_viewer.Document(); shown && anew) {
+        // A file opened anew: at the zoom it was last seen at, or the one that fits.
+        RECT r{};
+        ::GetClientRect(m_grid.Handle(), &r);
+        const auto seen = shown->Path().empty() ? std::nullopt : m_settings.ZoomOf(shown->Path());
+        m_grid.SetZoom(seen ? *seen : FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
+    }
+    SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
+    UpdateTitle();
+    Watch();
+}
+
+bool CViewerFrame::Open(const std::string& path, bool readOnly) {
+    if (m_viewer.Busy() || !MaySetEditsAside()) return false;
+    std::string error;
+    auto doc = CDocument::Open(path, error, readOnly);
+    if (!doc) {
+        Tell(FileName(path) + ": " + error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    // A PCX file is shown in its own colours.
+    if (const auto own = doc->OwnPalette()) {
+        m_viewer.SetPalette(*own, path);
+        m_paletteFile = picture::WholePalette(*own);
+    }
+    ShowDocument(std::move(doc), std::nullopt);
+    RefreshPalette();
+    RememberRecent(path);
+    return true;
+}
+
+bool CViewerFrame::Repair(bool blank) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return false;
+    const bank::CEditModel& model = edit->Model();
+    std::vector<std::uint64_t> broken;
+    if (!RunJob({"Checking", "images"}, [&](const tool::WorkControl& control) { broken = model.BrokenImages(control); })) return false;
+    if (broken.empty()) {
+        SetStatus("No image is broken: nothing to repair.");
+        return false;
+    }
+    if (!m_viewer.Repair(broken, blank)) return false;
+    AfterEdit();
+    return true;
+}
+
+void CViewerFrame::RepairDialog() {
+    const std::size_t answer = Ask(RepairQuestion());
+    if (answer != kRepairCancel) Repair(answer == kKeepPlacesEmpty);
+}
+
+bool CViewerFrame::MaySetEditsAside() {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || !edit->Model().Modified()) return true;
+    const std::string name = edit->Path().empty() ? std::string("untitled.zel") : FileName(edit->Path());
+    const int answer = Tell(SaveQuestion(name), MB_ICONQUESTION | MB_YESNOCANCEL);
+    if (answer == IDYES) return Save();
+    return answer == IDNO;
+}
+
+bool CViewerFrame::Save() {
+    auto* edit = m_viewer.EditDoc();
+    if (!edit) return false;
+    if (edit->Model().Path().empty()) {
+        const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank", "", true);
+        return !path.empty() && SaveAs(path);
+    }
+    return SaveAs(edit->Model().Path());
+}
+
+bool CViewerFrame::SaveAs(const std::string& path) {
+    auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return false;
+    std::string error;
+    // The core's save, on the job's thread with the progress window and Cancel: written, put
+    // in place, and opened again from a new place.
+    bool moved = false;
+    const CViewer::Saved saved = m_viewer.SaveTo(
+        path, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, error, &moved);
+    if (saved == CViewer::Saved::kRefused && !m_closeAfterJob) Tell(error, MB_ICONWARNING | MB_OK);
+    if (moved) {
+        RememberRecent(path);
+        Shown(m_viewer.Selection().Current());
+    }
+    // Our own save is no other program's.
+    Watch();
+    UpdateTitle();
+    return saved == CViewer::Saved::kWritten;
+}
+
+void CViewerFrame::Unwatch() {
+    if (m_fileChange) ::FindCloseChangeNotification(m_fileChange);
+    m_fileChange = nullptr;
+    m_stamp.reset();
+    if (m_hwnd) ::KillTimer(m_hwnd, kWatchTimer);
+}
+
+void CViewerFrame::Watch() {
+    Unwatch();
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Path().empty() || doc->GetKind() == Kind::RawSeries) return;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::filesystem::path path = tool::PathFromUtf8(doc->Path());
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return;
+    m_stamp = Stamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    m_fileChange = ::FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (m_fileChange == INVALID_HANDLE_VALUE) m_fileChange = nullptr;
+    ::SetTimer(m_hwnd, kWatchTimer, kWatchTick, nullptr);
+}
+
+void CViewerFrame::Reload() {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || !m_stamp || m_viewer.Busy()) return;  // a job reads it: looked at again later
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(tool::PathFromUtf8(doc->Path()).c_str(), GetFileExInfoStandard, &data)) return;  // gone for now
+    const Stamp now{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+    if (now == *m_stamp) return;
+    m_stamp = now;
+    // With edits pending the user decides: the other program's version, or the edits (a save
+    // then writes them over it, from the version that was opened).
+    if (const auto* edit = m_viewer.EditDoc(); edit && edit->Model().Modified()) {
+        if (Ask(ReloadQuestion(FileName(doc->Path()))) != kReload) return;
+    }
+    std::string error;
+    auto again = CDocument::Open(doc->Path(), error);
+    if (!again) return;  // a writer between its steps: the next change is looked at again
+    ShowDocument(std::move(again), m_viewer.Selection().Current());
+}
+
+void CViewerFrame::AfterEdit() {
+    UpdateToolbar();
+    StopPlayback();
+    // A step that moved the bank to another palette, undone or done again, brings its
+    // palette with it.
+    if (m_viewer.Palette() != m_paletteFile.colours || m_viewer.PaletteEntries() != m_paletteFile.count) {
+        m_paletteFile = picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries());
+        RefreshPalette();
+    }
+    m_grid.Reset(true);
+    m_grid.ScrollToCurrent();
+    if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
+    UpdateTitle();
+}
+
+std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
+                                     DWORD* filterIndex, const std::string& about, const std::string& offered, bool* readOnly) {
+    wchar_t file[32768] = L"";
+    const std::wstring name = Widen(offered);
+    if (name.size() < std::size(file)) std::copy(name.begin(), name.end(), file);
+    const std::wstring folder = Widen(StartFolder(about));
+    OPENFILENAMEW ofn{};
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+    ofn.lpstrTitle = title;
+    ofn.lpstrDefExt = extension;
+    // The Open dialog's "Open as read-only" box only where the caller reads it.
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST) |
+                (readOnly ? (*readOnly ? OFN_READONLY : 0) : OFN_HIDEREADONLY);
+    const BOOL chosen = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    if (chosen && filterIndex) *filterIndex = ofn.nFilterIndex;
+    if (chosen && readOnly) *readOnly = (ofn.Flags & OFN_READONLY) != 0;
+    return chosen ? Narrow(file) : std::string();
+}
+
+std::wstring CViewerFrame::FilterOf(zelview::FileDialog kind) {
+    std::wstring filter;
+    for (const FileKind& k : KindsOf(kind)) {
+        std::wstring patterns;
+        for (const std::string& p : k.patterns) patterns += (patterns.empty() ? L"" : L";") + Widen(p == "*" ? std::string("*.*") : p);
+        filter += Widen(k.name) + L" (" + patterns + L")" + L'\0' + patterns + L'\0';
+    }
+    return filter + L'\0';
+}
+
+std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName,
+                                 bool* readOnly) {
+    const std::wstring filter = FilterOf(kind);
+    const std::wstring extension = Widen(ExtensionOf(kind));
+    const bool save = !extension.empty();
+    return FileDialog(save, title, filter.c_str(), save ? extension.c_str() : nullptr, nullptr, about,
+                      offerName ? OfferedName(about, ExtensionOf(kind)) : std::string(), readOnly);
+}
+
+void CViewerFrame::Dropped(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        ::DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(Narrow(name));
+    }
+    POINT at{};
+    ::DragQueryPoint(drop, &at);
+    ::DragFinish(drop);
+    if (files.empty() || m_viewer.Busy()) return;
+    // PNG files dropped on a bank being edited go in after the image under the pointer (at
+    // the end elsewhere), or replace that image with Shift held.
+    const auto isPng = [](const std::string& f) {
+        return IsPngName(f);
+    };
+    if (const auto* edit = m_viewer.EditDoc(); edit && std::all_of(files.begin(), files.end(), isPng)) {
+        ::MapWindowPoints(m_hwnd, m_grid.Handle(), &at, 1);
+        const auto under = m_grid.At(at.x, at.y);
+        auto images = ImagesOfFiles(files);
+        if (!images) return;
+        const bool replace = ::GetKeyState(VK_SHIFT) < 0 && under && images->size() == 1;
+        const bool done = replace ? m_viewer.Replace(under->cell, std::move(images->front()))
+                                  : m_viewer.Insert(under ? under->cell + 1 : edit->Count(), std::move(*images));
+        if (done) AfterEdit();
+        return;
+    }
+    Open(files.front());
+}
+
+std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::vector<std::string>& paths) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return std::nullopt;
+    // The core reads them on the job's thread, with the progress window and Cancel, and asks
+    // for the remap once; this window words what came of it.
+    CViewer::FilesIn got = m_viewer.ImagesOfFiles(
+        paths, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); },
+        [&](std::size_t file, const CViewer::PictureImages& colours, const picture::PngPicture& picture) {
+            return AskRemap(FileName(paths[file]) + ": " + colours.report.error + " (the choice is for every file)", picture);
+        });
+    if (got.noted) {
+        if (const std::string notes = NotesText(FileName(paths[*got.noted]), got.notes.notes); !notes.empty()) SetStatus(notes);
+    }
+    if (got.end == CViewer::FilesIn::End::kImages) return std::move(got.images);
+    if (got.end != CViewer::FilesIn::End::kRefused) return std::nullopt;
+    const std::string name = FileName(paths[got.refused]);
+    if (!got.why.empty()) Tell(name + ": " + got.why, MB_ICONWARNING | MB_OK);
+    else if (got.colours.wrongSize)
+        Tell(name + ": " + WrongSizeText(got.colours.width, got.colours.height, edit->Model().Width(), edit->Model().Height()),
+             MB_ICONWARNING | MB_OK);
+    else Tell(name + ": " + got.colours.report.error, MB_ICONWARNING | MB_OK);
+    return std::nullopt;
+}
+
+void CViewerFrame::InsertImagesDialog() {
+    if (!m_viewer.EditDoc()) return;
+    wchar_t buffer[65536] = L"";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    const std::wstring filter = FilterOf(zelview::FileDialog::kInsertImages);
+    const std::wstring folder = Widen(StartFolder(m_viewer.Document() ? m_viewer.Document()->Path() : std::string()));
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(buffer));
+    ofn.lpstrTitle = L"Insert Images";
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
+    if (!::GetOpenFileNameW(&ofn)) return;
+    // One file: its path; several: the folder, then each name, each ended by a zero.
+    std::vector<std::string> files;
+    const std::wstring first = buffer;
+    const wchar_t* next = buffer + first.size() + 1;
+    if (*next == L'\0') {
+        files.push_back(Narrow(first));
+    } else {
+        for (; *next; next += wcslen(next) + 1) files.push_back(Narrow(first + L"\\" + next));
+    }
+    SortByNumber(files);
+    auto images = ImagesOfFiles(files);
+    if (images && m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();
+}
+
+std::string CViewerFrame::AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    return tool::Utf8FromPath(std::filesystem::absolute(tool::PathFromUtf8(path), ec));
+}
+
+std::vector<std::string> CViewerFrame::Recent() const { return m_settings.Recent(); }
+
+void CViewerFrame::RememberRecent(const std::string& path) {
+    m_settings.AddRecent(path);
+}
+
+std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::string& name, const picture::PngPicture& picture) {
+    const auto* edit = m_viewer.EditDoc();
+    if (!edit || m_viewer.Busy()) return std::nullopt;
+    CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
+    // Colours the palette lacks are taken to their nearest only when the user says so.
+    if (got.images.empty() && !got.wrongSize && got.remapWouldTake) {
+        const auto options = AskRemap(name + ": " + got.report.error, picture);
+        if (!options) return std::nullopt;
+        got = m_viewer.ImagesOf(picture, options);
+    }
+    if (const std::string notes = NotesText(name, got.report.notes); !notes.empty()) SetStatus(notes);
+    if (got.wrongSize) {
+        Tell(name + ": " + WrongSizeText(got.width, got.height, edit->Model().Width(), edit->Model().Height()), MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    if (got.images.empty()) {
+        Tell(name + ": " + got.report.error, MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    return std::move(got.images);
+}
+
+}  // namespace zelview::win32

@@ -1,0 +1,139 @@
+// zelview.exe's long work on the viewer's job thread, with its progress window, and the exports.
+#include "zelview/win32/ViewerFrame.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "io/FileIo.h"
+#include "convert/Recolour.h"
+#include "picture/Decimal.h"
+#include "picture/Dib.h"
+#include "io/Utf8Path.h"
+#include "zelview/core/ExportReport.h"
+#include "zelview/core/Exports.h"
+#include "zelview/core/Outside.h"
+#include "zelview/core/PaintCommand.h"
+#include "zelview/core/PaletteMove.h"
+#include "platform/win32/Utf16.h"
+#include "tool/Series.h"
+#include "tool/Version.h"
+#include "zel/ZelLayout.h"
+#include "zelview/core/StatusWords.h"
+#include "zelview/win32/Keys.h"
+#include "zelview/win32/WindowProc.h"
+#include "zelview/win32/FrameShared.h"
+
+namespace zelview::win32 {
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+using namespace frame;
+
+bool CViewerFrame::RunJob(CJob::Words words, CJob::Work work) {
+    StopPlayback();
+    CJob& job = m_viewer.Job();
+    const HWND hwnd = m_hwnd;
+    if (!m_viewer.StartJob(std::move(words), std::move(work), [hwnd] { ::PostMessageW(hwnd, kJobEnded, 0, 0); })) return false;
+    // This window goes on painting and answering meanwhile (the viewer holds its steps back).
+    while (!job.Ended()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                job.Cancel();
+                break;
+            }
+            if (::TranslateAcceleratorW(m_hwnd, m_accel, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (!m_progress && m_viewer.ProgressDue()) ShowProgress();
+        if (m_progress && !job.CancelAsked()) ::SetDlgItemTextW(m_progress, 1, Widen(job.ProgressText()).c_str());
+    }
+    job.Wait();
+    if (m_progress) ::DestroyWindow(m_progress);
+    m_progress = nullptr;
+    if (m_closeAfterJob) ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    return !job.CancelAsked();
+}
+
+void CViewerFrame::ShowProgress() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &ProgressProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kProgressClass;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return;
+    const int scale = m_grid.Scale();
+    m_progress = ::CreateWindowExW(WS_EX_TOOLWINDOW, kProgressClass, L"zelview", WS_POPUP | WS_CAPTION | WS_VISIBLE, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, 380 * scale, 110 * scale, m_hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_progress) return;
+    ::SetWindowLongPtrW(m_progress, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_viewer.Job()));
+    const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    const HWND text = ::CreateWindowExW(0, L"STATIC", Widen(m_viewer.Job().ProgressText()).c_str(), WS_CHILD | WS_VISIBLE, 12 * scale,
+                                        12 * scale, 350 * scale, 20 * scale, m_progress, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    const HWND cancel = ::CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 280 * scale, 42 * scale,
+                                          80 * scale, 24 * scale, m_progress, reinterpret_cast<HMENU>(kCancelId), nullptr, nullptr);
+    for (const HWND h : {text, cancel}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::string CViewerFrame::ExportAll(const std::string& folder, const std::string& base) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return "0 png files from 0 exported.";
+    if (m_viewer.Busy()) return {};
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.base = tool::Utf8FromPath(tool::PathFromUtf8(folder) / tool::PathFromUtf8(base));
+    std::vector<std::uint64_t> all(doc->Count());
+    for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
+    convert::Outcome outcome;
+    RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, all, control); });
+    return ExportReport(outcome, ResultLine(outcome, "png files", "exported"));
+}
+
+std::string CViewerFrame::ExportSelected(const std::string& path) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0 || m_viewer.Busy()) return {};
+    const std::string file = tool::WithExtension(path, "png");
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.sheet = file;
+    const auto picks = m_viewer.Selection().Selected();
+    convert::Outcome outcome;
+    const bool finished =
+        RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, picks, control); });
+    // A whole export says nothing; what was skipped, or a cancel, is told.
+    if (finished && outcome.notes.empty()) return {};
+    return ExportReport(outcome, ResultLine(outcome, "images", "exported into " + FileName(file)));
+}
+
+std::string CViewerFrame::ExportAnimation(const std::string& path, std::uint32_t scale) {
+    const CDocument* doc = m_viewer.Document();
+    if (!doc || doc->Count() == 0) return "No images to export.";
+    if (m_viewer.Busy()) return {};
+    const std::string file = tool::WithExtension(path, "gif");
+    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
+    job.gif = file;
+    job.scale = scale;
+    job.fps = static_cast<std::uint32_t>(Fps());
+    const auto frames = CPlayback::FramesOf(m_viewer.Selection().Selected(), doc->Count());
+    convert::Outcome outcome;
+    RunJob({"Exporting", "frames"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, frames, control); });
+    return ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + FileName(file)));
+}
+
+}  // namespace zelview::win32
