@@ -5,6 +5,7 @@
 
 #include "io/FileIo.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/Exports.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/qt/ViewerWindow.h"
 
@@ -67,18 +68,7 @@ void CViewerWindow::ShowPlayFrame() {
 }
 
 QString CViewerWindow::ExportAnimation(const QString& name, std::uint32_t scale) {
-    if (!Doc() || Doc()->Count() == 0) return "No images to export.";
-    const QString path = QString::fromStdString(tool::WithExtension(name.toStdString(), "gif"));
-    convert::ExportJob job = ShownExportJob();
-    job.gif = path.toStdString();
-    job.scale = scale;
-    job.fps = static_cast<std::uint32_t>(m_viewer.Fps());
-    if (m_viewer.Busy()) return {};
-    const auto frames = CPlayback::FramesOf(m_grid->Selection(), Doc()->Count());
-    convert::Outcome outcome;
-    RunJob({"Exporting", "frames"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, frames, control); });
-    return QString::fromStdString(
-        ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + QFileInfo(path).fileName().toStdString())));
+    return QString::fromStdString(ExportAnimationShown(m_viewer, name.toStdString(), scale, Runner()));
 }
 
 }  // namespace zelview

@@ -485,16 +485,8 @@ void CViewerWindow::ExportSelected() {
     }
     const QString name = QFileDialog::getSaveFileName(this, "Export Selected", StartIn(Doc()->Path()), FilterOf(FileDialog::kExportSelected));
     if (name.isEmpty()) return;
-    const QString path = QString::fromStdString(tool::WithExtension(name.toStdString(), "png"));
-    convert::ExportJob job = ShownExportJob();
-    job.sheet = path.toStdString();
-    convert::Outcome outcome;
-    const bool finished =
-        RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, picks, control); });
-    // A whole export says nothing; what was skipped, or a cancel, is told.
-    if (!finished || !outcome.notes.empty())
-        Inform(QString::fromStdString(
-            ExportReport(outcome, ResultLine(outcome, "images", "exported into " + QFileInfo(path).fileName().toStdString()))));
+    const std::string said = ExportSelectedShown(m_viewer, name.toStdString(), Runner());
+    if (!said.empty()) Inform(QString::fromStdString(said));
 }
 
 void CViewerWindow::ExportAllDialog() {
@@ -512,22 +504,11 @@ void CViewerWindow::ExportAllDialog() {
 }
 
 QString CViewerWindow::ExportAll(const QString& folder, const QString& base) {
-    if (!Doc() || Doc()->Count() == 0) return "0 png files from 0 exported.";
-    if (m_viewer.Busy()) return {};
-    convert::ExportJob job = ShownExportJob();
-    job.base = (QDir(folder).absolutePath() + "/" + base).toStdString();
-    std::vector<std::uint64_t> all(Doc()->Count());
-    for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
-    convert::Outcome outcome;
-    RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = RunExport(job, all, control); });
-    return QString::fromStdString(ExportReport(outcome, ResultLine(outcome, "png files", "exported")));
+    return QString::fromStdString(ExportAllShown(m_viewer, QDir(folder).absolutePath().toStdString(), base.toStdString(), Runner()));
 }
 
-convert::ExportJob CViewerWindow::ShownExportJob() const { return zelview::ShownExportJob(m_viewer, m_viewer.Flag(ViewFlag::kIndexZeroAsColour)); }
-
-convert::Outcome CViewerWindow::RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
-                                          const tool::WorkControl& control) {
-    return ExportShown(m_viewer, std::move(job), picks, control);
+CViewer::JobRunner CViewerWindow::Runner() {
+    return [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); };
 }
 
 void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -161,13 +161,6 @@ private:
     void OpenRawDialog();
     void ExportSelected();
     void ExportAllDialog();
-    // An export in the palette and index-0 mode shown.
-    convert::ExportJob ShownExportJob() const;
-    // The job over images `picks` (in order) of what is shown: the edit model's images for a
-    // bank open for editing, the file for a bank that opened read-only, else the cells.
-    // On the job's thread: reads what is shown, changes nothing.
-    convert::Outcome RunExport(convert::ExportJob job, const std::vector<std::uint64_t>& picks,
-                               const tool::WorkControl& control);
     // Runs `work` on the viewer's job thread and returns once it has ended, while this window
     // goes on painting and answering (the viewer holds its steps back meanwhile). False when
     // it was cancelled.
@@ -210,6 +203,8 @@ private:
     void UpdateTicks();
     // The core's question in a box with its answers as buttons; the answer's place.
     std::size_t Ask(const Question& question);
+    // RunJob, as the core's flows take a window's way of running long work.
+    CViewer::JobRunner Runner();
     // The zoom on the status bar, and remembered for the file shown.
     void OnZoom(int zoom);
     // The zoom the file shown was last seen at, else the one that fits the window's width.

@@ -93,47 +93,18 @@ void CViewerFrame::ShowProgress() {
     for (const HWND h : {text, cancel}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+// The exports are the core's, run on this window's job loop.
 std::string CViewerFrame::ExportAll(const std::string& folder, const std::string& base) {
-    const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0) return "0 png files from 0 exported.";
-    if (m_viewer.Busy()) return {};
-    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
-    job.base = tool::Utf8FromPath(tool::PathFromUtf8(folder) / tool::PathFromUtf8(base));
-    std::vector<std::uint64_t> all(doc->Count());
-    for (std::uint64_t k = 0; k < all.size(); ++k) all[k] = k;
-    convert::Outcome outcome;
-    RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, all, control); });
-    return ExportReport(outcome, ResultLine(outcome, "png files", "exported"));
+    return ExportAllShown(m_viewer, folder, base, [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
 }
 
 std::string CViewerFrame::ExportSelected(const std::string& path) {
-    const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0 || m_viewer.Busy()) return {};
-    const std::string file = tool::WithExtension(path, "png");
-    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
-    job.sheet = file;
-    const auto picks = m_viewer.Selection().Selected();
-    convert::Outcome outcome;
-    const bool finished =
-        RunJob({"Exporting", "images"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, picks, control); });
-    // A whole export says nothing; what was skipped, or a cancel, is told.
-    if (finished && outcome.notes.empty()) return {};
-    return ExportReport(outcome, ResultLine(outcome, "images", "exported into " + FileName(file)));
+    return ExportSelectedShown(m_viewer, path, [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
 }
 
 std::string CViewerFrame::ExportAnimation(const std::string& path, std::uint32_t scale) {
-    const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0) return "No images to export.";
-    if (m_viewer.Busy()) return {};
-    const std::string file = tool::WithExtension(path, "gif");
-    convert::ExportJob job = ShownExportJob(m_viewer, m_grid.IndexZeroAsColour());
-    job.gif = file;
-    job.scale = scale;
-    job.fps = static_cast<std::uint32_t>(Fps());
-    const auto frames = CPlayback::FramesOf(m_viewer.Selection().Selected(), doc->Count());
-    convert::Outcome outcome;
-    RunJob({"Exporting", "frames"}, [&](const tool::WorkControl& control) { outcome = ExportShown(m_viewer, job, frames, control); });
-    return ExportReport(outcome, ResultLine(outcome, "frames", "exported into " + FileName(file)));
+    return ExportAnimationShown(m_viewer, path, scale,
+                                [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
 }
 
 }  // namespace zelview::win32
