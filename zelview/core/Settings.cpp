@@ -67,22 +67,26 @@ std::string CSettings::FullPath(const std::string& path) {
 }
 
 std::vector<std::string> CSettings::List(const char* key, std::size_t most) const {
+    // One value a list, its entries apart by the unit separator, which no file name holds: a
+    // store reads and writes it once, however long the list (the ini file's calls each read
+    // the file again).
     std::vector<std::string> values;
-    for (std::size_t i = 0; i < most; ++i)
-        if (std::string v = m_store->Get(key + std::to_string(i)); !v.empty()) values.push_back(std::move(v));
+    const std::string text = m_store->Get(key);
+    for (std::size_t at = 0; at < text.size() && values.size() < most;) {
+        const std::size_t end = std::min(text.find(kListSeparator, at), text.size());
+        if (end > at) values.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
     return values;
 }
 
 void CSettings::SetList(const char* key, std::size_t most, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < most; ++i) {
-        const std::string name = key + std::to_string(i);
-        // Only what changes is written, so that a list of 64 costs no 64 writes each time.
-        const std::string value = i < values.size() ? values[i] : std::string();
-        if (m_store->Get(name) != value) m_store->Set(name, value);
-    }
+    std::string text;
+    for (std::size_t i = 0; i < values.size() && i < most; ++i) text += (i ? std::string(1, kListSeparator) : std::string()) + values[i];
+    if (m_store->Get(key) != text) m_store->Set(key, text);
 }
 
-std::vector<std::string> CSettings::Recent() const { return List("recent", kMaxRecent); }
+std::vector<std::string> CSettings::Recent() const { return List("recentFiles", kMaxRecent); }
 
 void CSettings::AddRecent(const std::string& path) {
     const std::string full = FullPath(path);
@@ -90,7 +94,7 @@ void CSettings::AddRecent(const std::string& path) {
     std::erase(files, full);
     files.insert(files.begin(), full);
     if (files.size() > kMaxRecent) files.resize(kMaxRecent);
-    SetList("recent", kMaxRecent, files);
+    SetList("recentFiles", kMaxRecent, files);
 }
 
 std::optional<std::string> CSettings::ValueOf(const char* key, std::size_t most, const std::string& path) const {
@@ -114,17 +118,17 @@ void CSettings::RememberValue(const char* key, std::size_t most, const std::stri
 }
 
 std::optional<int> CSettings::ZoomOf(const std::string& path) const {
-    const auto text = ValueOf("zoom", kMaxZooms, path);
+    const auto text = ValueOf("fileZooms", kMaxZooms, path);
     const auto zoom = text ? Whole(*text) : std::nullopt;
     if (!zoom || *zoom == 0 || *zoom > 1'000'000) return std::nullopt;
     return static_cast<int>(*zoom);
 }
 
-void CSettings::RememberZoom(const std::string& path, int zoom) { RememberValue("zoom", kMaxZooms, path, std::to_string(zoom)); }
+void CSettings::RememberZoom(const std::string& path, int zoom) { RememberValue("fileZooms", kMaxZooms, path, std::to_string(zoom)); }
 
 std::vector<picture::CycleRange> CSettings::CyclingOf(const std::string& palette) const {
     if (palette.empty()) return {};
-    const auto text = ValueOf("cycling", kMaxCycling, palette);
+    const auto text = ValueOf("cyclingRanges", kMaxCycling, palette);
     if (!text || text->empty()) return {};
     std::string why;
     auto ranges = picture::ParseCycleRanges(*text, why);
@@ -134,7 +138,7 @@ std::vector<picture::CycleRange> CSettings::CyclingOf(const std::string& palette
 
 void CSettings::RememberCycling(const std::string& palette, const std::vector<picture::CycleRange>& ranges) {
     if (palette.empty()) return;
-    RememberValue("cycling", kMaxCycling, palette, picture::CycleRangesText(ranges));
+    RememberValue("cyclingRanges", kMaxCycling, palette, picture::CycleRangesText(ranges));
 }
 
 }  // namespace zelview

@@ -81,7 +81,8 @@ public:
     static std::string FullPath(const std::string& path);
 
 private:
-    // A list of text kept under KEY0, KEY1, ..., the first the most recent.
+    // A list of text kept as one value of `key`, the first the most recent.
+    static constexpr char kListSeparator = '\x1f';
     std::vector<std::string> List(const char* key, std::size_t most) const;
     void SetList(const char* key, std::size_t most, const std::vector<std::string>& values);
     // A value by file, kept as a list of "VALUE|PATH": its value for `path`.

@@ -58,7 +58,7 @@ TEST(Settings, FilesAreKeptByTheirFullPath) {
     EXPECT_EQ(settings.ZoomOf("a|b.zel"), 3);
     EXPECT_EQ(settings.ZoomOf("b.zel"), 6);
     // Ranges kept that can't cycle are none.
-    store.Set("cycling0", "1-4:10,3-6:10|" + full);
+    store.Set("cyclingRanges", "1-4:10,3-6:10|" + full);
     EXPECT_TRUE(settings.CyclingOf("game.pal").empty());
 }
 
@@ -80,7 +80,9 @@ TEST(Settings, ListsKeepTheMostRecentFirstAndStayBounded) {
     EXPECT_EQ(settings.ZoomOf("z0.zel"), std::nullopt) << "pushed out by newer files";
     EXPECT_EQ(settings.ZoomOf("z73.zel"), 74);
     EXPECT_EQ(settings.ZoomOf("z10.zel"), 11);
-    EXPECT_EQ(store.Get("zoom" + std::to_string(CSettings::kMaxZooms)), "") << "nothing kept past the bound";
+    const std::string zooms = store.Get("fileZooms");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(zooms.begin(), zooms.end(), '\x1f')), CSettings::kMaxZooms - 1)
+        << "nothing kept past the bound";
 }
 
 // The view's options are the viewer's, read from the settings and written back at each change,

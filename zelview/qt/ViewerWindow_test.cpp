@@ -139,7 +139,7 @@ TEST_F(Viewer, SampleBankInTheSamplePalettesColours) {
     {
         CViewerWindow next;
         EXPECT_EQ(next.CurrentPalette(), palette);
-        EXPECT_TRUE(QSettings().value("recent0").toString().endsWith("sprites.zel"));
+        EXPECT_TRUE(QSettings().value("recentFiles").toString().endsWith("sprites.zel"));
     }
     // Index 0 in palette colour 0, and one image large.
     window.Grid()->SetIndexZeroAsColour(true);

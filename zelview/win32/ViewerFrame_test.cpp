@@ -1015,7 +1015,7 @@ TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     for (std::size_t i = 0; i < zelview::CSettings::kMaxZooms; ++i) f.Settings().RememberZoom("C:\\x" + std::to_string(i) + ".zel", 2);
     EXPECT_FALSE(f.Settings().ZoomOf("a.zel")) << "pushed out by newer files";
     EXPECT_EQ(f.Settings().ZoomOf("C:\\x63.zel"), std::optional<int>(2));
-    for (std::size_t i = 0; i < zelview::CSettings::kMaxZooms; ++i) f.Store().Set("zoom" + std::to_string(i), "");
+    f.Store().Set("fileZooms", "");
 }
 
 // The dialog of fields, built from its template in memory, as a user answers it: its note,
