@@ -332,6 +332,7 @@ std::unique_ptr<CDocument> CDocument::Open(const std::string& path, std::string&
     auto bank = std::make_unique<CBankDocument>();
     bank->Load(path, std::move(*file), *length);
     if (readOnly || !writable) bank->SetReadOnly(readOnly ? "opened read-only" : "you may not write this file");
+    bank->m_readOnlyAsked = readOnly;
     return bank;
 }
 

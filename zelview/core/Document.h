@@ -38,6 +38,8 @@ public:
 
     virtual Kind GetKind() const = 0;
     const std::string& Path() const { return m_path; }
+    // Opened read-only because the user asked: opened again (a rewrite), it stays so.
+    bool ReadOnlyAsked() const { return m_readOnlyAsked; }
     // The line that says what the file holds ("8 images (16 x 16)", "Invalid file format").
     const std::string& Status() const { return m_status; }
     std::uint64_t Count() const { return m_count; }
@@ -61,6 +63,7 @@ public:
 
 protected:
     std::string m_path;
+    bool m_readOnlyAsked = false;
     std::string m_status;
     std::uint64_t m_count = 0;
     std::uint32_t m_width = 0, m_height = 0;

@@ -133,6 +133,7 @@ TEST(Document, ABankOpensReadOnlyWhenAskedOrNotWritable) {
     ASSERT_TRUE(doc) << error;
     EXPECT_EQ(dynamic_cast<CEditDocument*>(doc.get()), nullptr);
     EXPECT_EQ(doc->Status(), "2 images (2 x 1); read-only: opened read-only");
+    EXPECT_TRUE(doc->ReadOnlyAsked()) << "opened again, it stays read-only";
     EXPECT_EQ(doc->Read(1).pixels, (Bytes{2, 2}));
     CViewer viewer;
     ASSERT_TRUE(viewer.Show(std::move(doc)));

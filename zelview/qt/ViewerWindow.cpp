@@ -388,7 +388,7 @@ void CViewerWindow::Reload() {
     std::string error;
     auto doc = m_raw ? CDocument::OpenRaw(".", m_raw->base.toStdString(), m_raw->width, m_raw->height, m_raw->from,
                                           m_raw->to, error)
-                     : CDocument::Open(Doc()->Path(), error);
+                     : CDocument::Open(Doc()->Path(), error, Doc()->ReadOnlyAsked());
     if (!doc) {
         // Gone for now (a writer between its steps): look again later.
         m_watcher.addPath(QString::fromStdString(Doc()->Path()));

@@ -180,7 +180,7 @@ void CViewerFrame::Reload() {
         if (Ask(ReloadQuestion(FileName(doc->Path()))) != kReload) return;
     }
     std::string error;
-    auto again = CDocument::Open(doc->Path(), error);
+    auto again = CDocument::Open(doc->Path(), error, doc->ReadOnlyAsked());
     if (!again) return;  // a writer between its steps: the next change is looked at again
     ShowDocument(std::move(again), m_viewer.Selection().Current());
 }
