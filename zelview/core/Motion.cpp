@@ -43,7 +43,6 @@ void CViewer::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {
 }
 
 void CViewer::ApplyCycling(std::vector<picture::CycleRange> ranges, bool on) {
-    if (!picture::CycleProblem(ranges).empty()) ranges.clear();
     m_cycling.SetRanges(std::move(ranges));
     m_cycling.SetOn(on);
     m_cycleAt = m_clock->Ms();

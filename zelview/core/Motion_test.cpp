@@ -53,9 +53,9 @@ TEST(Motion, FramesMoveOnAtTheRateOfTheClock) {
     m.viewer.SetFps(10);
     EXPECT_EQ(m.viewer.FrameMs(), 100u);
     m.viewer.SetFps(0);
-    EXPECT_EQ(m.viewer.Fps(), CViewer::kMinFps);
+    EXPECT_EQ(m.viewer.Fps(), kMinFps);
     m.viewer.SetFps(500);
-    EXPECT_EQ(m.viewer.Fps(), CViewer::kMaxFps);
+    EXPECT_EQ(m.viewer.Fps(), kMaxFps);
     m.viewer.SetFps(10);
     ASSERT_TRUE(m.viewer.Play());
     EXPECT_EQ(m.viewer.Playback().Current(), 0u);

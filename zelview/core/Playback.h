@@ -9,6 +9,9 @@
 
 namespace zelview {
 
+// The rate a playback and an animation export go at, in frames per second.
+inline constexpr int kMinFps = 1, kMaxFps = 60, kDefaultFps = 12;
+
 class CPlayback {
 public:
     // The frames, in the order they play: the images selected (two or more), or else all

@@ -7,7 +7,7 @@
 #include "convert/ExportJob.h"
 #include "io/Utf8Path.h"
 #include "picture/Decimal.h"
-#include "zelview/core/Viewer.h"
+#include "zelview/core/Playback.h"
 
 namespace zelview {
 
@@ -36,11 +36,11 @@ void CSettings::SetFlag(ViewFlag flag, bool on) { m_store->Set(FlagKey(flag), on
 
 int CSettings::Fps() const {
     const auto fps = Whole(m_store->Get("fps"));
-    if (!fps) return CViewer::kDefaultFps;
-    return static_cast<int>(std::clamp<std::uint64_t>(*fps, CViewer::kMinFps, CViewer::kMaxFps));
+    if (!fps) return kDefaultFps;
+    return static_cast<int>(std::clamp<std::uint64_t>(*fps, kMinFps, kMaxFps));
 }
 
-void CSettings::SetFps(int fps) { m_store->Set("fps", std::to_string(std::clamp(fps, CViewer::kMinFps, CViewer::kMaxFps))); }
+void CSettings::SetFps(int fps) { m_store->Set("fps", std::to_string(std::clamp(fps, kMinFps, kMaxFps))); }
 
 std::uint32_t CSettings::GifScale() const {
     const auto scale = Whole(m_store->Get("gifScale"));

@@ -17,15 +17,15 @@ using namespace testing_support;
 TEST(Settings, DefaultsAndBoundsAreTheCoresOwn) {
     CMemorySettings store;
     CSettings settings(store);
-    EXPECT_EQ(settings.Fps(), CViewer::kDefaultFps);
+    EXPECT_EQ(settings.Fps(), kDefaultFps);
     EXPECT_EQ(settings.GifScale(), 1u);
     EXPECT_FALSE(settings.Flag(ViewFlag::kPixelGrid));
     EXPECT_TRUE(settings.Recent().empty());
     EXPECT_EQ(settings.Palette(), "");
     settings.SetFps(500);
-    EXPECT_EQ(settings.Fps(), CViewer::kMaxFps);
+    EXPECT_EQ(settings.Fps(), kMaxFps);
     store.Set("fps", "zero");
-    EXPECT_EQ(settings.Fps(), CViewer::kDefaultFps) << "a value no number is the default";
+    EXPECT_EQ(settings.Fps(), kDefaultFps) << "a value no number is the default";
     store.Set("gifScale", "99");
     EXPECT_EQ(settings.GifScale(), 1u);
     settings.SetGifScale(3);

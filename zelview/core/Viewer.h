@@ -169,8 +169,7 @@ public:
     // The clock they read: the steady clock, unless a test gives one that outlives the viewer.
     void SetClock(const CClock& clock) { m_clock = &clock; }
     const CClock& Clock() const { return *m_clock; }
-    // The rate of Play and Export Animation, in frames per second.
-    static constexpr int kMinFps = 1, kMaxFps = 60, kDefaultFps = 12;
+    // The rate of Play and Export Animation, in frames per second (kMinFps ... kMaxFps).
     int Fps() const { return m_fps; }
     void SetFps(int fps);
     // How long a frame shows at the rate, in milliseconds (rounded).
@@ -204,7 +203,8 @@ private:
     // A step of the model was made: the document follows it, first ... last are selected,
     // and the step keeps the selection before and after it.
     bool Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last);
-    // The ranges set and the cycle started again, without keeping them in the settings.
+    // Ranges that can cycle set and the cycle started again, without keeping them in the
+    // settings (SetCycling's, and those the settings kept, both checked already).
     void ApplyCycling(std::vector<picture::CycleRange> ranges, bool on);
     // A step that moved the bank to `palette` was made: it keeps both palettes, and shows the new.
     bool MovedToPalette(bool made, const CSelection::State& before, const picture::Palette& palette, const std::string& source,

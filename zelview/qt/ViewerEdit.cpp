@@ -300,7 +300,7 @@ std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOfFiles(const QStr
     // The core reads them on the job's thread and asks for the remap once; this window words
     // what came of it.
     CViewer::FilesIn got = m_viewer.ImagesOfFiles(
-        files, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); },
+        files, Runner(),
         [&](std::size_t file, const CViewer::PictureImages& colours, const picture::PngPicture& picture) {
             return AskRemap(paths[static_cast<qsizetype>(file)], colours, picture);
         });
@@ -389,7 +389,7 @@ bool CViewerWindow::SaveAs(const QString& path) {
     // new place.
     bool moved = false;
     const CViewer::Saved saved = m_viewer.SaveTo(
-        path.toStdString(), [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, error,
+        path.toStdString(), Runner(), error,
         &moved);
     if (moved) {
         RememberRecent(path);

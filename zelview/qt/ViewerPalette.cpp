@@ -223,7 +223,7 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
     const std::string source = QFileInfo(path).absoluteFilePath().toStdString();
     std::string why;
     if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, source, toName, options,
-                  [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, why)) {
+                  Runner(), why)) {
         if (!why.empty()) Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(why));
         return false;
     }

@@ -54,7 +54,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The rate a playback goes at, in frames per second.
     m_fps = new QSpinBox(this);
     m_fps->setObjectName("fps");
-    m_fps->setRange(CViewer::kMinFps, CViewer::kMaxFps);
+    m_fps->setRange(kMinFps, kMaxFps);
     m_fps->setSuffix(" fps");
     m_fps->setToolTip("Frames per second of Play and Export Animation");
     statusBar()->addPermanentWidget(m_fps);

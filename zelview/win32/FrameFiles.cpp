@@ -131,7 +131,7 @@ bool CViewerFrame::SaveAs(const std::string& path) {
     // in place, and opened again from a new place.
     bool moved = false;
     const CViewer::Saved saved = m_viewer.SaveTo(
-        path, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, error, &moved);
+        path, Runner(), error, &moved);
     if (saved == CViewer::Saved::kRefused && !m_closeAfterJob) Tell(error, MB_ICONWARNING | MB_OK);
     if (moved) {
         RememberRecent(path);
@@ -282,7 +282,7 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::
     // The core reads them on the job's thread, with the progress window and Cancel, and asks
     // for the remap once; this window words what came of it.
     CViewer::FilesIn got = m_viewer.ImagesOfFiles(
-        paths, [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); },
+        paths, Runner(),
         [&](std::size_t file, const CViewer::PictureImages& colours, const picture::PngPicture& picture) {
             return AskRemap(FileName(paths[file]) + ": " + colours.report.error + " (the choice is for every file)", picture);
         });

@@ -93,18 +93,22 @@ void CViewerFrame::ShowProgress() {
     for (const HWND h : {text, cancel}) ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+CViewer::JobRunner CViewerFrame::Runner() {
+    return [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); };
+}
+
 // The exports are the core's, run on this window's job loop.
 std::string CViewerFrame::ExportAll(const std::string& folder, const std::string& base) {
-    return ExportAllShown(m_viewer, folder, base, [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
+    return ExportAllShown(m_viewer, folder, base, Runner());
 }
 
 std::string CViewerFrame::ExportSelected(const std::string& path) {
-    return ExportSelectedShown(m_viewer, path, [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
+    return ExportSelectedShown(m_viewer, path, Runner());
 }
 
 std::string CViewerFrame::ExportAnimation(const std::string& path, std::uint32_t scale) {
     return ExportAnimationShown(m_viewer, path, scale,
-                                [this](CJob::Words w, CJob::Work work) { return RunJob(std::move(w), std::move(work)); });
+                                Runner());
 }
 
 }  // namespace zelview::win32

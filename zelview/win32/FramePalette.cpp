@@ -143,7 +143,7 @@ bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOpt
     }
     std::string why;
     if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, path, toName, options,
-                  [this](CJob::Words words, CJob::Work work) { return RunJob(std::move(words), std::move(work)); }, why)) {
+                  Runner(), why)) {
         if (!why.empty()) Tell(bankName + ": " + why, MB_ICONWARNING | MB_OK);
         return false;
     }

@@ -12,7 +12,6 @@
 #include "picture/Png.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Job.h"
-#include "zelview/win32/ViewerFrame.h"
 
 namespace zelview::win32::frame {
 inline constexpr const wchar_t* kClass = L"zelview.frame";
@@ -83,7 +82,6 @@ inline HGLOBAL DibOf(const picture::PngPicture& picture) {
     return memory;
 }
 
-inline WORD ItemOf(CommandId id) { return static_cast<WORD>(kCommandBase + static_cast<WORD>(id)); }
 
 inline std::string FileName(const std::string& path) {
     const auto slash = path.find_last_of("/\\");

@@ -21,6 +21,7 @@ namespace zelview::win32 {
 // A menu item's id: the command's place in CommandId, past this; the recent files past theirs.
 inline constexpr WORD kCommandBase = 100;
 inline constexpr WORD kRecentBase = 5000;
+inline WORD ItemOf(CommandId id) { return static_cast<WORD>(kCommandBase + static_cast<WORD>(id)); }
 // The clipboard format paint programs on Windows read PNG bytes from.
 inline constexpr const wchar_t* kPngClipboardFormat = L"PNG";
 
@@ -92,6 +93,8 @@ public:
     // Runs `work` on the viewer's job thread while this window goes on answering, with a
     // progress window and Cancel after half a second; false when cancelled.
     bool RunJob(CJob::Words words, CJob::Work work);
+    // RunJob, as the core's flows take a window's way of running long work.
+    CViewer::JobRunner Runner();
     // The program's one window: its end ends the message loop.
     bool quitWhenClosed = false;
 

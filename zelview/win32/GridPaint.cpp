@@ -1,0 +1,273 @@
+// zelview's grid on Windows, painted: the cells, one image large, the onion skin, the pixel
+// grid and the captions, each cell an 8-bit DIB in the palette shown.
+#include "zelview/win32/GridPane.h"
+
+
+#include <windowsx.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <vector>
+
+#include "platform/win32/Utf16.h"
+#include "zelview/core/Marking.h"
+#include "zelview/core/PointProbe.h"
+#include "zelview/core/ViewRules.h"
+#include "zelview/core/StatusWords.h"
+#include "zelview/win32/WindowProc.h"
+
+namespace zelview::win32 {
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kLight = RGB(0xCC, 0xCC, 0xCC), kDark = RGB(0x99, 0x99, 0x99);  // the checkerboard under index 0
+constexpr COLORREF kFaultFill = RGB(0xFF, 0xE0, 0xE0), kFaultLine = RGB(0xC0, 0x20, 0x20);
+constexpr COLORREF kSelected = RGB(0x30, 0x60, 0xD0), kGridLine = RGB(0x80, 0x80, 0x80);
+
+// An 8-bit top-down DIB's header with its colour table.
+struct Bitmap8 {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+// The header of a top-down DIB of w x h at `bits` a pixel.
+BITMAPINFOHEADER TopDown(int w, int h, WORD bits) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = -h;
+    header.biPlanes = 1;
+    header.biBitCount = bits;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    const HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+}
+
+void Frame(HDC dc, RECT r, COLORREF colour, int width) {
+    for (int i = 0; i < width; ++i) {
+        const HBRUSH brush = ::CreateSolidBrush(colour);
+        ::FrameRect(dc, &r, brush);
+        ::DeleteObject(brush);
+        ::InflateRect(&r, -1, -1);
+    }
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+    ::MoveToEx(dc, x0, y0, nullptr);
+    ::LineTo(dc, x1, y1);
+}
+
+void Checkerboard(HDC dc, const RECT& r, int square) {
+    Fill(dc, r, kLight);
+    const HBRUSH dark = ::CreateSolidBrush(kDark);
+    for (int y = r.top; y < r.bottom; y += square)
+        for (int x = r.left + (((y - r.top) / square) % 2) * square; x < r.right; x += 2 * square) {
+            const RECT s{x, y, std::min<LONG>(x + square, r.right), std::min<LONG>(y + square, r.bottom)};
+            ::FillRect(dc, &s, dark);
+        }
+    ::DeleteObject(dark);
+}
+
+}  // namespace
+
+void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
+    const CDocument& doc = *m_viewer.Document();
+    const CGrid grid = Grid();
+    const std::optional<CellView> view =
+        grid.Scaled() ? std::optional<CellView>(CellView{0, 0, doc.CellWidth(), doc.CellHeight(), static_cast<std::uint32_t>(grid.ShownWidth()),
+                                                         static_cast<std::uint32_t>(grid.ShownHeight())})
+                      : std::nullopt;
+    const Cell& cell = m_cache.Get(doc, k, view);
+    if (!cell.fault.empty()) {
+        Fill(dc, r, kFaultFill);
+        Frame(dc, r, kFaultLine, 2);
+        const HPEN pen = ::CreatePen(PS_SOLID, 2, kFaultLine);
+        const HGDIOBJ old = ::SelectObject(dc, pen);
+        Line(dc, r.left, r.top, r.right, r.bottom);
+        Line(dc, r.right, r.top, r.left, r.bottom);
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+        return;
+    }
+    const int iw = static_cast<int>(view ? view->shownWidth : doc.CellWidth());
+    const int ih = static_cast<int>(view ? view->shownHeight : doc.CellHeight());
+    if (iw <= 0 || ih <= 0 || cell.pixels.size() < std::size_t(iw) * std::size_t(ih)) return;
+    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    DrawIndices(dc, r, cell.pixels, iw, ih, m_indexZero);
+    const int z = m_zoom * m_scale;
+    if (m_pixelGrid && !grid.Scaled() && z >= kPixelGridZoom) {
+        const HPEN pen = ::CreatePen(PS_SOLID, 1, kGridLine);
+        const HGDIOBJ old = ::SelectObject(dc, pen);
+        for (int x = r.left + z; x < r.right; x += z) Line(dc, x, r.top, x, r.bottom);
+        for (int y = r.top + z; y < r.bottom; y += z) Line(dc, r.left, y, r.right, y);
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+    }
+}
+
+// `pixels` (iw x ih indices) over r, scaled without smoothing, in the palette shown: index 0
+// as its colour, or (over whatever r holds) not drawn, by a mask (white at 0, black elsewhere)
+// ANDed in and the colours (black at 0) ORed in.
+void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour) {
+    // DIB rows are whole numbers of four bytes.
+    const std::size_t stride = (static_cast<std::size_t>(iw) + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> rows;
+    const std::uint8_t* bits = pixels.data();
+    if (stride != static_cast<std::size_t>(iw)) {
+        rows.assign(stride * static_cast<std::size_t>(ih), 0);
+        for (int y = 0; y < ih; ++y)
+            std::copy_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw)], iw, &rows[static_cast<std::size_t>(y) * stride]);
+        bits = rows.data();
+    }
+    Bitmap8 bmp{};
+    bmp.header = TopDown(iw, ih, 8);
+    bmp.header.biClrUsed = 256;
+    const picture::Palette shown = m_markedIndex ? MarkedPalette(m_viewer.ShownPalette(), *m_markedIndex) : m_viewer.ShownPalette();
+    const auto colours = [&](bool zeroBlack) {
+        for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = RGBQUAD{shown[3 * i + 2], shown[3 * i + 1], shown[3 * i], 0};
+        if (zeroBlack) bmp.colours[0] = RGBQUAD{0, 0, 0, 0};
+    };
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ::SetStretchBltMode(dc, COLORONCOLOR);  // no smoothing: each pixel a square of the zoom
+    auto* info = reinterpret_cast<BITMAPINFO*>(&bmp);
+    if (zeroAsColour) {
+        colours(false);
+        ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    for (std::size_t i = 0; i < 256; ++i) bmp.colours[i] = i == 0 ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
+    ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCAND);
+    colours(true);
+    ::StretchDIBits(dc, r.left, r.top, w, h, 0, 0, iw, ih, bits, info, DIB_RGB_COLORS, SRCPAINT);
+}
+
+// How strongly the frame before shows under the current one.
+
+RECT CGridPane::FrameRect(const RECT& client, int& zoom) const {
+    const CDocument& doc = *m_viewer.Document();
+    const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
+    const int cw = static_cast<int>(client.right), ch = static_cast<int>(client.bottom);
+    if (!ProbedWhole(doc)) {
+        // An image too large to read whole: all of it, sampled to fit the view.
+        zoom = 0;
+        const double fit = std::min(static_cast<double>(std::max(cw - 16, 1)) / w, static_cast<double>(std::max(ch - 16, 1)) / h);
+        const int sw = std::max(1, static_cast<int>(w * std::min(fit, 1.0))), sh = std::max(1, static_cast<int>(h * std::min(fit, 1.0)));
+        return {(cw - sw) / 2, (ch - sh) / 2, (cw - sw) / 2 + sw, (ch - sh) / 2 + sh};
+    }
+    // One image large: the largest whole zoom at which it fits.
+    zoom = FrameZoom(doc.CellWidth(), doc.CellHeight(), cw, ch);
+    return {(cw - w * zoom) / 2, (ch - h * zoom) / 2, (cw - w * zoom) / 2 + w * zoom, (ch - h * zoom) / 2 + h * zoom};
+}
+
+void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion) {
+    const CDocument& doc = *m_viewer.Document();
+    int z = 0;
+    const RECT r = FrameRect(client, z);
+    if (z == 0) {
+        const std::uint32_t sw = static_cast<std::uint32_t>(r.right - r.left), sh = static_cast<std::uint32_t>(r.bottom - r.top);
+        const Cell sampled = m_cache.Get(doc, k, CellView{0, 0, doc.CellWidth(), doc.CellHeight(), sw, sh});
+        if (!sampled.fault.empty()) {
+            Fill(dc, r, kFaultFill);
+            Frame(dc, r, kFaultLine, 2);
+            return;
+        }
+        if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+        DrawIndices(dc, r, sampled.pixels, static_cast<int>(sw), static_cast<int>(sh), m_indexZero);
+        return;
+    }
+    const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
+    // Copies: asking the cache for one cell may let the other go.
+    const Cell cell = m_cache.Get(doc, k);
+    if (!cell.fault.empty()) {
+        Fill(dc, r, kFaultFill);
+        Frame(dc, r, kFaultLine, 2);
+        return;
+    }
+    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    if (onion && !m_indexZero) {
+        const Cell under = m_cache.Get(doc, *onion);
+        if (under.fault.empty() && under.pixels.size() == cell.pixels.size()) {
+            // The frame before, where this one is background: its colours at 0.3 over the
+            // checkerboard, premultiplied for AlphaBlend.
+            const picture::Palette shown = m_viewer.ShownPalette();
+            BITMAPINFO info{};
+            info.bmiHeader = TopDown(w, h, 32);
+            void* bits = nullptr;
+            const HBITMAP layer = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, under.pixels, shown);
+            if (layer && bits && !faint.empty()) {
+                // The core's layer, premultiplied and in the DIB's order (blue, green, red).
+                auto* px = static_cast<std::uint8_t*>(bits);
+                for (std::size_t i = 0; i < cell.pixels.size(); ++i) {
+                    const unsigned a = faint[4 * i + 3];
+                    px[4 * i + 0] = static_cast<std::uint8_t>(faint[4 * i + 2] * a / 255);
+                    px[4 * i + 1] = static_cast<std::uint8_t>(faint[4 * i + 1] * a / 255);
+                    px[4 * i + 2] = static_cast<std::uint8_t>(faint[4 * i] * a / 255);
+                    px[4 * i + 3] = static_cast<std::uint8_t>(a);
+                }
+                const HDC layerDc = ::CreateCompatibleDC(dc);
+                const HGDIOBJ old = ::SelectObject(layerDc, layer);
+                const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                ::GdiAlphaBlend(dc, r.left, r.top, w * z, h * z, layerDc, 0, 0, w, h, blend);
+                ::SelectObject(layerDc, old);
+                ::DeleteDC(layerDc);
+            }
+            if (layer) ::DeleteObject(layer);
+        }
+    }
+    DrawIndices(dc, r, cell.pixels, w, h, m_indexZero);
+}
+
+void CGridPane::Paint(HDC dc, const RECT& client) {
+    Fill(dc, client, kBackground);
+    const CDocument* doc = m_viewer.Document();
+    if (!doc) {
+        // An empty window says how to begin.
+        const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+        const std::wstring text = platform::win32::Widen(EmptyWindowText());
+        RECT box = client;
+        ::InflateRect(&box, -24 * m_scale, -24 * m_scale);
+        RECT measured = box;
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        const LONG h = measured.bottom - measured.top;
+        box.top = std::max(box.top, (client.bottom - h) / 2);
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        ::SelectObject(dc, oldFont);
+        return;
+    }
+    if (doc->Count() == 0) return;
+    if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client, *m_frame, m_onion);
+    if (m_single) return PaintFrame(dc, client, m_viewer.Selection().Current(), std::nullopt);
+    const CGrid grid = Grid();
+    const int width = client.right - client.left;
+    const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
+    const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    for (std::uint64_t k = first; k < end; ++k) {
+        const auto [ox, oy] = grid.Origin(k, width);
+        const RECT r{static_cast<LONG>(ox), static_cast<LONG>(oy - m_top), static_cast<LONG>(ox + grid.ShownWidth()),
+                     static_cast<LONG>(oy - m_top + grid.ShownHeight())};
+        PaintCell(dc, k, r);
+        if (m_viewer.Selection().IsSelected(k) || k == m_viewer.Selection().Current()) {
+            RECT around = r;
+            ::InflateRect(&around, 3, 3);
+            Frame(dc, around, kSelected, m_viewer.Selection().IsSelected(k) ? 2 : 1);
+        }
+        RECT caption{r.left - CGrid::kGap / 2, r.bottom, r.right + CGrid::kGap / 2, r.bottom + CGrid::kCaption};
+        const std::wstring label = platform::win32::Widen(std::to_string(doc->Label(k)));
+        ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    ::SelectObject(dc, oldFont);
+}
+
+}  // namespace zelview::win32
