@@ -51,6 +51,8 @@ bool CEditModel::Open(const std::string& path, std::string& error, OpenAs as) {
     const zel::ZelHeader header = *reader.Header();
     m_table = std::move(table);
     m_stamp = reader.File().CurrentStamp();
+    m_pathStamp = m_stamp;
+    m_aside = false;
     m_source = std::move(reader);
     m_path = path;
     m_length = m_source->Length();
@@ -400,10 +402,17 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
         error = m_path + " was changed by another program while it was saved; nothing was written";
         return false;
     }
+    // A version another program put at the path since the user last chose is not replaced.
+    const bool overPath = !m_path.empty() && tool::SameFile(target, m_path);
+    if (overPath && PathChanged()) {
+        error = m_path + " was changed by another program; nothing was written";
+        return false;
+    }
     // Where the opened file cannot be replaced while it is held open (Windows), a save over
     // it lets it go first and takes the saved bank as the new source: its images are then the
-    // file's, and the steps before the save can no longer be undone.
-    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && tool::SameFile(target, m_path);
+    // file's, and the steps before the save can no longer be undone. A source kept aside is
+    // no longer the file, and stays.
+    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && !m_aside && overPath;
     if (overSource) m_source.reset();
     const bool committed = written->Commit();
     written.reset();
@@ -418,7 +427,53 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
         error = target + ": cannot be written";
         return false;
     }
+    if (overPath) m_pathStamp = tool::StampOf(m_path);
     m_clean = m_done;
+    return true;
+}
+
+bool CEditModel::PathChanged() const {
+    if (m_path.empty() || !m_pathStamp) return false;
+    const auto now = tool::StampOf(m_path);
+    return now && *now != *m_pathStamp;
+}
+
+bool CEditModel::KeepSourceAside(std::string& error) {
+    if (!m_source || m_aside) return true;
+    const auto unchanged = [&] {
+        if (SourceUnchanged()) return true;
+        error = m_path + " was changed by another program since it was opened";
+        return false;
+    };
+    if (!unchanged()) return false;
+    auto copy = tool::CFile::CreatePrivate();
+    if (!copy) {
+        error = "no copy of " + m_path + " can be made in the temporary folder";
+        return false;
+    }
+    // The bytes through a buffer of a bounded size, whatever the bank's.
+    constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(kChunk, std::max<std::uint64_t>(m_length, 1))));
+    for (std::uint64_t at = 0; at < m_length;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_length - at));
+        const std::span<std::uint8_t> part(buffer.data(), n);
+        if (m_source->File().ReadAt(at, part) != n) {
+            error = m_path + ": cannot be read";
+            return false;
+        }
+        if (!copy->WriteAll(part)) {
+            error = "no copy of " + m_path + " can be made in the temporary folder: it is full";
+            return false;
+        }
+        at += n;
+    }
+    // What was read must be one version: a change while it was copied leaves the source.
+    if (!unchanged()) return false;
+    CBankReader reader;
+    reader.Take(std::move(*copy), m_length);
+    m_stamp = reader.File().CurrentStamp();
+    m_source = std::move(reader);
+    m_aside = true;
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A bank being edited: a sequence of entries, each an image of the opened file (by its table
 // entry) or a new image (held encoded, as the records a bank stores), and a list of
-// reversible steps over it. The opened file stays the
-// source: it is kept open and read through that handle, so a bank that another program
-// replaces by rename cannot leak into the edit, and a change made to it in place is noticed
-// before anything is copied. Save writes through the one bank writer, copying the records
+// reversible steps over it. The opened file stays the source: it is kept open and read
+// through that handle, so a bank that another program replaces by rename cannot leak into
+// the edit, and a change made to it in place is noticed before anything is copied. An editor
+// keeps the source aside (KeepSourceAside): a private copy of the version opened then is the
+// source, which no change to the file can reach. Save writes through the one bank writer, copying the records
 // of unchanged images byte for byte and the new ones' records as they were encoded.
 //
 // Memory is the table, the entries (a few bytes each) and the new images' records; the
@@ -92,8 +93,10 @@ public:
 
     // Writes the bank to `target` (temporary file beside it, fsync, rename; links followed).
     // False, with `error`, and the target as it was, when an image is malformed, the source
-    // changed in place since it was opened, or the bank cannot be written. On Windows a save
-    // over the opened file makes the saved bank the source, with no steps to undo. `control`
+    // changed in place since it was opened, the file at the target is another version than
+    // the one opened or saved there (PathChanged), or the bank cannot be written. On Windows a
+    // save over the opened file makes the saved bank the source, with no steps to undo, unless
+    // the source is kept aside. `control`
     // hears the images written so far, and its cancel flag ends the save with nothing written
     // and the model as it was.
     bool Save(const std::string& target, std::string& error, const tool::WorkControl& control = {});
@@ -106,6 +109,20 @@ public:
     std::unique_ptr<CBankWriter> WriteSave(const std::string& target, std::string& error,
                                            const tool::WorkControl& control = {}) const;
     bool CommitSave(std::unique_ptr<CBankWriter> written, const std::string& target, std::string& error);
+
+    // The opened file's version kept aside: its bytes copied to a private file (CFile::
+    // CreatePrivate) that becomes the source, so that whatever another program does to the
+    // file from now on, in place or by rename, the images and their undo steps stay readable,
+    // and a save over the file need not let the source go (Windows). True when it is kept so
+    // already, or there is no source; false, with `error`, when it could not be copied, or
+    // the file was changed in place since it was opened (the source is then as it was).
+    bool KeepSourceAside(std::string& error);
+    bool SourceAside() const { return m_aside; }
+    // Whether the file at Path() is another version than the one opened or last saved there:
+    // written in place, or another file put in its place. Not when there is none.
+    bool PathChanged() const;
+    // The version at Path() now taken as the one a save may replace (the user chose to).
+    void AcceptPathVersion() { m_pathStamp = tool::StampOf(m_path); }
     // Several images deleted as one step ("Delete 3 Images"), in any order.
     bool DeleteSome(std::vector<std::uint64_t> images);
     // One step, `name`: every image's indices put through `map`, which keeps 0 at 0 and sends
@@ -145,7 +162,9 @@ private:
     std::string m_damage;
     std::vector<std::uint32_t> m_broken;  // of a bank opened as damaged: its broken images, ascending
     std::optional<CBankReader> m_source;  // the opened file
-    std::optional<tool::CFile::Stamp> m_stamp;
+    std::optional<tool::CFile::Stamp> m_stamp;      // the source's, as opened or set aside
+    std::optional<tool::CFile::Stamp> m_pathStamp;  // the file at m_path, as opened or saved
+    bool m_aside = false;                           // the source is the private copy
     std::uint64_t m_length = 0;
     std::vector<std::uint32_t> m_table;  // the source's record offsets
     std::uint32_t m_width = 0, m_height = 0;

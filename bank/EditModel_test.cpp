@@ -193,11 +193,21 @@ TEST(EditModel, TheOpenedFileStaysTheSource) {
     std::string error;
     ASSERT_TRUE(m.Open("b.zel", error)) << error;
     ASSERT_TRUE(m.Delete(0, 0));
-    // Another program replaces the bank by rename: the edit still holds the opened version.
+    // Another program replaces the bank by rename: the edit still holds the opened version,
+    // which is saved elsewhere; over the file only once that version is accepted.
     WriteFile("other.zel", MakeBank(2, 2, Imgs({7, 7, 7, 7})));
     std::filesystem::rename("other.zel", "b.zel");
+    EXPECT_TRUE(m.PathChanged());
+    EXPECT_FALSE(m.Save("b.zel", error));
+    EXPECT_EQ(error, "b.zel was changed by another program; nothing was written");
+    EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, Imgs({7, 7, 7, 7})));
+    ASSERT_TRUE(m.Save("c.zel", error)) << error;
+    EXPECT_EQ(ReadFile("c.zel"), MakeBank(2, 2, Imgs({2, 3})));
+    m.AcceptPathVersion();
+    EXPECT_FALSE(m.PathChanged());
     ASSERT_TRUE(m.Save("b.zel", error)) << error;
     EXPECT_EQ(ReadFile("b.zel"), MakeBank(2, 2, Imgs({2, 3})));
+    EXPECT_FALSE(m.PathChanged()) << "our own save is the version now";
 
     // Changed in place under the open handle: Save refuses and writes nothing.
     CEditModel n;
@@ -214,6 +224,47 @@ TEST(EditModel, TheOpenedFileStaysTheSource) {
     EXPECT_FALSE(n.Save("b.zel", error));
     EXPECT_EQ(error, "b.zel was changed by another program since it was opened; open it again to edit that version");
     EXPECT_EQ(ReadFile("b.zel"), changed);
+}
+
+// Kept aside, the version opened outlives a change in place: its images read and save as
+// they were, and the undo steps with them.
+TEST(EditModel, ASourceKeptAsideOutlivesAChangeInPlace) {
+    TempDir dir;
+    WriteFile("k.zel", MakeBank(2, 2, Imgs({1, 2, 3})));
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("k.zel", error)) << error;
+    ASSERT_TRUE(m.Delete(1, 1));
+    EXPECT_FALSE(m.SourceAside());
+    ASSERT_TRUE(m.KeepSourceAside(error)) << error;
+    EXPECT_TRUE(m.SourceAside());
+    const Bytes theirs = MakeBank(2, 2, Imgs({9}));
+    {
+        auto f = tool::CFile::Create("k.zel");
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->WriteAll(theirs));
+    }
+    Pixels pixels;
+    ASSERT_TRUE(m.ImagePixels(1, pixels, error)) << error;
+    EXPECT_EQ(pixels, (Pixels{0, 3, 3, 0}));
+    ASSERT_TRUE(m.Save("kept.zel", error)) << error;
+    EXPECT_EQ(ReadFile("kept.zel"), MakeBank(2, 2, Imgs({1, 3})));
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Save("kept.zel", error)) << error;
+    EXPECT_EQ(ReadFile("kept.zel"), MakeBank(2, 2, Imgs({1, 2, 3})));
+    EXPECT_EQ(ReadFile("k.zel"), theirs);
+    // Changed in place before it could be kept: refused, the source as it was.
+    CEditModel late;
+    ASSERT_TRUE(late.Open("kept.zel", error)) << error;
+    {
+        auto f = tool::CFile::OpenUpdate("kept.zel");
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->SeekFromEnd(0));
+        ASSERT_TRUE(f->WriteAll(Bytes{0}));
+    }
+    EXPECT_FALSE(late.KeepSourceAside(error));
+    EXPECT_EQ(error, "kept.zel was changed by another program since it was opened");
+    EXPECT_FALSE(late.SourceAside());
 }
 
 TEST(EditModel, AMalformedImageBlocksSaveUntilItIsGone) {

@@ -58,6 +58,21 @@ std::optional<CFile> CFile::Create(const std::string& path) {
     return Open(path, O_WRONLY | O_CREAT | O_TRUNC, false);
 }
 
+std::optional<CFile> CFile::CreatePrivate() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return std::nullopt;
+#ifdef O_TMPFILE
+    if (CFile file(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)); file.IsOpen()) return file;
+#endif
+    // A file system without unnamed files: a name of our own, removed as soon as it is open.
+    std::string name = (folder / "zeltools-XXXXXX").string();
+    CFile file(::mkostemp(name.data(), O_CLOEXEC));
+    if (!file.IsOpen()) return std::nullopt;
+    ::unlink(name.c_str());
+    return file;
+}
+
 std::optional<std::uint64_t> CFile::Length() {
     if (m_knownLength) return m_knownLength;
     const off_t end = ::lseek(m_fd, 0, SEEK_END);
@@ -77,7 +92,8 @@ std::optional<CFile::Stamp> CFile::CurrentStamp() const {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) return std::nullopt;
     return Stamp{static_cast<std::uint64_t>(st.st_size),
-                 static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+                 static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                 static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::size_t CFile::Read(std::span<std::uint8_t> buffer) {

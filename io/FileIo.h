@@ -35,6 +35,11 @@ public:
     // Creates the file for writing, or truncates an existing one. A device the user names
     // (/dev/null) is written as it is; a pipe without a reader fails at once.
     static std::optional<CFile> Create(const std::string& path);
+    // A file of the program's own in the system's temporary folder, for reading and writing,
+    // that no other program can open by a name: it is gone when its last handle closes, or
+    // when the program ends however it ends (POSIX: unnamed, by O_TMPFILE or removed at once;
+    // Windows: deleted on close).
+    static std::optional<CFile> CreatePrivate();
 
     bool IsOpen() const { return m_fd != kClosed; }
     // The length. A regular file's is known from its open until something is written
@@ -53,10 +58,13 @@ public:
     bool SeekFromEnd(std::uint64_t back);
     bool Sync();
     // What the system says of the open file now, to notice a change made to it in place:
-    // its length and the time of its last write, in the system's own units.
+    // its length and the time of its last write, in the system's own units, and which file
+    // it is (device and inode; volume and file index), to notice another file put in its place.
     struct Stamp {
         std::uint64_t length = 0;
         std::uint64_t written = 0;
+        std::uint64_t device = 0;
+        std::uint64_t node = 0;
         bool operator==(const Stamp&) const = default;
     };
     std::optional<Stamp> CurrentStamp() const;
@@ -101,6 +109,8 @@ bool PathExists(const std::string& path);
 bool MayWrite(const std::string& path);
 // Whether the two names reach the same file.
 bool SameFile(const std::string& a, const std::string& b);
+// The stamp of the regular file `path` names now; nothing when there is none to open.
+std::optional<CFile::Stamp> StampOf(const std::string& path);
 // `path` with ".ext" added where its file name has no extension: "coinanim" becomes
 // "coinanim.gif", "coin.anim" stays.
 std::string WithExtension(const std::string& path, const std::string& ext);

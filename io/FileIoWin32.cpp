@@ -73,6 +73,23 @@ std::optional<CFile> CFile::Create(const std::string& path) {
     return Open(path, static_cast<int>(GENERIC_WRITE | CREATE_ALWAYS), false);
 }
 
+std::optional<CFile> CFile::CreatePrivate() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathW(static_cast<DWORD>(std::size(folder)), folder);
+    if (n == 0 || n > MAX_PATH) return std::nullopt;
+    wchar_t name[MAX_PATH + 1];
+    if (::GetTempFileNameW(folder, L"zel", 0, name) == 0) return std::nullopt;
+    // Over the empty file the name was taken with; nobody else may open it, and it goes when
+    // its last handle closes.
+    const HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        ::DeleteFileW(name);
+        return std::nullopt;
+    }
+    return CFile(N(h));
+}
+
 std::optional<std::uint64_t> CFile::Length() {
     if (m_knownLength) return m_knownLength;
     LARGE_INTEGER size{};
@@ -93,7 +110,8 @@ std::optional<CFile::Stamp> CFile::CurrentStamp() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(H(m_fd), &info)) return std::nullopt;
     return Stamp{(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-                 (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime};
+                 (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime,
+                 info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 std::size_t CFile::Read(std::span<std::uint8_t> buffer) {

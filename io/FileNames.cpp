@@ -20,6 +20,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
 }
 
+std::optional<CFile::Stamp> StampOf(const std::string& path) {
+    const auto file = CFile::OpenRead(path);
+    return file ? file->CurrentStamp() : std::nullopt;
+}
+
 std::string WithExtension(const std::string& path, const std::string& ext) {
     const std::filesystem::path name = PathFromUtf8(path).filename();
     return name.empty() || name.has_extension() ? path : path + "." + ext;

@@ -352,8 +352,20 @@ std::unique_ptr<CEditDocument> CEditDocument::Open(const std::string& path, std:
     return doc;
 }
 
+bool CEditDocument::KeepSourceAside(std::string& error) {
+    if (m_model.SourceAside()) return true;
+    if (!m_model.KeepSourceAside(error)) return false;
+    if (auto handle = m_model.SourceFile()) {
+        auto source = std::make_unique<CBankDocument>();
+        source->Load(m_model.Path(), std::move(*handle), m_model.SourceLength());
+        m_source = std::move(source);
+    }
+    return true;
+}
+
 bool CEditDocument::CommitSave(std::unique_ptr<bank::CBankWriter> written, const std::string& target, std::string& error) {
-    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && tool::SameFile(target, m_model.Path());
+    const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && !m_model.SourceAside() &&
+                            tool::SameFile(target, m_model.Path());
     if (overSource) m_source.reset();
     const bool saved = m_model.CommitSave(std::move(written), target, error);
     if (overSource) {

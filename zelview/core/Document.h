@@ -96,6 +96,10 @@ public:
     // then reads the saved file, as the model does; false, with `error`, as the model's.
     bool CommitSave(std::unique_ptr<bank::CBankWriter> written, const std::string& target, std::string& error);
     bool Save(const std::string& target, std::string& error);
+    // The opened file's version kept aside (the model's KeepSourceAside), the document's own
+    // reading following it: from the first edit on, another program's change to the file
+    // takes nothing from the edits, and a save over the file keeps the steps to undo.
+    bool KeepSourceAside(std::string& error);
     // After a step or a save: the count, the path and the status line follow the model.
     void Refresh();
 

@@ -17,6 +17,14 @@ Question ReloadQuestion(const std::string& name) {
             kKeepMine};
 }
 
+Question ReplaceQuestion(const std::string& name) {
+    return {name + " was changed by another program since you opened it. Replace that version with yours? "
+                   "Save As keeps both.",
+            {"&Replace It", "Cancel"},
+            kKeepTheirs,
+            kKeepTheirs};
+}
+
 Question CloseDuringJobQuestion(const std::string& progress) {
     return {progress + " Cancel it and close the window?", {"&Cancel It and Close", "&Keep Working"}, kKeepWorking, kKeepWorking};
 }

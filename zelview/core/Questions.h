@@ -23,6 +23,11 @@ Question RepairQuestion();
 enum ReloadAnswer : std::size_t { kReload, kKeepMine };
 Question ReloadQuestion(const std::string& name);
 
+// Save over a bank that another program changed since it was opened or saved: that
+// version replaced by the edits, or kept (nothing saved; Save As writes the edits elsewhere).
+enum ReplaceAnswer : std::size_t { kReplaceIt, kKeepTheirs };
+Question ReplaceQuestion(const std::string& name);
+
 // The window is closed while a job runs: "Exporting 1,200 of 100,000 images…".
 enum CloseAnswer : std::size_t { kCancelAndClose, kKeepWorking };
 Question CloseDuringJobQuestion(const std::string& progress);

@@ -2,14 +2,24 @@
 // the window's, the document opened again from a new place.
 #include "zelview/core/Viewer.h"
 
+#include "io/FileIo.h"
+#include "io/Utf8Path.h"
+
 namespace zelview {
 
-CViewer::Saved CViewer::SaveTo(const std::string& target, const JobRunner& run, std::string& error, bool* moved) {
+CViewer::Saved CViewer::SaveTo(const std::string& target, const JobRunner& run, const Asker& ask, std::string& error,
+                               bool* moved) {
     if (moved) *moved = false;
     CEditDocument* doc = EditDoc();
     if (!doc || Busy()) {
         error = doc ? "a job is running" : "no bank is open for editing";
         return Saved::kRefused;
+    }
+    // Another program's version at the bank's own place is replaced only when the user says so.
+    if (doc->Model().PathChanged() && tool::SameFile(target, doc->Path())) {
+        const std::string name = tool::Utf8FromPath(tool::PathFromUtf8(doc->Path()).filename());
+        if (ask(ReplaceQuestion(name)) != kReplaceIt) return Saved::kCancelled;
+        doc->Model().AcceptPathVersion();
     }
     const bank::CEditModel& model = doc->Model();
     std::unique_ptr<bank::CBankWriter> written;

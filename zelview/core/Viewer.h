@@ -90,11 +90,16 @@ public:
     // A window's way of running long work: `work` on the job's thread while it answers;
     // false when the user cancelled it.
     using JobRunner = std::function<bool(CJob::Words words, CJob::Work work)>;
+    // A window's way of asking one of the core's questions: the answer's place (AnswerOf).
+    using Asker = std::function<std::size_t(const Question& question)>;
     // Save and Save As, the same for both windows: the bank written to `target` on the job's
     // thread (`run`), put in place here, so that a cancelled save changes nothing, on disk or
     // in the model; saved elsewhere (or a new bank saved at last), that file is the bank from
-    // now on, opened again from it with the current image kept (`moved`).
-    Saved SaveTo(const std::string& target, const JobRunner& run, std::string& error, bool* moved = nullptr);
+    // now on, opened again from it with the current image kept (`moved`). Over a file that
+    // another program changed since, `ask` first decides whether its version is replaced
+    // (ReplaceQuestion; kept, the save is cancelled).
+    Saved SaveTo(const std::string& target, const JobRunner& run, const Asker& ask, std::string& error,
+                 bool* moved = nullptr);
 
     // --- the edits that bring pictures (files, the clipboard, a paint program, a drag) ---
     // A picture as images of the bank's size, by the colour rules against the palette shown

@@ -388,9 +388,8 @@ bool CViewerWindow::SaveAs(const QString& path) {
     // The core's save: written on the job's thread, put in place here, and opened again from a
     // new place.
     bool moved = false;
-    const CViewer::Saved saved = m_viewer.SaveTo(
-        path.toStdString(), Runner(), error,
-        &moved);
+    const CViewer::Saved saved =
+        m_viewer.SaveTo(path.toStdString(), Runner(), [this](const Question& q) { return Ask(q); }, error, &moved);
     if (moved) {
         RememberRecent(path);
         Shown(m_viewer.Selection().Current());

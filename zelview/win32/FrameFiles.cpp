@@ -130,8 +130,7 @@ bool CViewerFrame::SaveAs(const std::string& path) {
     // The core's save, on the job's thread with the progress window and Cancel: written, put
     // in place, and opened again from a new place.
     bool moved = false;
-    const CViewer::Saved saved = m_viewer.SaveTo(
-        path, Runner(), error, &moved);
+    const CViewer::Saved saved = m_viewer.SaveTo(path, Runner(), [this](const Question& q) { return Ask(q); }, error, &moved);
     if (saved == CViewer::Saved::kRefused && !m_closeAfterJob) Tell(error, MB_ICONWARNING | MB_OK);
     if (moved) {
         RememberRecent(path);

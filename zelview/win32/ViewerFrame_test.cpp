@@ -1000,6 +1000,57 @@ TEST(ZelviewWindow, ABankRewrittenByAnotherProgramIsOpenedAgain) {
     EXPECT_EQ(f.Viewer().Document()->Count(), 4u);
 }
 
+// Edits kept after another program rewrote the bank in place (as programs on Windows do)
+// can be saved: elsewhere at once, over the other version only when the user says so; and
+// a save over the file keeps the steps to undo.
+TEST(ZelviewWindow, EditsKeptAfterARewriteCanBeSaved) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const std::uint64_t count = f.Viewer().Document()->Count();
+    f.Viewer().Selection().SetCurrent(2);
+    Send(f, CommandId::kDelete);
+    ASSERT_EQ(f.Viewer().Document()->Count(), count - 1);
+    const Bytes ours = Deleted("a.zel", 2, 2);  // what the edit gives, written in place
+    const Bytes theirs = ReadFile("a.zel");
+    s.choice = zelview::kKeepMine;
+    for (int tries = 0; tries < 300 && s.asked.empty(); ++tries) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    ASSERT_EQ(s.asked.size(), 1u) << "the reload question";
+    s.asked.clear();
+    // Over the other version: asked, and kept.
+    s.choice = zelview::kKeepTheirs;
+    Send(f, CommandId::kSave);
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "a.zel was changed by another program since you opened it. Replace that version with yours? Save As keeps both.");
+    EXPECT_EQ(ReadFile("a.zel"), theirs);
+    // Replaced when the user says so; then undone and saved again, with nothing asked.
+    s.asked.clear();
+    s.choice = zelview::kReplaceIt;
+    Send(f, CommandId::kSave);
+    EXPECT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(ReadFile("a.zel"), ours);
+    s.asked.clear();
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->Count(), count) << "the step before the save undone";
+    Send(f, CommandId::kSave);
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+    EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
+    // Under another name, after another rewrite: the edits, whole.
+    Send(f, CommandId::kDelete);
+    s.choice = zelview::kKeepMine;
+    Deleted("a.zel", 0, 0);
+    for (int tries = 0; tries < 300 && s.asked.empty(); ++tries) {
+        ::Sleep(20);
+        Pump(f);
+    }
+    ASSERT_EQ(s.asked.size(), 1u) << "the reload question";
+    ASSERT_TRUE(f.SaveAs("kept.zel"));
+    EXPECT_EQ(ReadFile("kept.zel"), ours);
+}
+
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
 TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     TempDir dir;
