@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win32/Utf16.h"
+#include "zelview/win32/Scoped.h"
 
 namespace zelview::win32 {
 
@@ -53,7 +54,7 @@ struct State {
     const std::vector<Field>* fields;
     std::vector<std::string> values;
     const PreviewOf* preview;
-    HBITMAP shown = nullptr;
+    CScopedBitmap shown;  // the preview's bitmap, as the picture control shows it
 };
 
 std::vector<std::string> Values(HWND dialog, const State& state) {
@@ -99,10 +100,9 @@ HBITMAP BitmapOf(const Preview& p) {
 void ShowPreview(HWND dialog, State& state) {
     if (!state.preview || !*state.preview) return;
     const auto made = (*state.preview)(Values(dialog, state));
-    const HBITMAP bitmap = made ? BitmapOf(*made) : nullptr;
-    ::SendDlgItemMessageW(dialog, kPreviewId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
-    if (state.shown) ::DeleteObject(state.shown);
-    state.shown = bitmap;
+    CScopedBitmap bitmap(made ? BitmapOf(*made) : nullptr);
+    ::SendDlgItemMessageW(dialog, kPreviewId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+    state.shown = std::move(bitmap);
 }
 
 INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -117,8 +117,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_DESTROY:
-            if (state && state->shown) ::DeleteObject(state->shown);
-            if (state) state->shown = nullptr;
+            if (state) state->shown.Reset();
             return FALSE;
         case WM_COMMAND:
             if (HIWORD(wParam) == EN_CHANGE && state) {
@@ -177,7 +176,7 @@ std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string&
     // DLGTEMPLATE must sit on a DWORD boundary: a vector of DWORDs holds the words.
     std::vector<DWORD> memory((t.Words().size() + 1) / 2);
     std::memcpy(memory.data(), t.Words().data(), t.Words().size() * sizeof(WORD));
-    State state{&fields, {}, &preview, nullptr};
+    State state{&fields, {}, &preview, {}};
     const INT_PTR done = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                                    &Proc, reinterpret_cast<LPARAM>(&state));
     if (done != IDOK) return std::nullopt;

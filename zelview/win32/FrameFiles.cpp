@@ -143,8 +143,7 @@ bool CViewerFrame::SaveAs(const std::string& path) {
 }
 
 void CViewerFrame::Unwatch() {
-    if (m_fileChange) ::FindCloseChangeNotification(m_fileChange);
-    m_fileChange = nullptr;
+    m_fileWatch.Stop();
     m_stamp.reset();
     if (m_hwnd) ::KillTimer(m_hwnd, kWatchTimer);
 }
@@ -159,15 +158,17 @@ void CViewerFrame::Watch() {
     m_stamp = Stamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-    m_fileChange = ::FindFirstChangeNotificationW(folder.c_str(), FALSE,
-                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    if (m_fileChange == INVALID_HANDLE_VALUE) m_fileChange = nullptr;
-    ::SetTimer(m_hwnd, kWatchTimer, kWatchTick, nullptr);
+    m_fileWatch.Start(folder.native(), m_hwnd, kFolderChanged, kShownFolder);
 }
 
 void CViewerFrame::Reload() {
     const CDocument* doc = m_viewer.Document();
-    if (!doc || !m_stamp || m_viewer.Busy()) return;  // a job reads it: looked at again later
+    if (!doc || !m_stamp) return;
+    // A job reads it: looked at again a moment later.
+    if (m_viewer.Busy()) {
+        ::SetTimer(m_hwnd, kWatchTimer, kWatchTick, nullptr);
+        return;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(tool::PathFromUtf8(doc->Path()).c_str(), GetFileExInfoStandard, &data)) return;  // gone for now
     const Stamp now{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};

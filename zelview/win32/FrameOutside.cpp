@@ -54,16 +54,16 @@ void CViewerFrame::Copy() {
     picture::PngPicture picture;
     std::string why;
     picture::ReadPng(*png, {}, picture, why);
-    if (!::OpenClipboard(m_hwnd)) return;
+    const CClipboardOpen clipboard(m_hwnd);
+    if (!clipboard.Opened()) return;
     ::EmptyClipboard();
-    if (const HGLOBAL bytes = ::GlobalAlloc(GMEM_MOVEABLE, png->size())) {
-        std::memcpy(::GlobalLock(bytes), png->data(), png->size());
-        ::GlobalUnlock(bytes);
-        if (!::SetClipboardData(::RegisterClipboardFormatW(kPngClipboardFormat), bytes)) ::GlobalFree(bytes);
+    // Each block is the clipboard's once it takes it.
+    if (CScopedGlobal bytes(::GlobalAlloc(GMEM_MOVEABLE, png->size())); bytes.Valid()) {
+        if (const CLocked<std::uint8_t> to(bytes); to.Get()) std::memcpy(to.Get(), png->data(), png->size());
+        if (::SetClipboardData(::RegisterClipboardFormatW(kPngClipboardFormat), bytes)) bytes.Release();
     }
     if (!picture.colour && picture.samples.size() == std::size_t{picture.width} * picture.height)
-        if (const HGLOBAL dib = DibOf(picture); dib && !::SetClipboardData(CF_DIB, dib)) ::GlobalFree(dib);
-    ::CloseClipboard();
+        if (CScopedGlobal dib(DibOf(picture)); dib.Valid() && ::SetClipboardData(CF_DIB, dib)) dib.Release();
 }
 
 bool CViewerFrame::Paste(bool over) {
@@ -76,16 +76,17 @@ bool CViewerFrame::Paste(bool over) {
     std::string first;  // why the first kind there was refused
     bool read = false;
     for (const UINT format : {png, static_cast<UINT>(CF_DIB), static_cast<UINT>(CF_DIBV5)}) {
-        if (read || !::IsClipboardFormatAvailable(format) || !::OpenClipboard(m_hwnd)) continue;
+        if (read || !::IsClipboardFormatAvailable(format)) continue;
         std::vector<std::uint8_t> bytes;
-        if (const HANDLE data = ::GetClipboardData(format)) {
-            const SIZE_T size = ::GlobalSize(data);
-            if (const auto* p = static_cast<const std::uint8_t*>(::GlobalLock(data))) {
-                bytes.assign(p, p + size);
-                ::GlobalUnlock(data);
+        {
+            const CClipboardOpen clipboard(m_hwnd);
+            if (!clipboard.Opened()) continue;
+            // The clipboard's own block: locked while it is copied, never freed here.
+            if (const HANDLE data = ::GetClipboardData(format)) {
+                const SIZE_T size = ::GlobalSize(data);
+                if (const CLocked<const std::uint8_t> p(data); p.Get()) bytes.assign(p.Get(), p.Get() + size);
             }
         }
-        ::CloseClipboard();
         std::string why;
         read = format == png ? picture::ReadPng(bytes, {}, picture, why) : picture::ReadDib(bytes, picture, why);
         if (!read && first.empty()) first = why;
@@ -130,8 +131,8 @@ bool CViewerFrame::Launch(const std::string& path) {
         Tell(command + ": cannot be started", MB_ICONWARNING | MB_OK);
         return false;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    // Not waited for: its handles go at once.
+    const CScopedHandle thread(process.hThread), started(process.hProcess);
     return true;
 }
 
@@ -151,9 +152,7 @@ std::optional<std::string> CViewerFrame::EditInPaintProgram() {
             Tell("Edit in Paint Program: no folder for the picture can be made", MB_ICONWARNING | MB_OK);
             return std::nullopt;
         }
-        m_paintChange = ::FindFirstChangeNotificationW(m_paintDir.c_str(), FALSE,
-                                                       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-        if (m_paintChange == INVALID_HANDLE_VALUE) m_paintChange = nullptr;
+        m_paintWatch.Start(m_paintDir, m_hwnd, kFolderChanged, kPaintFolder);
         ::SetTimer(m_hwnd, kPaintTimer, kPaintTick, nullptr);
     }
     std::string error;
@@ -179,8 +178,7 @@ void CViewerFrame::TakeBackPaintSaves() {
 }
 
 void CViewerFrame::EndPaintEdits() {
-    if (m_paintChange) ::FindCloseChangeNotification(m_paintChange);
-    m_paintChange = nullptr;
+    m_paintWatch.Stop();
     if (m_hwnd) ::KillTimer(m_hwnd, kPaintTimer);
     m_viewer.PaintLoop().Clear();
     if (!m_paintDir.empty()) {

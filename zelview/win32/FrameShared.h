@@ -12,15 +12,19 @@
 #include "picture/Png.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Job.h"
+#include "zelview/win32/Scoped.h"
 
 namespace zelview::win32::frame {
 inline constexpr const wchar_t* kClass = L"zelview.frame";
 inline constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3, kToolbarId = 4;
 inline constexpr UINT_PTR kPaintTimer = 1, kMotionTimer = 2, kWatchTimer = 4;
-inline constexpr UINT kWatchTick = 300;  // ms between looks at the shown file's folder
+// A change to the shown file seen during a job is looked at again this long after.
+inline constexpr UINT kWatchTick = 300;
 
 
 inline constexpr UINT kJobEnded = WM_APP + 1;           // the job's thread: the work has returned
+inline constexpr UINT kFolderChanged = WM_APP + 2;      // a watch's thread: its folder changed (wParam: which)
+inline constexpr WPARAM kShownFolder = 1, kPaintFolder = 2;
 inline constexpr const wchar_t* kProgressClass = L"zelview.progress";
 inline constexpr int kCancelId = 2;
 inline constexpr int kFirstAnswer = 1000;  // a task dialog's first button of answers
@@ -44,7 +48,8 @@ inline LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
-inline constexpr UINT kPaintTick = 200;  // ms between looks at the paint folder's notification
+// ms between looks at the paint folder besides its watch's (a save the system did not tell).
+inline constexpr UINT kPaintTick = 1000;
 
 inline std::wstring ExePath() {
     std::wstring path(32768, L'\0');
@@ -58,9 +63,10 @@ inline HGLOBAL DibOf(const picture::PngPicture& picture) {
     const std::size_t w = picture.width, h = picture.height;
     const std::size_t stride = (w + 3) & ~std::size_t{3};
     const std::size_t size = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + stride * h;
-    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory) return nullptr;
-    auto* bytes = static_cast<std::uint8_t*>(::GlobalLock(memory));
+    CScopedGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, size));
+    const CLocked<std::uint8_t> locked(memory);
+    auto* bytes = locked.Get();
+    if (!bytes) return nullptr;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = static_cast<LONG>(w);
@@ -78,8 +84,7 @@ inline HGLOBAL DibOf(const picture::PngPicture& picture) {
     std::uint8_t* rows = colours + 256 * sizeof(RGBQUAD);
     std::memset(rows, 0, stride * h);
     for (std::size_t y = 0; y < h; ++y) std::memcpy(rows + (h - 1 - y) * stride, &picture.samples[y * w], w);
-    ::GlobalUnlock(memory);
-    return memory;
+    return memory.Release();
 }
 
 

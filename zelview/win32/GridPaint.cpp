@@ -14,6 +14,7 @@
 #include "platform/win32/Utf16.h"
 #include "zelview/core/Marking.h"
 #include "zelview/core/PointProbe.h"
+#include "zelview/win32/Scoped.h"
 #include "zelview/core/ViewRules.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/WindowProc.h"
@@ -46,16 +47,14 @@ BITMAPINFOHEADER TopDown(int w, int h, WORD bits) {
 }
 
 void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    const HBRUSH brush = ::CreateSolidBrush(colour);
+    const CScopedBrush brush(::CreateSolidBrush(colour));
     ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
 }
 
 void Frame(HDC dc, RECT r, COLORREF colour, int width) {
+    const CScopedBrush brush(::CreateSolidBrush(colour));
     for (int i = 0; i < width; ++i) {
-        const HBRUSH brush = ::CreateSolidBrush(colour);
         ::FrameRect(dc, &r, brush);
-        ::DeleteObject(brush);
         ::InflateRect(&r, -1, -1);
     }
 }
@@ -67,13 +66,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 
 void Checkerboard(HDC dc, const RECT& r, int square) {
     Fill(dc, r, kLight);
-    const HBRUSH dark = ::CreateSolidBrush(kDark);
+    const CScopedBrush dark(::CreateSolidBrush(kDark));
     for (int y = r.top; y < r.bottom; y += square)
         for (int x = r.left + (((y - r.top) / square) % 2) * square; x < r.right; x += 2 * square) {
             const RECT s{x, y, std::min<LONG>(x + square, r.right), std::min<LONG>(y + square, r.bottom)};
             ::FillRect(dc, &s, dark);
         }
-    ::DeleteObject(dark);
 }
 
 }  // namespace
@@ -89,12 +87,10 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     if (!cell.fault.empty()) {
         Fill(dc, r, kFaultFill);
         Frame(dc, r, kFaultLine, 2);
-        const HPEN pen = ::CreatePen(PS_SOLID, 2, kFaultLine);
-        const HGDIOBJ old = ::SelectObject(dc, pen);
+        const CScopedPen pen(::CreatePen(PS_SOLID, 2, kFaultLine));
+        const CSelected selected(dc, pen);
         Line(dc, r.left, r.top, r.right, r.bottom);
         Line(dc, r.right, r.top, r.left, r.bottom);
-        ::SelectObject(dc, old);
-        ::DeleteObject(pen);
         return;
     }
     const int iw = static_cast<int>(view ? view->shownWidth : doc.CellWidth());
@@ -104,12 +100,10 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     DrawIndices(dc, r, cell.pixels, iw, ih, m_indexZero);
     const int z = m_zoom * m_scale;
     if (m_pixelGrid && !grid.Scaled() && z >= kPixelGridZoom) {
-        const HPEN pen = ::CreatePen(PS_SOLID, 1, kGridLine);
-        const HGDIOBJ old = ::SelectObject(dc, pen);
+        const CScopedPen pen(::CreatePen(PS_SOLID, 1, kGridLine));
+        const CSelected selected(dc, pen);
         for (int x = r.left + z; x < r.right; x += z) Line(dc, x, r.top, x, r.bottom);
         for (int y = r.top + z; y < r.bottom; y += z) Line(dc, r.left, y, r.right, y);
-        ::SelectObject(dc, old);
-        ::DeleteObject(pen);
     }
 }
 
@@ -201,9 +195,9 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
             BITMAPINFO info{};
             info.bmiHeader = TopDown(w, h, 32);
             void* bits = nullptr;
-            const HBITMAP layer = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const CScopedBitmap layer(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
             const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, under.pixels, shown);
-            if (layer && bits && !faint.empty()) {
+            if (layer.Valid() && bits && !faint.empty()) {
                 // The core's layer, premultiplied and in the DIB's order (blue, green, red).
                 auto* px = static_cast<std::uint8_t*>(bits);
                 for (std::size_t i = 0; i < cell.pixels.size(); ++i) {
@@ -213,14 +207,11 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
                     px[4 * i + 2] = static_cast<std::uint8_t>(faint[4 * i] * a / 255);
                     px[4 * i + 3] = static_cast<std::uint8_t>(a);
                 }
-                const HDC layerDc = ::CreateCompatibleDC(dc);
-                const HGDIOBJ old = ::SelectObject(layerDc, layer);
+                const CScopedMemoryDc layerDc(::CreateCompatibleDC(dc));
+                const CSelected selected(layerDc, layer);
                 const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
                 ::GdiAlphaBlend(dc, r.left, r.top, w * z, h * z, layerDc, 0, 0, w, h, blend);
-                ::SelectObject(layerDc, old);
-                ::DeleteDC(layerDc);
             }
-            if (layer) ::DeleteObject(layer);
         }
     }
     DrawIndices(dc, r, cell.pixels, w, h, m_indexZero);
@@ -231,7 +222,7 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
     const CDocument* doc = m_viewer.Document();
     if (!doc) {
         // An empty window says how to begin.
-        const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+        const CSelected font(dc, m_font.Valid() ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
         const std::wstring text = platform::win32::Widen(EmptyWindowText());
@@ -242,7 +233,6 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
         const LONG h = measured.bottom - measured.top;
         box.top = std::max(box.top, (client.bottom - h) / 2);
         ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-        ::SelectObject(dc, oldFont);
         return;
     }
     if (doc->Count() == 0) return;
@@ -251,7 +241,7 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
     const CGrid grid = Grid();
     const int width = client.right - client.left;
     const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
-    const HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+    const CSelected font(dc, m_font.Valid() ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     for (std::uint64_t k = first; k < end; ++k) {
         const auto [ox, oy] = grid.Origin(k, width);
@@ -267,7 +257,6 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
         const std::wstring label = platform::win32::Widen(std::to_string(doc->Label(k)));
         ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &caption, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    ::SelectObject(dc, oldFont);
 }
 
 }  // namespace zelview::win32

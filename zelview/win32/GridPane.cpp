@@ -97,14 +97,13 @@ void CGridPane::SetZoom(int zoom) {
 
 void CGridPane::SetScale(int scale) {
     m_scale = std::max(scale, 1);
-    if (m_font) ::DeleteObject(m_font);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTW font = metrics.lfMessageFont;
     // The captions' room is CGrid's, at 96 DPI's size: the font is kept within it.
     font.lfHeight = -std::min(CGrid::kCaption - 4, 11 * m_scale);
-    m_font = ::CreateFontIndirectW(&font);
+    m_font.Reset(::CreateFontIndirectW(&font));
     SetZoom(m_zoom);
 }
 
@@ -274,14 +273,13 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             RECT client{};
             ::GetClientRect(m_hwnd, &client);
             // Drawn aside, then shown at once: no flicker.
-            const HDC memory = ::CreateCompatibleDC(dc);
-            const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
-            const HGDIOBJ old = ::SelectObject(memory, bitmap);
-            Paint(memory, client);
-            ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, old);
-            ::DeleteObject(bitmap);
-            ::DeleteDC(memory);
+            {
+                const CScopedMemoryDc memory(::CreateCompatibleDC(dc));
+                const CScopedBitmap bitmap(::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)));
+                const CSelected selected(memory, bitmap);
+                Paint(memory, client);
+                ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+            }
             ::EndPaint(m_hwnd, &ps);
             return 0;
         }
@@ -406,8 +404,7 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE: return DLGC_WANTARROWS | (m_frame ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN: Key(wParam); return 0;
         case WM_DESTROY:
-            if (m_font) ::DeleteObject(m_font);
-            m_font = nullptr;
+            m_font.Reset();
             return 0;
         default: return ::DefWindowProcW(m_hwnd, msg, wParam, lParam);
     }

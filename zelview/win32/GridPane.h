@@ -14,6 +14,7 @@
 #include "zelview/core/CellCache.h"
 #include "zelview/core/Grid.h"
 #include "zelview/core/Viewer.h"
+#include "zelview/win32/Scoped.h"
 
 namespace zelview::win32 {
 
@@ -94,7 +95,7 @@ private:
     int m_top = 0;  // the content's row at the pane's top
     bool m_pixelGrid = false;
     bool m_indexZero = false;
-    HFONT m_font = nullptr;
+    CScopedFont m_font;
     HWND m_tip = nullptr;          // the tooltip that says why a cell is marked
     std::string m_tipText;
     std::optional<std::uint64_t> m_frame, m_onion;

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "zelview/win32/Scoped.h"
 #include "zelview/win32/WindowProc.h"
 
 namespace zelview::win32 {
@@ -64,9 +65,8 @@ LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             for (unsigned i = 0; i < 256; ++i) {
                 const int x = Margin() + static_cast<int>(i % kPerRow) * Side(), y = Margin() + static_cast<int>(i / kPerRow) * Side();
                 RECT r{x, y, x + Side() - 1, y + Side() - 1};
-                const HBRUSH brush = ::CreateSolidBrush(RGB(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2]));
+                const CScopedBrush brush(::CreateSolidBrush(RGB(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2])));
                 ::FillRect(dc, &r, brush);
-                ::DeleteObject(brush);
                 if (m_marked == i) {
                     ::InflateRect(&r, 1, 1);
                     ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));

@@ -49,7 +49,6 @@ CViewerFrame::~CViewerFrame() {
     if (m_hwnd) ::DestroyWindow(m_hwnd);
     EndPaintEdits();
     Unwatch();
-    if (m_accel) ::DestroyAcceleratorTable(m_accel);
 }
 
 bool CViewerFrame::Create(int show) {
@@ -93,9 +92,8 @@ bool CViewerFrame::Create(int show) {
     m_grid.onStop = [this] { StopPlayback(); };
     // The right button: the core's menu for what is under the pointer.
     m_grid.onContext = [this](bool overImage, POINT screen) {
-        const HMENU menu = ContextMenu(overImage);
+        const CScopedMenu menu(ContextMenu(overImage));
         const int chosen = ::TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, m_hwnd, nullptr);
-        ::DestroyMenu(menu);
         if (chosen >= kCommandBase) Command(static_cast<CommandId>(chosen - kCommandBase));
     };
     // Selected images dragged onto another: before it when it stands earlier, after it when later.
@@ -134,7 +132,7 @@ void CViewerFrame::BuildMenus() {
         ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Widen(name).c_str());
     }
     ::SetMenu(m_hwnd, bar);
-    m_accel = ::CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size()));
+    m_accel.Reset(::CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())));
 }
 
 // Each item as the command stands now: enabled when the viewer can run it, checked when it
@@ -432,12 +430,20 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
         case kJobEnded: return 0;  // wakes RunJob's loop
+        case kFolderChanged:
+            if (wParam == kShownFolder) {
+                m_fileWatch.Taken();
+                Reload();
+            } else if (wParam == kPaintFolder) {
+                m_paintWatch.Taken();
+                TakeBackPaintSaves();
+            }
+            return 0;
         case WM_TIMER:
             if (wParam == kWatchTimer) {
-                if (m_fileChange && ::WaitForSingleObject(m_fileChange, 0) == WAIT_OBJECT_0) {
-                    ::FindNextChangeNotification(m_fileChange);
-                    Reload();
-                }
+                // Seen during a job: looked at now that it may have ended.
+                ::KillTimer(m_hwnd, kWatchTimer);
+                Reload();
                 return 0;
             }
             if (wParam == kMotionTimer) {
@@ -445,11 +451,8 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (wParam == kPaintTimer) {
-                // A change in the folder, or a second gone by (a save that the notification
-                // missed is taken too).
-                const bool changed = m_paintChange && ::WaitForSingleObject(m_paintChange, 0) == WAIT_OBJECT_0;
-                if (changed) ::FindNextChangeNotification(m_paintChange);
-                if (changed || ++m_paintTicks % 5 == 0) TakeBackPaintSaves();
+                // A second gone by: a save that the watch was not told of is taken too.
+                TakeBackPaintSaves();
                 return 0;
             }
             break;

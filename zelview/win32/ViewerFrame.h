@@ -12,6 +12,7 @@
 #include "zelview/core/FileDialogs.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
+#include "zelview/win32/FolderWatch.h"
 #include "zelview/win32/GridPane.h"
 #include "zelview/win32/Settings.h"
 #include "zelview/win32/SwatchPane.h"
@@ -35,7 +36,7 @@ public:
     // The window, shown with `show` (SW_SHOWDEFAULT from a program's start).
     bool Create(int show);
     HWND Handle() const { return m_hwnd; }
-    HACCEL Accelerators() const { return m_accel; }
+    HACCEL Accelerators() const { return m_accel.Get(); }
     CViewer& Viewer() { return m_viewer; }
     CGridPane& Grid() { return m_grid; }
     CSwatchPane& Swatches() { return m_swatches; }
@@ -159,8 +160,8 @@ private:
     void ShowProgress();
     // The palette shown changed (loaded, cycled): the cells and the swatches show it.
     void RefreshPalette();
-    // The file shown watched for another program's writes (its folder's change notification,
-    // looked at on a timer): a rewrite is opened again at the same place.
+    // The file shown watched for another program's writes (its folder's watch, whose thread
+    // posts each change): a rewrite is opened again at the same place.
     void Watch();
     void Unwatch();
     void Reload();
@@ -181,15 +182,15 @@ private:
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
     HWND m_toolbar = nullptr;
-    HACCEL m_accel = nullptr;
+    CScopedAccel m_accel;
     CIniStore m_store;
     zelview::CSettings m_settings{m_store};
     std::wstring m_paintDir;            // the private folder of the pictures out in a paint program
-    HANDLE m_paintChange = nullptr;     // its change notification
+    CFolderWatch m_paintWatch;          // and its watch
     HMENU m_recentMenu = nullptr;
     HWND m_progress = nullptr;  // the job's progress window, once shown
     bool m_closeAfterJob = false;  // the user closed the window during a job and cancelled it
-    HANDLE m_fileChange = nullptr;  // the shown file's folder's change notification
+    CFolderWatch m_fileWatch;  // the shown file's folder's watch
     struct Stamp {
         ULONGLONG size = 0;
         FILETIME written{};
@@ -199,7 +200,6 @@ private:
     };
     std::optional<Stamp> m_stamp;  // the shown file as it was opened or saved
     picture::PaletteColours m_paletteFile;  // the palette shown as its file gave it (alpha, name)
-    unsigned m_paintTicks = 0;
 };
 
 }  // namespace zelview::win32

@@ -31,6 +31,7 @@
 #include "zelview/core/Marking.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/Fields.h"
+#include "zelview/win32/FolderWatch.h"
 #include "zelview/win32/Register.h"
 
 namespace {
@@ -1049,6 +1050,43 @@ TEST(ZelviewWindow, EditsKeptAfterARewriteCanBeSaved) {
     ASSERT_EQ(s.asked.size(), 1u) << "the reload question";
     ASSERT_TRUE(f.SaveAs("kept.zel"));
     EXPECT_EQ(ReadFile("kept.zel"), ours);
+}
+
+// A folder's watch posts a change at once, from its thread, one message until the window
+// has taken it; stopped, it posts nothing more.
+TEST(FolderWatch, PostsEachChangeOnceUntilTaken) {
+    TempDir dir;
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    constexpr UINT kChanged = WM_APP + 7;
+    const auto posted = [&](DWORD waitMs) {
+        int n = 0;
+        for (DWORD waited = 0; waited <= waitMs; waited += 10) {
+            MSG msg;
+            while (::PeekMessageW(&msg, window, kChanged, kChanged, PM_REMOVE)) {
+                EXPECT_EQ(msg.wParam, 5u);
+                ++n;
+            }
+            if (n && waited >= 100) break;
+            ::Sleep(10);
+        }
+        return n;
+    };
+    zelview::win32::CFolderWatch watch;
+    ASSERT_TRUE(watch.Start(std::filesystem::current_path().native(), window, kChanged, 5));
+    EXPECT_TRUE(watch.Watching());
+    WriteFile("one.bin", {1});
+    WriteFile("two.bin", {2});
+    EXPECT_EQ(posted(3000), 1) << "one message until it is taken";
+    watch.Taken();
+    WriteFile("three.bin", {3});
+    EXPECT_EQ(posted(3000), 1);
+    watch.Taken();
+    watch.Stop();
+    EXPECT_FALSE(watch.Watching());
+    WriteFile("four.bin", {4});
+    EXPECT_EQ(posted(300), 0);
+    ::DestroyWindow(window);
 }
 
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
