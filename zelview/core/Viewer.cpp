@@ -13,6 +13,18 @@ bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> 
     m_doc = std::move(doc);
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(m_palette, PaletteName());
     m_selection.Reset(m_doc ? m_doc->Count() : 0, keep);
+    m_view.SetDocument(m_doc.get(), keep.has_value());
+    // A file opened anew: at the zoom it was last seen at, or the one that fits.
+    if (m_doc && !keep) {
+        const auto seen = m_settings && !m_doc->Path().empty() ? m_settings->ZoomOf(m_doc->Path()) : std::nullopt;
+        m_view.SetZoom(seen ? *seen : m_view.FitZoom());
+    }
+    return true;
+}
+
+bool CViewer::SetZoom(int zoom) {
+    if (!m_view.SetZoom(zoom)) return false;
+    if (m_settings && m_doc && !m_doc->Path().empty()) m_settings->RememberZoom(m_doc->Path(), m_view.Zoom());
     return true;
 }
 
@@ -265,6 +277,7 @@ bool CViewer::Redo() {
 void CViewer::Refresh() {
     m_playback.Stop();
     if (CEditDocument* doc = EditDoc()) doc->Refresh();
+    m_view.SetDocument(m_doc.get(), true);
 }
 
 }  // namespace zelview

@@ -25,6 +25,7 @@
 #include "zelview/core/Questions.h"
 #include "zelview/core/Settings.h"
 #include "zelview/core/Selection.h"
+#include "zelview/core/ViewModel.h"
 
 namespace zelview {
 
@@ -57,6 +58,14 @@ public:
 
     CSelection& Selection() { return m_selection; }
     const CSelection& Selection() const { return m_selection; }
+
+    // --- the view: the viewport, the zoom, the scroll, one image large (ViewModel.h) ---
+    // Show gives it the document, opened anew at the zoom the settings kept for its file, or
+    // the one that fits.
+    CViewModel& View() { return m_view; }
+    const CViewModel& View() const { return m_view; }
+    // The zoom set (a command, the wheel), and kept for the file shown; false when it was so.
+    bool SetZoom(int zoom);
 
     // --- the long work on a second thread ---
     // While a job runs, what it reads stays as it is: only the commands that change nothing
@@ -225,6 +234,7 @@ private:
     std::size_t m_paletteEntries = picture::kPaletteEntries;
     CCycling m_cycling;
     CSelection m_selection;
+    CViewModel m_view{m_selection};
     // The selection before and after each step of the model, by the step's place.
     // A step that moved the bank to another palette also keeps the palettes, so that undo
     // shows the images in the colours they had.

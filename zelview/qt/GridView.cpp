@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -45,7 +46,8 @@ void MarkedCell(QPainter& p, const QRect& r) {
 
 }  // namespace
 
-CGridView::CGridView(CSelection& selection, QWidget* parent) : QAbstractScrollArea(parent), m_selection(selection) {
+CGridView::CGridView(CSelection& selection, CViewModel& view, QWidget* parent)
+    : QAbstractScrollArea(parent), m_selection(selection), m_view(view) {
     setObjectName("grid");
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -71,30 +73,18 @@ void CGridView::SetMarkedIndex(std::optional<unsigned> index) {
 }
 
 void CGridView::SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep) {
-    const int scroll = verticalScrollBar()->value();
-    if (m_frames) {
-        m_frames = false;
-        m_onion.reset();
-        m_single = m_singleBefore;
-    }
     m_doc = doc;
     m_cache.Clear();
     m_selection.Reset(doc ? doc->Count() : 0, keep);
+    m_view.SetDocument(doc, keep.has_value());
     UpdateScrollBars();
-    verticalScrollBar()->setValue(keep ? scroll : 0);
     viewport()->update();
 }
 
 void CGridView::Refresh() {
-    const int scroll = verticalScrollBar()->value();
-    if (m_frames) {
-        m_frames = false;
-        m_onion.reset();
-        m_single = m_singleBefore;
-    }
+    m_view.EndFrames();
     m_cache.Clear();
     UpdateScrollBars();
-    verticalScrollBar()->setValue(scroll);
     SelectionChanged();
 }
 
@@ -111,12 +101,10 @@ void CGridView::SetIndexZeroAsColour(bool on) {
 }
 
 void CGridView::SetZoom(int zoom) {
-    const int before = m_zoom;
-    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const bool changed = m_view.SetZoom(zoom);
     UpdateScrollBars();
-    ScrollToCurrent();
     viewport()->update();
-    if (m_zoom != before) emit ZoomChanged(m_zoom);
+    if (changed) emit ZoomChanged(m_view.Zoom());
 }
 
 void CGridView::SetPixelGrid(bool on) {
@@ -125,30 +113,27 @@ void CGridView::SetPixelGrid(bool on) {
 }
 
 void CGridView::SetSingle(bool on) {
-    m_single = on && m_doc && m_doc->Count() > 0;
+    m_view.SetSingle(on);
     UpdateScrollBars();
-    if (!m_single) ScrollToCurrent();
     viewport()->update();
 }
 
 void CGridView::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
     if (!m_doc || m_doc->Count() == 0) return;
-    if (!m_frames) m_singleBefore = m_single;
-    m_frames = true;
-    m_single = true;
     m_selection.PointAt(k);
-    m_onion = onion && *onion < m_doc->Count() ? onion : std::nullopt;
+    m_view.ShowFrame(k, onion);
     UpdateScrollBars();
     viewport()->update();
 }
 
 void CGridView::EndFrames() {
-    if (!m_frames) return;
-    m_frames = false;
-    m_onion.reset();
+    if (!m_view.Frame()) return;
+    m_view.EndFrames();
     // Back to the image that was current when the frames began, as the view was.
     m_selection.BackToSelection();
-    SetSingle(m_singleBefore);
+    UpdateScrollBars();
+    ScrollToCurrent();
+    viewport()->update();
 }
 
 void CGridView::SetCurrent(std::uint64_t k, Select how) {
@@ -180,8 +165,6 @@ void CGridView::SelectAll() {
     SelectionChanged();
 }
 
-bool CGridView::Large() const { return m_doc && !ProbedWhole(*m_doc); }
-
 std::string CGridView::FaultOf(std::uint64_t k) { return Probe(m_cache, *m_doc, k).fault; }
 
 std::uint64_t CGridView::StoredBytes(std::uint64_t k) { return Probe(m_cache, *m_doc, k).storedBytes; }
@@ -195,32 +178,23 @@ std::string CGridView::WordsAt(const GridPoint& point, const picture::Palette& s
     return m_doc ? PointWords(m_cache, *m_doc, point, shown) : std::string();
 }
 
-CGrid CGridView::Grid() const {
-    return m_doc ? CGrid(m_doc->CellWidth(), m_doc->CellHeight(), m_zoom) : CGrid(1, 1, m_zoom);
-}
-
-// One image large: the largest whole zoom at which it fits the view.
-int CGridView::SingleZoom() const {
-    if (!m_doc) return 1;
-    return FrameZoom(m_doc->CellWidth(), m_doc->CellHeight(), viewport()->width(), viewport()->height());
-}
-
 void CGridView::UpdateScrollBars() {
-    const int view = viewport()->height();
-    const std::int64_t content = m_doc && !m_single ? Grid().ContentHeight(m_doc->Count(), viewport()->width()) : 0;
-    verticalScrollBar()->setRange(0, static_cast<int>(std::clamp<std::int64_t>(content - view, 0, INT32_MAX)));
-    verticalScrollBar()->setPageStep(view);
-    verticalScrollBar()->setSingleStep(static_cast<int>(Grid().BoxHeight()));
+    m_view.SetViewport(viewport()->width(), viewport()->height());
+    const QSignalBlocker quiet(verticalScrollBar());
+    verticalScrollBar()->setRange(0, static_cast<int>(std::clamp<std::int64_t>(m_view.MaxTop(), 0, INT32_MAX)));
+    verticalScrollBar()->setPageStep(static_cast<int>(std::clamp<std::int64_t>(m_view.PageStep(), 1, INT32_MAX)));
+    verticalScrollBar()->setSingleStep(static_cast<int>(std::clamp<std::int64_t>(m_view.LineStep(), 1, INT32_MAX)));
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::int64_t>(m_view.Top(), INT32_MAX)));
+}
+
+void CGridView::scrollContentsBy(int, int) {
+    m_view.ScrollTo(verticalScrollBar()->value());
+    viewport()->update();
 }
 
 void CGridView::ScrollToCurrent() {
-    if (!m_doc || m_single) return;
-    const auto [x, y] = Grid().Origin(m_selection.Current(), viewport()->width());
-    (void)x;
-    const int top = verticalScrollBar()->value();
-    const auto box = Grid().BoxHeight();
-    if (y < top) verticalScrollBar()->setValue(static_cast<int>(y));
-    else if (y + box > top + viewport()->height()) verticalScrollBar()->setValue(static_cast<int>(y + box - viewport()->height()));
+    m_view.ScrollToCell(m_selection.Current());
+    UpdateScrollBars();
 }
 
 void CGridView::paintEvent(QPaintEvent*) {
@@ -257,30 +231,20 @@ void CGridView::paintEvent(QPaintEvent*) {
             for (int y = r.top() + z; y < r.top() + r.height(); y += z) p.drawLine(r.left(), y, r.right(), y);
         }
     };
-    if (m_single) {
-        const int z = SingleZoom();
-        const QSize size(static_cast<int>(m_doc->CellWidth()) * z, static_cast<int>(m_doc->CellHeight()) * z);
-        const QRect r(QPoint((viewport()->width() - size.width()) / 2, (viewport()->height() - size.height()) / 2), size);
-        if (!viewport()->rect().contains(r)) {
-            // Larger than the view: only the part in sight is read.
-            const QRect vis = r.intersected(viewport()->rect());
-            const int w = static_cast<int>(m_doc->CellWidth()), h = static_cast<int>(m_doc->CellHeight());
-            const int x0 = (vis.left() - r.left()) / z, y0 = (vis.top() - r.top()) / z;
-            const int x1 = std::min(w, (vis.right() + 1 - r.left() + z - 1) / z);
-            const int y1 = std::min(h, (vis.bottom() + 1 - r.top() + z - 1) / z);
-            const auto part = [](int v) { return static_cast<std::uint32_t>(std::max(v, 1)); };
-            const CellView view{static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), part(x1 - x0), part(y1 - y0),
-                                part(x1 - x0), part(y1 - y0)};
-            drawCell(m_selection.Current(), QRect(r.left() + x0 * z, r.top() + y0 * z, (x1 - x0) * z, (y1 - y0) * z), view);
-            return;
-        }
-        drawCell(m_selection.Current(), r, std::nullopt);
+    const auto rectOf = [](const CViewModel::Rect& r) {
+        return QRect(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
+    };
+    if (const auto large = m_view.Large()) {
+        // One image large, as the view model lays it out: whole at a zoom, or sampled to fit.
+        const CViewModel::LargeLayout layout = m_view.Layout();
+        const QRect r = rectOf(layout.at);
+        drawCell(*large, r, layout.read);
         // The onion skin: the frame before shows faintly through the background of this one,
         // as animators see it in paint programs.
-        if (m_onion && !m_indexZeroAsColour) {
+        if (const auto under = m_view.Onion(); under && !layout.read && !m_indexZeroAsColour) {
             // Copies: asking the cache for one cell may let the other go.
-            const Cell onion = m_cache.Get(*m_doc, *m_onion);
-            const Cell cell = m_cache.Get(*m_doc, m_selection.Current());
+            const Cell onion = m_cache.Get(*m_doc, *under);
+            const Cell cell = m_cache.Get(*m_doc, *large);
             if (!onion.fault.empty() || !cell.fault.empty()) return;
             // The core's layer: the colours shown, at its weight, where this frame is background.
             const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, onion.pixels, m_palette);
@@ -291,19 +255,12 @@ void CGridView::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    const CGrid grid = Grid();
-    const int width = viewport()->width();
-    const int top = verticalScrollBar()->value();
-    const auto [first, end] = grid.Visible(m_doc->Count(), width, top, viewport()->height());
-    const QSize size(static_cast<int>(grid.ShownWidth()), static_cast<int>(grid.ShownHeight()));
+    const auto [first, end] = m_view.Visible();
     // A cell scaled down is read sampled: its image is never decoded whole.
-    const std::optional<CellView> scaled =
-        grid.Scaled() ? std::optional<CellView>(CellView{0, 0, m_doc->CellWidth(), m_doc->CellHeight(),
-                                                         static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())})
-                      : std::nullopt;
+    const std::optional<CellView> scaled = m_view.GridRead();
     for (std::uint64_t k = first; k < end; ++k) {
-        const auto [x, y] = grid.Origin(k, width);
-        const QRect r(QPoint(static_cast<int>(x), static_cast<int>(y) - top), size);
+        const QRect r = rectOf(m_view.CellRect(k));
+        const QSize size = r.size();
         drawCell(k, r, scaled);
         if (m_selection.IsSelected(k)) {
             p.setPen(QPen(palette().highlight().color(), k == m_selection.Current() && hasFocus() ? 3 : 2));
@@ -320,17 +277,7 @@ void CGridView::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
-std::optional<GridPoint> CGridView::PointAt(QPoint pos) const {
-    if (!m_doc || m_doc->Count() == 0) return std::nullopt;
-    if (m_single) {
-        const int z = SingleZoom();
-        const int w = static_cast<int>(m_doc->CellWidth()) * z, h = static_cast<int>(m_doc->CellHeight()) * z;
-        const QPoint at = pos - QPoint((viewport()->width() - w) / 2, (viewport()->height() - h) / 2);
-        if (at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) return std::nullopt;
-        return GridPoint{m_selection.Current(), static_cast<std::uint32_t>(at.x() / z), static_cast<std::uint32_t>(at.y() / z)};
-    }
-    return Grid().At(pos.x(), pos.y() + verticalScrollBar()->value(), m_doc->Count(), viewport()->width());
-}
+std::optional<GridPoint> CGridView::PointAt(QPoint pos) const { return m_view.At(pos.x(), pos.y()); }
 
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
@@ -349,10 +296,11 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     m_pressedOnSelected.reset();
     // A plain press on a selected cell keeps the selection, which a drag then moves.
-    if (point && !m_single && how == Select::Only && event->button() == Qt::LeftButton && m_selection.IsSelected(point->cell)) {
+    const bool large = m_view.Large().has_value();
+    if (point && !large && how == Select::Only && event->button() == Qt::LeftButton && m_selection.IsSelected(point->cell)) {
         m_pressedOnSelected = point->cell;
         m_pressAt = event->position().toPoint();
-    } else if (point && !m_single && !(event->button() == Qt::RightButton && m_selection.IsSelected(point->cell))) {
+    } else if (point && !large && !(event->button() == Qt::RightButton && m_selection.IsSelected(point->cell))) {
         // The right button on a selected image keeps the selection for its menu.
         SetCurrent(point->cell, how);
     }
@@ -360,9 +308,9 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CGridView::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_frames) return;
+    if (m_view.Frame()) return;
     const auto point = PointAt(event->pos());
-    emit ContextRequested(point.has_value() || m_single, event->globalPos());
+    emit ContextRequested(point.has_value() || m_view.Single(), event->globalPos());
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {
@@ -378,25 +326,24 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_frames) {
+    if (m_view.Frame()) {
         emit StopRequested();
         return;
     }
     if (const auto point = PointAt(event->position().toPoint())) {
         m_selection.PointAt(point->cell);
-        SetSingle(!m_single);
-    } else if (m_single) {
+        SetSingle(!m_view.Single());
+    } else if (m_view.Single()) {
         SetSingle(false);
     }
 }
 
 void CGridView::keyPressEvent(QKeyEvent* event) {
     if (!m_doc || m_doc->Count() == 0) return QAbstractScrollArea::keyPressEvent(event);
-    const std::uint64_t cols = m_single ? 1 : Grid().Columns(viewport()->width());
     // Alt with the arrows belongs to the window's Move Earlier and Move Later.
     if (event->modifiers() & Qt::AltModifier) return QAbstractScrollArea::keyPressEvent(event);
     const Select how = event->modifiers() & Qt::ShiftModifier ? Select::Extend : Select::Only;
-    if (m_frames) {
+    if (m_view.Frame()) {
         switch (event->key()) {
             case Qt::Key_Left: emit StepRequested(-1); return;
             case Qt::Key_Right: emit StepRequested(1); return;
@@ -406,7 +353,7 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: SetSingle(!m_single); return;
+        case Qt::Key_Enter: SetSingle(!m_view.Single()); return;
         case Qt::Key_Escape: SetSingle(false); return;
         default: break;
     }
@@ -422,13 +369,12 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_PageDown: move = GridKey::kPageDown; break;
         default: return QAbstractScrollArea::keyPressEvent(event);
     }
-    const std::uint64_t rows = m_single ? 1 : static_cast<std::uint64_t>(std::max<std::int64_t>(1, viewport()->height() / Grid().BoxHeight()));
-    SetCurrent(MovedBy(move, Current(), m_doc->Count(), cols, rows), how);
+    SetCurrent(m_view.MovedBy(move, Current()), how);
 }
 
 void CGridView::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
-        SetZoom(m_zoom + (event->angleDelta().y() > 0 ? 1 : -1));
+        SetZoom(m_view.Zoom() + (event->angleDelta().y() > 0 ? 1 : -1));
         return;
     }
     QAbstractScrollArea::wheelEvent(event);

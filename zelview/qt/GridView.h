@@ -1,5 +1,6 @@
 #pragma once
-// The viewer's scrolling grid of cells, or one cell large. It paints only the cells on
+// The viewer's scrolling grid of cells, or one cell large, drawn where the core's view model
+// says (its zoom, its scroll, its layout of one image large). It paints only the cells on
 // screen, each from the cell cache, nearest neighbour at the zoom: pixels stay sharp.
 #include <QAbstractScrollArea>
 #include <QVector>
@@ -15,14 +16,16 @@
 #include "zelview/core/Document.h"
 #include "zelview/core/Grid.h"
 #include "zelview/core/Selection.h"
+#include "zelview/core/ViewModel.h"
 
 namespace zelview {
 
 class CGridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // The view shows and changes `selection`, which the caller keeps (the viewer's).
-    CGridView(CSelection& selection, QWidget* parent = nullptr);
+    // The view shows and changes `selection`, and gives `view` its size, scroll and keys;
+    // the caller keeps both (the viewer's).
+    CGridView(CSelection& selection, CViewModel& view, QWidget* parent = nullptr);
 
     // Shows `doc` (which the caller keeps alive), at the top, or at `keep` if it has that cell.
     void SetDocument(const CDocument* doc, std::optional<std::uint64_t> keep = std::nullopt);
@@ -36,11 +39,14 @@ public:
     std::optional<unsigned> MarkedIndex() const { return m_marked; }
     const QList<QRgb>& Colours() const { return m_colours; }
     void SetZoom(int zoom);
-    int Zoom() const { return m_zoom; }
+    int Zoom() const { return m_view.Zoom(); }
+    // The viewport's size given to the view model, and the scroll bar set as it says.
+    void UpdateScrollBars();
     // Lines between the pixels, from zoom kPixelGridZoom up.
     void SetPixelGrid(bool on);
     void SetSingle(bool on);
-    bool Single() const { return m_single; }
+    // One image large now: by the user's choice, or a playback's frames.
+    bool Single() const { return m_view.Large().has_value(); }
     std::uint64_t Current() const { return m_selection.Current(); }
     using Select = CSelection::Select;
     void SetCurrent(std::uint64_t k, Select how = Select::Only);
@@ -94,16 +100,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    CGrid Grid() const;
-    // Images of more pixels than the core's kWholeCellPixels are read in parts: sampled, or
-    // the part in sight.
-    bool Large() const;
-    int SingleZoom() const;
     std::optional<GridPoint> PointAt(QPoint pos) const;
-    void UpdateScrollBars();
+
     void ScrollToCurrent();
     void BuildColours();
 
@@ -114,12 +116,8 @@ private:
     bool m_indexZeroAsColour = false;
     std::optional<unsigned> m_marked;
     bool m_pixelGrid = false;
-    int m_zoom = 2;
-    bool m_single = false;
-    bool m_frames = false;
-    bool m_singleBefore = false;  // the view before the frames were shown
-    std::optional<std::uint64_t> m_onion;
     CSelection& m_selection;
+    CViewModel& m_view;
     // A press on a selected cell may start a drag of the selection.
     std::optional<std::uint64_t> m_pressedOnSelected;
     QPoint m_pressAt;

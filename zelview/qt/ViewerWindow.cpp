@@ -43,7 +43,7 @@
 
 namespace zelview {
 
-CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(m_viewer.Selection(), this)) {
+CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new CGridView(m_viewer.Selection(), m_viewer.View(), this)) {
     setObjectName("zelview");
     setWindowTitle("zelview");
     setCentralWidget(m_grid);
@@ -244,8 +244,7 @@ void CViewerWindow::OnCommand(CommandId id, bool on) {
         case CommandId::kZoomOut: return m_grid->SetZoom(m_grid->Zoom() - 1);
         case CommandId::kActualSize: return m_grid->SetZoom(1);
         case CommandId::kZoomToFit:
-            if (Doc())
-                m_grid->SetZoom(FitZoom(Doc()->CellWidth(), Doc()->CellHeight(), Doc()->Count(), m_grid->viewport()->width()));
+            if (Doc()) m_grid->SetZoom(m_viewer.View().FitZoom());
             return;
         case CommandId::kPixelGrid:
             m_viewer.SetFlag(ViewFlag::kPixelGrid, on);
@@ -354,6 +353,8 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
     if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
     // The pictures out in a paint program belong to the bank shown until now.
     if (!keep) EndPaintEdits();
+    // The view's size as it is now, for the zoom that fits.
+    m_grid->UpdateScrollBars();
     m_viewer.Show(std::move(doc), keep);
     Shown(keep);
 }
@@ -361,7 +362,9 @@ void CViewerWindow::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<s
 void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
     m_grid->SetDocument(Doc(), keep);
     // A file opened anew: at the zoom it was last seen at, or the one that fits.
-    if (!keep) m_grid->SetZoom(ZoomFor(*Doc()));
+    // A file opened anew: at the zoom the core chose (the one it was last seen at, or the one
+    // that fits).
+    if (!keep) OnZoom(m_viewer.View().Zoom());
     setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(Doc()->Status()));
     if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));
@@ -398,11 +401,6 @@ void CViewerWindow::Reload() {
 }
 
 QString CViewerWindow::StatusText() const { return m_status->text(); }
-
-int CViewerWindow::ZoomFor(const CDocument& doc) const {
-    if (const auto zoom = doc.Path().empty() ? std::nullopt : m_settings.ZoomOf(doc.Path())) return std::clamp(*zoom, kMinZoom, kMaxZoom);
-    return FitZoom(doc.CellWidth(), doc.CellHeight(), doc.Count(), m_grid->viewport()->width());
-}
 
 void CViewerWindow::OnZoom(int zoom) {
     m_zoomLabel->setText(QString("zoom %1 %").arg(zoom * 100));

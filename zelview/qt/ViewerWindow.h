@@ -207,8 +207,6 @@ private:
     CViewer::JobRunner Runner();
     // The zoom on the status bar, and remembered for the file shown.
     void OnZoom(int zoom);
-    // The zoom the file shown was last seen at, else the one that fits the window's width.
-    int ZoomFor(const CDocument& doc) const;
     void StepFrame(int by);
 
     CViewer m_viewer;

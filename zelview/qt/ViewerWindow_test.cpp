@@ -1195,14 +1195,22 @@ TEST_F(Viewer, ALargeImageIsShownSampled) {
     EXPECT_EQ(window.Grid()->IndexAt(0, 1234, 2345), image[std::size_t{2345} * w + 1234]);
     window.Grid()->SetSingle(true);
     const QImage large = Grab();
-    EXPECT_LT(window.Grid()->Cache().Held(), image.size() / 4) << "the part in sight, not the image";
-    // The centre of the view is the centre of the image, at zoom 1.
-    const QPoint centre(large.width() / 2, large.height() / 2);
-    const auto point = window.Grid()->CellUnder(window.Grid()->viewport()->mapToGlobal(centre));
-    ASSERT_TRUE(point);
+    EXPECT_LT(window.Grid()->Cache().Held(), image.size() / 4) << "sampled, not the image";
+    // One image large, all of it sampled to fit the view, centred, as in the Win32 window.
+    const CViewModel::LargeLayout layout = window.Viewer().View().Layout();
+    ASSERT_TRUE(layout.read);
     const int vw = window.Grid()->viewport()->width(), vh = window.Grid()->viewport()->height();
-    const int x = centre.x() - (vw - static_cast<int>(w)) / 2, y = centre.y() - (vh - static_cast<int>(h)) / 2;
-    EXPECT_EQ(large.pixelColor(centre), Colour(window.CurrentPalette(), image[std::size_t(y) * w + static_cast<std::size_t>(x)]));
+    EXPECT_TRUE(layout.at.width == vw - 16 || layout.at.height == vh - 16) << "as large as fits";
+    EXPECT_EQ(layout.at.x, (vw - layout.at.width) / 2);
+    EXPECT_EQ(layout.at.y, (vh - layout.at.height) / 2);
+    for (const QPoint at : {QPoint(vw / 2, vh / 2), QPoint(static_cast<int>(layout.at.x) + 3, static_cast<int>(layout.at.y) + 5),
+                            QPoint(static_cast<int>(layout.at.x + layout.at.width) - 2, static_cast<int>(layout.at.y + layout.at.height) - 1)}) {
+        const auto point = window.Grid()->CellUnder(window.Grid()->viewport()->mapToGlobal(at));
+        ASSERT_TRUE(point);
+        const auto x = static_cast<std::size_t>(at.x() - layout.at.x) * w / static_cast<std::size_t>(layout.at.width);
+        const auto y = static_cast<std::size_t>(at.y() - layout.at.y) * h / static_cast<std::size_t>(layout.at.height);
+        EXPECT_EQ(large.pixelColor(at), Colour(window.CurrentPalette(), image[y * w + x])) << at.x() << ", " << at.y();
+    }
 }
 
 }  // namespace

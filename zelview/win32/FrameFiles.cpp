@@ -45,6 +45,10 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
     StopPlayback();
     // The pictures out in a paint program belong to the bank shown until now.
     if (anew) EndPaintEdits();
+    // The grid's size as it is now, for the zoom that fits.
+    RECT r{};
+    ::GetClientRect(m_grid.Handle(), &r);
+    m_viewer.View().SetViewport(r.right, r.bottom);
     m_viewer.Show(std::move(doc), keep);
     Shown(keep);
 }
@@ -52,14 +56,9 @@ void CViewerFrame::ShowDocument(std::unique_ptr<CDocument> doc, std::optional<st
 void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
     UpdateToolbar();
     const bool anew = !keep;
+    // A file opened anew is at the zoom the core chose: the one it was last seen at, or the
+    // one that fits.
     m_grid.Reset(!anew);
-    if (const CDocument* shown = m_viewer.Document(); shown && anew) {
-        // A file opened anew: at the zoom it was last seen at, or the one that fits.
-        RECT r{};
-        ::GetClientRect(m_grid.Handle(), &r);
-        const auto seen = shown->Path().empty() ? std::nullopt : m_settings.ZoomOf(shown->Path());
-        m_grid.SetZoom(seen ? *seen : FitZoom(shown->CellWidth(), shown->CellHeight(), shown->Count(), r.right / m_grid.Scale()));
-    }
     SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
     UpdateTitle();
     Watch();

@@ -79,10 +79,8 @@ void Checkerboard(HDC dc, const RECT& r, int square) {
 void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     const CDocument& doc = *m_viewer.Document();
     const CGrid grid = Grid();
-    const std::optional<CellView> view =
-        grid.Scaled() ? std::optional<CellView>(CellView{0, 0, doc.CellWidth(), doc.CellHeight(), static_cast<std::uint32_t>(grid.ShownWidth()),
-                                                         static_cast<std::uint32_t>(grid.ShownHeight())})
-                      : std::nullopt;
+    // A cell scaled down is read sampled: its image is never decoded whole.
+    const std::optional<CellView> view = m_viewer.View().GridRead();
     const Cell& cell = m_cache.Get(doc, k, view);
     if (!cell.fault.empty()) {
         Fill(dc, r, kFaultFill);
@@ -96,9 +94,9 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
     const int iw = static_cast<int>(view ? view->shownWidth : doc.CellWidth());
     const int ih = static_cast<int>(view ? view->shownHeight : doc.CellHeight());
     if (iw <= 0 || ih <= 0 || cell.pixels.size() < std::size_t(iw) * std::size_t(ih)) return;
-    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    if (!m_indexZero) Checkerboard(dc, r, 8 * Scale());
     DrawIndices(dc, r, cell.pixels, iw, ih, m_indexZero);
-    const int z = m_zoom * m_scale;
+    const int z = Zoom() * Scale();
     if (m_pixelGrid && !grid.Scaled() && z >= kPixelGridZoom) {
         const CScopedPen pen(::CreatePen(PS_SOLID, 1, kGridLine));
         const CSelected selected(dc, pen);
@@ -145,35 +143,23 @@ void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_
 
 // How strongly the frame before shows under the current one.
 
-RECT CGridPane::FrameRect(const RECT& client, int& zoom) const {
-    const CDocument& doc = *m_viewer.Document();
-    const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
-    const int cw = static_cast<int>(client.right), ch = static_cast<int>(client.bottom);
-    if (!ProbedWhole(doc)) {
-        // An image too large to read whole: all of it, sampled to fit the view.
-        zoom = 0;
-        const double fit = std::min(static_cast<double>(std::max(cw - 16, 1)) / w, static_cast<double>(std::max(ch - 16, 1)) / h);
-        const int sw = std::max(1, static_cast<int>(w * std::min(fit, 1.0))), sh = std::max(1, static_cast<int>(h * std::min(fit, 1.0)));
-        return {(cw - sw) / 2, (ch - sh) / 2, (cw - sw) / 2 + sw, (ch - sh) / 2 + sh};
-    }
-    // One image large: the largest whole zoom at which it fits.
-    zoom = FrameZoom(doc.CellWidth(), doc.CellHeight(), cw, ch);
-    return {(cw - w * zoom) / 2, (ch - h * zoom) / 2, (cw - w * zoom) / 2 + w * zoom, (ch - h * zoom) / 2 + h * zoom};
-}
-
 void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion) {
     const CDocument& doc = *m_viewer.Document();
-    int z = 0;
-    const RECT r = FrameRect(client, z);
-    if (z == 0) {
+    (void)client;
+    // As the view model lays one image large out: whole at a zoom, or sampled to fit.
+    const CViewModel::LargeLayout layout = m_viewer.View().Layout();
+    const RECT r{static_cast<LONG>(layout.at.x), static_cast<LONG>(layout.at.y), static_cast<LONG>(layout.at.x + layout.at.width),
+                 static_cast<LONG>(layout.at.y + layout.at.height)};
+    const int z = layout.zoom;
+    if (layout.read) {
         const std::uint32_t sw = static_cast<std::uint32_t>(r.right - r.left), sh = static_cast<std::uint32_t>(r.bottom - r.top);
-        const Cell sampled = m_cache.Get(doc, k, CellView{0, 0, doc.CellWidth(), doc.CellHeight(), sw, sh});
+        const Cell sampled = m_cache.Get(doc, k, layout.read);
         if (!sampled.fault.empty()) {
             Fill(dc, r, kFaultFill);
             Frame(dc, r, kFaultLine, 2);
             return;
         }
-        if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+        if (!m_indexZero) Checkerboard(dc, r, 8 * Scale());
         DrawIndices(dc, r, sampled.pixels, static_cast<int>(sw), static_cast<int>(sh), m_indexZero);
         return;
     }
@@ -185,7 +171,7 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
         Frame(dc, r, kFaultLine, 2);
         return;
     }
-    if (!m_indexZero) Checkerboard(dc, r, 8 * m_scale);
+    if (!m_indexZero) Checkerboard(dc, r, 8 * Scale());
     if (onion && !m_indexZero) {
         const Cell under = m_cache.Get(doc, *onion);
         if (under.fault.empty() && under.pixels.size() == cell.pixels.size()) {
@@ -227,7 +213,7 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
         ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
         const std::wstring text = platform::win32::Widen(EmptyWindowText());
         RECT box = client;
-        ::InflateRect(&box, -24 * m_scale, -24 * m_scale);
+        ::InflateRect(&box, -24 * Scale(), -24 * Scale());
         RECT measured = box;
         ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
         const LONG h = measured.bottom - measured.top;
@@ -236,17 +222,14 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
         return;
     }
     if (doc->Count() == 0) return;
-    if (m_frame && *m_frame < doc->Count()) return PaintFrame(dc, client, *m_frame, m_onion);
-    if (m_single) return PaintFrame(dc, client, m_viewer.Selection().Current(), std::nullopt);
-    const CGrid grid = Grid();
-    const int width = client.right - client.left;
-    const auto [first, end] = grid.Visible(doc->Count(), width, m_top, client.bottom - client.top);
+    const CViewModel& view = m_viewer.View();
+    if (const auto large = view.Large()) return PaintFrame(dc, client, *large, view.Frame() ? view.Onion() : std::nullopt);
+    const auto [first, end] = view.Visible();
     const CSelected font(dc, m_font.Valid() ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     for (std::uint64_t k = first; k < end; ++k) {
-        const auto [ox, oy] = grid.Origin(k, width);
-        const RECT r{static_cast<LONG>(ox), static_cast<LONG>(oy - m_top), static_cast<LONG>(ox + grid.ShownWidth()),
-                     static_cast<LONG>(oy - m_top + grid.ShownHeight())};
+        const CViewModel::Rect at = view.CellRect(k);
+        const RECT r{static_cast<LONG>(at.x), static_cast<LONG>(at.y), static_cast<LONG>(at.x + at.width), static_cast<LONG>(at.y + at.height)};
         PaintCell(dc, k, r);
         if (m_viewer.Selection().IsSelected(k) || k == m_viewer.Selection().Current()) {
             RECT around = r;

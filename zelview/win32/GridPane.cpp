@@ -56,11 +56,6 @@ bool CGridPane::Create(HWND parent, int id) {
     return true;
 }
 
-CGrid CGridPane::Grid() const {
-    const CDocument* doc = m_viewer.Document();
-    return doc ? CGrid(doc->CellWidth(), doc->CellHeight(), m_zoom * m_scale) : CGrid(1, 1, m_zoom * m_scale);
-}
-
 int CGridPane::ClientWidth() const {
     RECT r{};
     ::GetClientRect(m_hwnd, &r);
@@ -75,36 +70,34 @@ int CGridPane::ClientHeight() const {
 
 void CGridPane::Reset(bool keepScroll) {
     m_cache.Clear();
-    if (!keepScroll) m_top = 0;
-    // Another document, or none left to show one image large: back to the grid.
-    const CDocument* doc = m_viewer.Document();
-    if (m_single && (!keepScroll || !doc || doc->Count() == 0)) {
-        m_single = false;
-        ::ShowScrollBar(m_hwnd, SB_VERT, TRUE);
-    }
+    // Another document, or none left to show one image large: back to the grid at the top.
+    m_viewer.View().SetDocument(m_viewer.Document(), keepScroll);
+    ::ShowScrollBar(m_hwnd, SB_VERT, !m_viewer.View().Large());
     UpdateScrollBar();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::SetZoom(int zoom) {
-    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    if (onZoom) onZoom(m_zoom);
+    UpdateScrollBar();
+    m_viewer.View().SetZoom(zoom);
+    if (onZoom) onZoom(Zoom());
     m_cache.Clear();
     UpdateScrollBar();
-    ScrollToCurrent();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::SetScale(int scale) {
-    m_scale = std::max(scale, 1);
+    m_viewer.View().SetScale(scale);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTW font = metrics.lfMessageFont;
     // The captions' room is CGrid's, at 96 DPI's size: the font is kept within it.
-    font.lfHeight = -std::min(CGrid::kCaption - 4, 11 * m_scale);
+    font.lfHeight = -std::min(CGrid::kCaption - 4, 11 * Scale());
     m_font.Reset(::CreateFontIndirectW(&font));
-    SetZoom(m_zoom);
+    m_cache.Clear();
+    UpdateScrollBar();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::SetPixelGrid(bool on) {
@@ -118,70 +111,43 @@ void CGridPane::SetIndexZeroAsColour(bool on) {
 }
 
 void CGridPane::UpdateScrollBar() {
-    const CDocument* doc = m_viewer.Document();
-    const std::int64_t content = doc ? Grid().ContentHeight(doc->Count(), ClientWidth()) : 0;
+    CViewModel& view = m_viewer.View();
+    view.SetViewport(ClientWidth(), ClientHeight());
     const int page = ClientHeight();
-    const int most = static_cast<int>(std::clamp<std::int64_t>(content - 1, 0, INT32_MAX));
-    m_top = std::clamp(m_top, 0, std::max(0, most + 1 - page));
+    const int most = static_cast<int>(std::clamp<std::int64_t>(view.ContentHeight() - 1, 0, INT32_MAX));
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = most;
     si.nPage = static_cast<UINT>(std::max(page, 0));
-    si.nPos = m_top;
+    si.nPos = Top();
     ::SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
 }
 
 void CGridPane::ScrollTo(int top) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE;
-    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-    const int most = std::max(0, si.nMax + 1 - static_cast<int>(si.nPage));
-    top = std::clamp(top, 0, most);
-    if (top == m_top) return;
-    m_top = top;
-    ::SetScrollPos(m_hwnd, SB_VERT, m_top, TRUE);
+    if (!m_viewer.View().ScrollTo(top)) return;
+    ::SetScrollPos(m_hwnd, SB_VERT, Top(), TRUE);
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::ScrollToCurrent() {
-    if (!m_viewer.Document()) return;
-    const CGrid grid = Grid();
-    const auto y = static_cast<int>(grid.Origin(m_viewer.Selection().Current(), ClientWidth()).second);
-    const auto box = static_cast<int>(grid.BoxHeight());
-    if (y < m_top) ScrollTo(y);
-    else if (y + box > m_top + ClientHeight()) ScrollTo(y + box - ClientHeight());
+    const int before = Top();
+    m_viewer.View().ScrollToCell(m_viewer.Selection().Current());
+    if (Top() == before) return;
+    ::SetScrollPos(m_hwnd, SB_VERT, Top(), TRUE);
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
-std::optional<GridPoint> CGridPane::At(int x, int y) const {
-    const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0) return std::nullopt;
-    if (m_single) {
-        // One image large: the pixel of the current image there.
-        RECT client{};
-        ::GetClientRect(m_hwnd, &client);
-        int z = 0;
-        const RECT r = FrameRect(client, z);
-        if (x < r.left || y < r.top || x >= r.right || y >= r.bottom) return std::nullopt;
-        const auto px = static_cast<std::uint64_t>(x - r.left) * doc->CellWidth() / static_cast<std::uint64_t>(r.right - r.left);
-        const auto py = static_cast<std::uint64_t>(y - r.top) * doc->CellHeight() / static_cast<std::uint64_t>(r.bottom - r.top);
-        return GridPoint{m_viewer.Selection().Current(), static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py)};
-    }
-    return Grid().At(x, std::int64_t{y} + m_top, doc->Count(), ClientWidth());
-}
+std::optional<GridPoint> CGridPane::At(int x, int y) const { return m_viewer.View().At(x, y); }
 
 void CGridPane::SetSingle(bool on) {
-    const CDocument* doc = m_viewer.Document();
-    on = on && doc && doc->Count() > 0;
-    if (on == m_single) return;
-    m_single = on;
-    ::ShowScrollBar(m_hwnd, SB_VERT, !on);
-    if (!on) {
-        UpdateScrollBar();
-        ScrollToCurrent();
-    }
+    CViewModel& view = m_viewer.View();
+    const bool before = view.Single();
+    view.SetSingle(on);
+    if (view.Single() == before) return;
+    ::ShowScrollBar(m_hwnd, SB_VERT, !view.Large());
+    UpdateScrollBar();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
@@ -202,16 +168,14 @@ void CGridPane::SetMarkedIndex(std::optional<unsigned> index) {
 }
 
 void CGridPane::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
-    m_frame = k;
-    m_onion = onion;
+    m_viewer.View().ShowFrame(k, onion);
     ::ShowScrollBar(m_hwnd, SB_VERT, FALSE);
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CGridPane::EndFrames() {
-    m_frame.reset();
-    m_onion.reset();
-    ::ShowScrollBar(m_hwnd, SB_VERT, TRUE);
+    m_viewer.View().EndFrames();
+    ::ShowScrollBar(m_hwnd, SB_VERT, !m_viewer.View().Large());
     UpdateScrollBar();
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
@@ -230,14 +194,14 @@ void CGridPane::Tip(const std::string& text) {
 }
 
 void CGridPane::Key(WPARAM key) {
-    if (m_frame) {
+    if (ShowsFrames()) {
         if ((key == VK_LEFT || key == VK_RIGHT) && onStep) onStep(key == VK_LEFT ? -1 : 1);
         if (key == VK_ESCAPE && onStop) onStop();
         return;
     }
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Count() == 0) return;
-    if (key == VK_RETURN) return SetSingle(!m_single);
+    if (key == VK_RETURN) return SetSingle(!Single());
     if (key == VK_ESCAPE) return SetSingle(false);
     GridKey move;
     switch (key) {
@@ -251,12 +215,7 @@ void CGridPane::Key(WPARAM key) {
         case VK_NEXT: move = GridKey::kPageDown; break;
         default: return;
     }
-    RECT client{};
-    ::GetClientRect(m_hwnd, &client);
-    const CGrid grid = Grid();
-    const std::uint64_t rows = static_cast<std::uint64_t>(std::max<std::int64_t>(1, client.bottom / grid.BoxHeight()));
-    const std::uint64_t next =
-        MovedBy(move, m_viewer.Selection().Current(), doc->Count(), m_single ? 1 : grid.Columns(ClientWidth()), m_single ? 1 : rows);
+    const std::uint64_t next = m_viewer.View().MovedBy(move, m_viewer.Selection().Current());
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     m_viewer.Selection().SetCurrent(next, shift ? CSelection::Select::Extend : CSelection::Select::Only);
     ScrollToCurrent();
@@ -292,8 +251,8 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             si.cbSize = sizeof si;
             si.fMask = SIF_ALL;
             ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-            const int line = static_cast<int>(Grid().BoxHeight());
-            int top = m_top;
+            const int line = static_cast<int>(m_viewer.View().LineStep());
+            int top = Top();
             switch (LOWORD(wParam)) {
                 case SB_LINEUP: top -= line; break;
                 case SB_LINEDOWN: top += line; break;
@@ -310,14 +269,14 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MOUSEWHEEL: {
             const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) SetZoom(m_zoom + notches);
-            else ScrollTo(m_top - notches * static_cast<int>(Grid().BoxHeight()));
+            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) SetZoom(Zoom() + notches);
+            else ScrollTo(Top() - notches * static_cast<int>(m_viewer.View().LineStep()));
             return 0;
         }
         case WM_LBUTTONDOWN: {
             ::SetFocus(m_hwnd);
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (!point || m_single || m_frame) return 0;
+            if (!point || m_viewer.View().Large()) return 0;
             // A press on a selected image may begin a drag of the selection; it is left as it
             // is until the button comes up without one.
             if (m_viewer.Selection().IsSelected(point->cell) && !(wParam & (MK_SHIFT | MK_CONTROL))) {
@@ -357,7 +316,7 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             // An image not selected is chosen for the menu; a selected one keeps the selection.
             ::SetFocus(m_hwnd);
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (point && !m_single && !m_frame && !m_viewer.Selection().IsSelected(point->cell)) {
+            if (point && !m_viewer.View().Large() && !m_viewer.Selection().IsSelected(point->cell)) {
                 m_viewer.Selection().SetCurrent(point->cell);
                 ::InvalidateRect(m_hwnd, nullptr, FALSE);
                 if (onSelection) onSelection();
@@ -365,7 +324,7 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CONTEXTMENU: {
-            if (m_frame || !onContext) return 0;
+            if (ShowsFrames() || !onContext) return 0;
             POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             POINT local = screen;
             if (screen.x == -1 && screen.y == -1) {  // the keyboard's menu key: at the current image
@@ -375,13 +334,13 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             } else {
                 ::ScreenToClient(m_hwnd, &local);
             }
-            onContext(m_single || At(local.x, local.y).has_value(), screen);
+            onContext(Single() || At(local.x, local.y).has_value(), screen);
             return 0;
         }
         case WM_LBUTTONDBLCLK: {
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (m_frame) return 0;
-            if (m_single) {
+            if (ShowsFrames()) return 0;
+            if (Single()) {
                 SetSingle(false);
                 return 0;
             }
@@ -396,12 +355,12 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 (std::abs(GET_X_LPARAM(lParam) - m_press->x) > ::GetSystemMetrics(SM_CXDRAG) ||
                  std::abs(GET_Y_LPARAM(lParam) - m_press->y) > ::GetSystemMetrics(SM_CYDRAG)))
                 m_press->dragging = m_viewer.Selection().Contiguous();
-            const auto point = m_frame ? std::nullopt : At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            const auto point = ShowsFrames() ? std::nullopt : At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             Tip(point ? FaultAt(point->cell) : std::string());
             if (onHover) onHover(point);
             return 0;
         }
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | (m_frame ? DLGC_WANTALLKEYS : 0);
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | (ShowsFrames() ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN: Key(wParam); return 0;
         case WM_DESTROY:
             m_font.Reset();

@@ -2,7 +2,8 @@
 // zelview's grid on Windows: the cells of the document the viewer shows, painted with GDI
 // (each cell an 8-bit DIB in the palette shown, scaled without smoothing, index 0 over a
 // checkerboard unless it is shown as a colour), scrolled, zoomed and clicked. Where the cells
-// lie is the core's CGrid, what they hold the core's cell cache: this pane only draws.
+// lie, the zoom, the scroll and one image large are the core's view model, what they hold the
+// core's cell cache: this pane only draws, and gives the model its size and its input.
 #include <windows.h>
 
 #include <cstdint>
@@ -26,19 +27,19 @@ public:
 
     // The document shown anew (or changed by a step): the cells are read again.
     void Reset(bool keepScroll);
-    int Zoom() const { return m_zoom; }
+    int Zoom() const { return m_viewer.View().Zoom(); }
     void SetZoom(int zoom);
     // The window's scale for its DPI: every length is so many times its size at 96 DPI.
     void SetScale(int scale);
-    int Scale() const { return m_scale; }
+    int Scale() const { return m_viewer.View().Scale(); }
     bool PixelGrid() const { return m_pixelGrid; }
     void SetPixelGrid(bool on);
     bool IndexZeroAsColour() const { return m_indexZero; }
     void SetIndexZeroAsColour(bool on);
     void ScrollToCurrent();
     // The grid's geometry at the shown zoom and scale.
-    CGrid Grid() const;
-    int Top() const { return m_top; }
+    CGrid Grid() const { return m_viewer.View().Grid(); }
+    int Top() const { return static_cast<int>(m_viewer.View().Top()); }
     const CCellCache& Cache() const { return m_cache; }
 
     // The pixel under a point of the pane's client area.
@@ -56,11 +57,11 @@ public:
     // background; EndFrames goes back to the grid.
     void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
     void EndFrames();
-    bool ShowsFrames() const { return m_frame.has_value(); }
+    bool ShowsFrames() const { return m_viewer.View().Frame().has_value(); }
     // One image large (Enter, a double-click; Escape goes back): the current image, the keys
     // moving through the images one at a time.
     void SetSingle(bool on);
-    bool Single() const { return m_single; }
+    bool Single() const { return m_viewer.View().Single(); }
 
     std::function<void(std::optional<GridPoint>)> onHover;  // the pointer moved over a pixel (or off the cells)
     std::function<void(int)> onStep;                        // Left or Right (-1, 1) while frames show
@@ -77,8 +78,6 @@ private:
     void Paint(HDC dc, const RECT& client);
     void PaintCell(HDC dc, std::uint64_t k, const RECT& r);
     void PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion);
-    // Where one image large stands in `client`, and its zoom (0: sampled to fit).
-    RECT FrameRect(const RECT& client, int& zoom) const;
     void DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour);
     void Tip(const std::string& text);
     void UpdateScrollBar();
@@ -90,17 +89,12 @@ private:
     CViewer& m_viewer;
     HWND m_hwnd = nullptr;
     CCellCache m_cache;
-    int m_zoom = 1;
-    int m_scale = 1;
-    int m_top = 0;  // the content's row at the pane's top
     bool m_pixelGrid = false;
     bool m_indexZero = false;
     CScopedFont m_font;
     HWND m_tip = nullptr;          // the tooltip that says why a cell is marked
     std::string m_tipText;
-    std::optional<std::uint64_t> m_frame, m_onion;
     std::optional<unsigned> m_markedIndex;
-    bool m_single = false;
     // The left button held down on an image, and whether it has become a drag.
     struct Press {
         std::uint64_t cell;

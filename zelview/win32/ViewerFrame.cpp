@@ -326,11 +326,7 @@ void CViewerFrame::Command(CommandId id) {
         case C::kZoomOut: m_grid.SetZoom(m_grid.Zoom() - 1); break;
         case C::kActualSize: m_grid.SetZoom(1); break;
         case C::kZoomToFit:
-            if (const CDocument* doc = m_viewer.Document()) {
-                RECT r{};
-                ::GetClientRect(m_grid.Handle(), &r);
-                m_grid.SetZoom(FitZoom(doc->CellWidth(), doc->CellHeight(), doc->Count(), r.right / m_grid.Scale()));
-            }
+            if (m_viewer.Document()) m_grid.SetZoom(m_viewer.View().FitZoom());
             break;
         case C::kPixelGrid:
         case C::kIndexZeroAsColour:

@@ -1,0 +1,167 @@
+#include "zelview/core/ViewModel.h"
+
+#include <algorithm>
+
+#include "zelview/core/PointProbe.h"
+
+namespace zelview {
+
+namespace {
+// One image large keeps this much of the viewport free around it (FrameZoom's margin).
+constexpr int kLargeMargin = 16;
+}  // namespace
+
+void CViewModel::SetViewport(int width, int height) {
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    ScrollTo(m_top);
+}
+
+void CViewModel::SetScale(int scale) {
+    m_scale = std::max(scale, 1);
+    ScrollTo(m_top);
+}
+
+void CViewModel::SetDocument(const CDocument* doc, bool keepPlace) {
+    m_doc = doc;
+    m_frame.reset();
+    m_onion.reset();
+    if (!keepPlace) {
+        m_top = 0;
+        m_single = false;
+    }
+    if (!m_doc || m_doc->Count() == 0) m_single = false;
+    ScrollTo(m_top);
+}
+
+bool CViewModel::SetZoom(int zoom) {
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom == m_zoom) return false;
+    m_zoom = zoom;
+    ScrollTo(m_top);
+    ScrollToCell(m_selection.Current());
+    return true;
+}
+
+int CViewModel::FitZoom() const {
+    if (!m_doc) return kMinZoom;
+    return zelview::FitZoom(m_doc->CellWidth(), m_doc->CellHeight(), m_doc->Count(), m_width / m_scale);
+}
+
+void CViewModel::SetSingle(bool on) {
+    on = on && m_doc && m_doc->Count() > 0;
+    if (on == m_single) return;
+    m_single = on;
+    if (!on) {
+        ScrollTo(m_top);
+        ScrollToCell(m_selection.Current());
+    }
+}
+
+void CViewModel::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
+    if (!m_doc || k >= m_doc->Count()) return;
+    m_frame = k;
+    m_onion = onion && *onion < m_doc->Count() ? onion : std::nullopt;
+}
+
+void CViewModel::EndFrames() {
+    m_frame.reset();
+    m_onion.reset();
+    ScrollTo(m_top);
+}
+
+std::optional<std::uint64_t> CViewModel::Large() const {
+    if (!m_doc || m_doc->Count() == 0) return std::nullopt;
+    if (m_frame) return m_frame;
+    if (m_single) return std::min(m_selection.Current(), m_doc->Count() - 1);
+    return std::nullopt;
+}
+
+CGrid CViewModel::Grid() const {
+    return m_doc ? CGrid(m_doc->CellWidth(), m_doc->CellHeight(), m_zoom * m_scale) : CGrid(1, 1, m_zoom * m_scale);
+}
+
+std::int64_t CViewModel::ContentHeight() const {
+    if (!m_doc || Large()) return 0;
+    return Grid().ContentHeight(m_doc->Count(), m_width);
+}
+
+std::int64_t CViewModel::MaxTop() const { return std::max<std::int64_t>(0, ContentHeight() - m_height); }
+
+bool CViewModel::ScrollTo(std::int64_t top) {
+    top = std::clamp<std::int64_t>(top, 0, MaxTop());
+    if (top == m_top) return false;
+    m_top = top;
+    return true;
+}
+
+void CViewModel::ScrollToCell(std::uint64_t k) {
+    if (!m_doc || Large()) return;
+    const CGrid grid = Grid();
+    const std::int64_t y = grid.Origin(k, m_width).second, box = grid.BoxHeight();
+    if (y < m_top) ScrollTo(y);
+    else if (y + box > m_top + m_height) ScrollTo(y + box - m_height);
+}
+
+std::pair<std::uint64_t, std::uint64_t> CViewModel::Visible() const {
+    if (!m_doc || Large()) return {0, 0};
+    return Grid().Visible(m_doc->Count(), m_width, m_top, m_height);
+}
+
+CViewModel::Rect CViewModel::CellRect(std::uint64_t k) const {
+    const CGrid grid = Grid();
+    const auto [x, y] = grid.Origin(k, m_width);
+    return {x, y - m_top, grid.ShownWidth(), grid.ShownHeight()};
+}
+
+std::optional<CellView> CViewModel::GridRead() const {
+    const CGrid grid = Grid();
+    if (!m_doc || !grid.Scaled()) return std::nullopt;
+    return CellView{0, 0, m_doc->CellWidth(), m_doc->CellHeight(), static_cast<std::uint32_t>(grid.ShownWidth()),
+                    static_cast<std::uint32_t>(grid.ShownHeight())};
+}
+
+CViewModel::LargeLayout CViewModel::Layout() const {
+    LargeLayout layout;
+    if (!m_doc) return layout;
+    const std::int64_t w = std::max<std::uint32_t>(m_doc->CellWidth(), 1), h = std::max<std::uint32_t>(m_doc->CellHeight(), 1);
+    const std::int64_t roomW = std::max(m_width - kLargeMargin, 1), roomH = std::max(m_height - kLargeMargin, 1);
+    std::int64_t shownW = 0, shownH = 0;
+    if (ProbedWhole(*m_doc) && w <= roomW && h <= roomH) {
+        layout.zoom = FrameZoom(m_doc->CellWidth(), m_doc->CellHeight(), m_width, m_height);
+        shownW = w * layout.zoom;
+        shownH = h * layout.zoom;
+    } else {
+        // Scaled down by the side that needs it most, the other kept in proportion.
+        const bool byWidth = w * roomH >= h * roomW;
+        shownW = std::max<std::int64_t>(1, std::min(w, byWidth ? roomW : w * roomH / h));
+        shownH = std::max<std::int64_t>(1, std::min(h, byWidth ? h * roomW / w : roomH));
+        layout.read = CellView{0, 0, m_doc->CellWidth(), m_doc->CellHeight(), static_cast<std::uint32_t>(shownW),
+                               static_cast<std::uint32_t>(shownH)};
+    }
+    layout.at = {(m_width - shownW) / 2, (m_height - shownH) / 2, shownW, shownH};
+    return layout;
+}
+
+std::optional<GridPoint> CViewModel::At(std::int64_t x, std::int64_t y) const {
+    if (!m_doc || m_doc->Count() == 0) return std::nullopt;
+    if (const auto large = Large()) {
+        const Rect r = Layout().at;
+        if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) return std::nullopt;
+        const auto px = static_cast<std::uint64_t>(x - r.x) * m_doc->CellWidth() / static_cast<std::uint64_t>(r.width);
+        const auto py = static_cast<std::uint64_t>(y - r.y) * m_doc->CellHeight() / static_cast<std::uint64_t>(r.height);
+        return GridPoint{*large, static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py)};
+    }
+    return Grid().At(x, y + m_top, m_doc->Count(), m_width);
+}
+
+std::uint64_t CViewModel::MovedBy(GridKey key, std::uint64_t current) const {
+    if (!m_doc || m_doc->Count() == 0) return 0;
+    const bool large = Large().has_value();
+    const CGrid grid = Grid();
+    const std::uint64_t columns = large ? 1 : grid.Columns(m_width);
+    const std::uint64_t rows = large ? 1 : static_cast<std::uint64_t>(std::max<std::int64_t>(1, m_height / grid.BoxHeight()));
+    return zelview::MovedBy(key, current, m_doc->Count(), columns, rows);
+}
+
+}  // namespace zelview
