@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tool/Version.h"
+
 namespace zelview {
 
 namespace {
@@ -139,6 +141,11 @@ std::string HelpText() {
     }
     text += "\n* on a bank open for editing.";
     return text;
+}
+
+std::string AboutText() {
+    return std::string("zelview ") + tool::kVersion +
+           "\nShows and edits ZEL image banks, raw series, PCX and PNG files in the colours of a palette.";
 }
 
 }  // namespace zelview

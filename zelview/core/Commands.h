@@ -53,5 +53,7 @@ std::string PlainText(const char* text);
 char AccessKey(const std::string& text);
 // zelview Help: how the mouse and keys move about, then every command with its keys.
 std::string HelpText();
+// About zelview: its version and what it does.
+std::string AboutText();
 
 }  // namespace zelview

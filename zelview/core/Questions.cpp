@@ -10,6 +10,10 @@ Question RepairQuestion() {
             kRepairCancel};
 }
 
+Question SetAsideQuestion(const std::string& name) {
+    return {"Save the changes to " + name + "?", {"&Save", "Do&n't Save", "Cancel"}, kSaveFirst, kKeepEditing};
+}
+
 Question ReloadQuestion(const std::string& name) {
     return {name + " was changed by another program. Reload it and drop your changes, or keep editing?",
             {"&Reload", "Keep &Mine"},

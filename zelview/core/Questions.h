@@ -19,6 +19,11 @@ struct Question {
 enum RepairAnswer : std::size_t { kLeaveOut, kKeepPlacesEmpty, kRepairCancel };
 Question RepairQuestion();
 
+// Edits pending, and another file to show or none (Open, New Bank, Close, the window
+// closed): "Save the changes to sprites.zel?", saved first, set aside, or kept.
+enum SetAsideAnswer : std::size_t { kSaveFirst, kDontSave, kKeepEditing };
+Question SetAsideQuestion(const std::string& name);
+
 // Another program rewrote the bank being edited: its version, or the edits kept.
 enum ReloadAnswer : std::size_t { kReload, kKeepMine };
 Question ReloadQuestion(const std::string& name);

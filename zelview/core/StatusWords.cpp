@@ -56,8 +56,6 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
     return name + ": " + formatName + " of " + std::to_string(count) + " colours written";
 }
 
-std::string SaveQuestion(const std::string& name) { return "Save the changes to " + name + "?"; }
-
 std::string EmptyWindowText() {
     const auto named = [](CommandId id) {
         const Command& c = CommandOf(id);

@@ -35,8 +35,5 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
 // What an empty window shows, where the images would be: how to begin, with the keys of the
 // command table.
 std::string EmptyWindowText();
-// The question before edits are set aside (closing, opening another file): "Save the changes
-// to sprites.zel?".
-std::string SaveQuestion(const std::string& name);
 
 }  // namespace zelview

@@ -29,6 +29,8 @@
 
 namespace zelview {
 
+class IViewerHost;
+
 class CViewer {
 public:
     // --- the document shown ---
@@ -91,6 +93,14 @@ public:
     // Runs a command the viewer carries out alone (Undo, Redo, Delete, Duplicate, Move
     // Earlier, Move Later, Select All); false when it changed nothing, or is the window's.
     bool Run(CommandId id);
+    // Runs any command of the table, where CanRun lets it (Execute.cpp): what it does to the
+    // viewer here, what needs a dialog or the clipboard through `host`, and what changed told
+    // to `host` to show. A window runs every menu item, key, button and context menu entry so.
+    void Execute(CommandId id, IViewerHost& host);
+    // Before edits pending are set aside (another file opened, a new bank, the window closed):
+    // the core's question (SetAsideQuestion), a save through the host when the user chooses
+    // it; whether the edits may go. False while a job runs.
+    bool MaySetEditsAside(IViewerHost& host);
 
     // --- saving ---
     // How a save ended: written where it was asked; cancelled by the user (nothing written,

@@ -323,7 +323,6 @@ TEST(ViewerCore, TheStatusWordsAreTheWindowsOwn) {
     EXPECT_EQ(WrongSizeText(40, 16, 16, 16), "40 x 16, not 16 x 16 as the images of the bank");
     EXPECT_EQ(NotesText("a.png", {"one", "two"}), "a.png: one; two");
     EXPECT_EQ(NotesText("a.png", {}), "");
-    EXPECT_EQ(SaveQuestion("sprites.zel"), "Save the changes to sprites.zel?");
     EXPECT_EQ(PaletteLoadText("g.txt", "6-bit values, scaled", 16), "g.txt: 6-bit values, scaled; 16 colours: indices 16 ... 255 show black");
     EXPECT_EQ(PaletteLoadText("g.pal", "", 256), "");
     EXPECT_EQ(PaletteWrittenText("g.gpl", "a GIMP palette", 256), "g.gpl: a GIMP palette of 256 colours written");

@@ -189,6 +189,8 @@ void CViewerWindow::EndPaintEdits() {
 void CViewerWindow::UpdateEditState() {
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(m_viewer.CanRun(id));
+        // The check marks are the core's.
+        if (action->isCheckable()) action->setChecked(m_viewer.Checked(id));
         if (id == CommandId::kUndo || id == CommandId::kRedo || id == CommandId::kPlay)
             action->setText(QString::fromStdString(m_viewer.TextOf(id)));
     }
@@ -412,17 +414,7 @@ bool CViewerWindow::Save() {
     return SaveAs(QString::fromStdString(doc->Model().Path()));
 }
 
-bool CViewerWindow::MaySetEditsAside() {
-    auto* doc = EditDoc();
-    if (!doc || !doc->Model().Modified()) return true;
-    const auto answer = QMessageBox::question(this, "zelview", QString::fromStdString(SaveQuestion(windowTitle().section("[*]", 0, 0).toStdString())),
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save) return Save();
-    return answer == QMessageBox::Discard;
-}
-
 void CViewerWindow::NewBankDialog() {
-    if (!MaySetEditsAside()) return;
     QDialog dialog(this);
     dialog.setWindowTitle("New Bank");
     auto* form = new QFormLayout(&dialog);
@@ -446,14 +438,14 @@ void CViewerWindow::NewBankDialog() {
     ShowDocument(std::move(doc), std::nullopt);
 }
 
-void CViewerWindow::ShowHelp() {
+void CViewerWindow::ShowHelp(const std::string& helpText) {
     // A window of its own beside the main one, made from the command table.
     if (!m_help) {
         m_help = new QDialog(this);
         m_help->setObjectName("help");
         m_help->setWindowTitle("zelview Help");
         auto* layout = new QVBoxLayout(m_help);
-        auto* text = new QPlainTextEdit(QString::fromStdString(HelpText()), m_help);
+        auto* text = new QPlainTextEdit(QString::fromStdString(helpText), m_help);
         text->setObjectName("helpText");
         text->setReadOnly(true);
         layout->addWidget(text);

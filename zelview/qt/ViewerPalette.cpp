@@ -76,8 +76,6 @@ void CViewerWindow::SyncPaletteFromViewer() {
     SetPalette(picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries()), QString::fromStdString(m_viewer.PaletteSource()));
 }
 
-void CViewerWindow::UseGrayscale() { SetPalette(picture::GrayscalePalette(), QString()); }
-
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
     if (m_viewer.Busy()) return false;
     auto read = ReadPalettePath(path.toStdString());

@@ -11,22 +11,6 @@
 
 namespace zelview {
 
-void CViewerWindow::TogglePlay() {
-    if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
-    if (m_viewer.Playback().Playing()) {
-        m_viewer.Pause();
-        UpdateTicks();
-        ShowPlayFrame();
-        UpdateEditState();
-        return;
-    }
-    if (!m_viewer.Play()) return;
-    UpdateTicks();
-    ShowPlayFrame();
-    UpdateEditState();
-    m_grid->setFocus();
-}
-
 void CViewerWindow::StopPlayback() {
     if (!m_viewer.Playback().Active()) return;
     m_viewer.Playback().Stop();

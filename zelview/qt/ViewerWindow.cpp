@@ -34,7 +34,6 @@
 #include "zelview/core/Exports.h"
 #include "zelview/core/StatusWords.h"
 #include "io/FileIo.h"
-#include "tool/Version.h"
 #include "tool/Series.h"
 #include "zel/ZelLayout.h"
 #include "picture/PaletteFile.h"
@@ -168,120 +167,89 @@ QAction* CViewerWindow::AddCommand(QMenu* menu, CommandId id) {
     for (const char* key : c.keys) keys << QKeySequence(key, QKeySequence::PortableText);
     a->setShortcuts(keys);
     a->setCheckable(c.checkable);
-    // A palette is chosen, not toggled: its group keeps one of them checked.
-    if (c.checkable && id != CommandId::kGrayscale) connect(a, &QAction::toggled, this, [this, id](bool on) { OnCommand(id, on); });
-    else connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, false); });
+    // Chosen by the user, the core runs it; a check mark then shows what the core says.
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions[id] = a;
     return a;
 }
 
-void CViewerWindow::OnCommand(CommandId id, bool on) {
+void CViewerWindow::OnCommand(CommandId id) {
     // What a refusal or a note left on the status line goes with the next command.
     if (Doc() && !m_viewer.Playback().Active()) m_status->setText(QString::fromStdString(Doc()->Status()));
-    switch (id) {
-        case CommandId::kNewBank: return NewBankDialog();
-        case CommandId::kOpen:
-        case CommandId::kOpenReadOnly: {
-            const bool readOnly = id == CommandId::kOpenReadOnly;
-            const QString path = QFileDialog::getOpenFileName(this, readOnly ? "Open Read-Only" : "Open",
-                                                              StartIn(Doc() ? Doc()->Path() : std::string()), FilterOf(FileDialog::kOpen));
-            if (!path.isEmpty()) OpenFile(path, false, readOnly);
-            return;
-        }
-        case CommandId::kOpenRaw: return OpenRawDialog();
-        case CommandId::kSave: Save(); return;
-        case CommandId::kSaveAs: {
-            // The bank's own name beside it, to begin with.
-            const QString path = QFileDialog::getSaveFileName(this, "Save Bank As",
-                                                              QString::fromStdString(OfferedName(Doc() ? Doc()->Path() : std::string(), "zel")),
-                                                              FilterOf(FileDialog::kSaveBank));
-            if (!path.isEmpty()) SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
-            return;
-        }
-        case CommandId::kInsertImages: return InsertImagesDialog();
-        case CommandId::kExportSelected: return ExportSelected();
-        case CommandId::kExportAll: return ExportAllDialog();
-        case CommandId::kExportAnimation: {
-            if (!Doc() || Doc()->Count() == 0) return;
-            // BANK.gif beside the bank, to begin with.
-            const QString path = QFileDialog::getSaveFileName(this, "Export Animation",
-                                                              QString::fromStdString(OfferedName(Doc()->Path(), "gif")),
-                                                              FilterOf(FileDialog::kExportAnimation));
-            if (path.isEmpty()) return;
-            bool ok = false;
-            const int scale = QInputDialog::getInt(this, "Export Animation", "Scale (each pixel becomes an N x N block):",
-                                                   static_cast<int>(m_settings.GifScale()), 1,
-                                                   static_cast<int>(convert::kMaxScale), 1, &ok);
-            if (!ok) return;
-            m_settings.SetGifScale(static_cast<std::uint32_t>(scale));
-            Inform(ExportAnimation(path, static_cast<std::uint32_t>(scale)));
-            return;
-        }
-        case CommandId::kRepair: return RepairDialog();
-        case CommandId::kProperties: return ShowProperties();
-        case CommandId::kClose:
-            if (m_viewer.Busy() || !MaySetEditsAside()) return;
-            if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-            StopPlayback();
-            m_grid->SetDocument(nullptr);
-            m_viewer.Show(nullptr);
-            EndPaintEdits();
-            m_status->clear();
-            UpdateEditState();
-            return;
-        case CommandId::kQuit: close(); return;
-        case CommandId::kCut:
-            Copy();
-            DeleteSelected();
-            return;
-        case CommandId::kCopy: return Copy();
-        case CommandId::kPaste: Paste(false); return;
-        case CommandId::kPasteOver: Paste(true); return;
-        case CommandId::kSelectAll: return m_grid->SelectAll();
-        case CommandId::kEditInPaintProgram: EditInPaintProgram(); return;
-        case CommandId::kPreferences: return PreferencesDialog();
-        case CommandId::kZoomIn: return m_grid->SetZoom(m_grid->Zoom() + 1);
-        case CommandId::kZoomOut: return m_grid->SetZoom(m_grid->Zoom() - 1);
-        case CommandId::kActualSize: return m_grid->SetZoom(1);
-        case CommandId::kZoomToFit:
-            if (Doc()) m_grid->SetZoom(m_viewer.View().FitZoom());
-            return;
-        case CommandId::kPixelGrid:
-            m_viewer.SetFlag(ViewFlag::kPixelGrid, on);
-            m_grid->SetPixelGrid(on);
-            return;
-        case CommandId::kIndexZeroAsColour:
-            m_viewer.SetFlag(ViewFlag::kIndexZeroAsColour, on);
-            m_grid->SetIndexZeroAsColour(on);
-            return;
-        case CommandId::kPlay: return TogglePlay();
-        case CommandId::kPlayBackAndForth: m_viewer.SetFlag(ViewFlag::kPlayBackAndForth, on); return;
-        case CommandId::kOnionSkin:
-            m_viewer.SetFlag(ViewFlag::kOnionSkin, on);
-            if (m_viewer.Playback().Active()) ShowPlayFrame();
-            return;
-        case CommandId::kGrayscale: return UseGrayscale();
-        case CommandId::kLoadPalette: {
-            const QString path = QFileDialog::getOpenFileName(this, "Load Palette", StartIn(m_viewer.PaletteSource()),
-                                                              FilterOf(FileDialog::kLoadPalette));
-            if (!path.isEmpty()) LoadPalette(path);
-            return;
-        }
-        case CommandId::kExportPalette: return ExportPaletteDialog();
-        case CommandId::kMoveBankToPalette: return MoveBankToPaletteDialog();
-        case CommandId::kColourCycling: return ColourCyclingDialog();
-        case CommandId::kCycleColours: return SetCycling(m_viewer.Cycling().Ranges(), on);
-        case CommandId::kHelp: return ShowHelp();
-        case CommandId::kAbout:
-            QMessageBox::about(this, "About zelview",
-                               "zelview " + QString(tool::kVersion) +
-                                   "\nShows and edits ZEL image banks, raw series, PCX and PNG files in the colours of a palette.");
-            return;
-        default:
-            // The steps the viewer carries out alone: Undo, Redo, Delete, Duplicate, Move.
-            if (m_viewer.Run(id)) AfterEdit();
-            return;
-    }
+    m_viewer.Execute(id, *this);
+    UpdateEditState();
+}
+
+void CViewerWindow::OpenDialog(bool readOnly) {
+    const QString path = QFileDialog::getOpenFileName(this, readOnly ? "Open Read-Only" : "Open", StartIn(Doc() ? Doc()->Path() : std::string()),
+                                                      FilterOf(FileDialog::kOpen));
+    if (!path.isEmpty()) OpenFile(path, false, readOnly);
+}
+
+bool CViewerWindow::SaveDialog(bool as) {
+    if (!as) return Save();
+    // The bank's own name beside it, to begin with.
+    const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString::fromStdString(OfferedName(Doc() ? Doc()->Path() : std::string(), "zel")),
+                                                      FilterOf(FileDialog::kSaveBank));
+    return !path.isEmpty() && SaveAs(QString::fromStdString(tool::WithExtension(path.toStdString(), "zel")));
+}
+
+void CViewerWindow::ExportAnimationDialog() {
+    // BANK.gif beside the bank, to begin with.
+    const QString path = QFileDialog::getSaveFileName(this, "Export Animation", QString::fromStdString(OfferedName(Doc()->Path(), "gif")),
+                                                      FilterOf(FileDialog::kExportAnimation));
+    if (path.isEmpty()) return;
+    bool ok = false;
+    const int scale = QInputDialog::getInt(this, "Export Animation", "Scale (each pixel becomes an N x N block):",
+                                           static_cast<int>(m_settings.GifScale()), 1, static_cast<int>(convert::kMaxScale), 1, &ok);
+    if (!ok) return;
+    m_settings.SetGifScale(static_cast<std::uint32_t>(scale));
+    Inform(ExportAnimation(path, static_cast<std::uint32_t>(scale)));
+}
+
+void CViewerWindow::LoadPaletteDialog() {
+    const QString path = QFileDialog::getOpenFileName(this, "Load Palette", StartIn(m_viewer.PaletteSource()), FilterOf(FileDialog::kLoadPalette));
+    if (!path.isEmpty()) LoadPalette(path);
+}
+
+void CViewerWindow::ShowAbout(const std::string& text) { QMessageBox::about(this, "About zelview", QString::fromStdString(text)); }
+
+void CViewerWindow::DocumentClosed() {
+    if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
+    StopPlayback();
+    m_grid->SetDocument(nullptr);
+    m_viewer.Show(nullptr);
+    EndPaintEdits();
+    m_status->clear();
+    UpdateEditState();
+}
+
+void CViewerWindow::SelectionChanged() {
+    m_grid->SelectionChanged();
+    UpdateEditState();
+}
+
+void CViewerWindow::ViewChanged() {
+    m_grid->SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
+    m_grid->SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
+    m_grid->UpdateScrollBars();
+    m_grid->viewport()->update();
+    m_zoomLabel->setText(QString("zoom %1 %").arg(m_viewer.View().Zoom() * 100));
+    if (m_viewer.Playback().Active()) ShowPlayFrame();
+    UpdateEditState();
+}
+
+void CViewerWindow::PaletteChanged() {
+    SyncPaletteFromViewer();
+    ApplyShownPalette();
+    UpdateEditState();
+}
+
+void CViewerWindow::PlaybackChanged() {
+    UpdateTicks();
+    ShowPlayFrame();
+    UpdateEditState();
+    if (m_viewer.Playback().Playing()) m_grid->setFocus();
 }
 
 void CViewerWindow::RebuildPaletteMenu() {
@@ -436,7 +404,7 @@ void CViewerWindow::RebuildRecent() {
     m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
 }
 
-void CViewerWindow::ShowProperties() {
+void CViewerWindow::PropertiesDialog() {
     if (!Doc()) return;
     QStringList lines;
     lines << QString::fromStdString(Doc()->Path()) << QString::fromStdString(Doc()->Status());
@@ -472,7 +440,7 @@ void CViewerWindow::OpenRawDialog() {
                 static_cast<std::uint32_t>(from->value()), static_cast<std::uint32_t>(to->value()));
 }
 
-void CViewerWindow::ExportSelected() {
+void CViewerWindow::ExportSelectedDialog() {
     if (!Doc() || Doc()->Count() == 0 || m_viewer.Busy()) return;
     const auto picks = m_grid->Selection();
     if (picks.empty()) return;

@@ -26,6 +26,7 @@
 #include "picture/Png.h"
 #include "zelview/qt/GridView.h"
 #include "zelview/qt/QtSettingsStore.h"
+#include "zelview/core/Host.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -34,7 +35,7 @@ class CSwatches;
 
 // A palette of all 256 entries, opaque.
 
-class CViewerWindow : public QMainWindow {
+class CViewerWindow : public QMainWindow, private IViewerHost {
     Q_OBJECT
 public:
     explicit CViewerWindow(QWidget* parent = nullptr);
@@ -63,7 +64,7 @@ public:
     CSwatches* Swatches() const { return m_swatches; }
     // The palette file shown: its colours, count and alpha.
     const picture::PaletteColours& PaletteFile() const { return m_paletteFile; }
-    void UseGrayscale();
+    void UseGrayscale() { m_viewer.Execute(CommandId::kGrayscale, *this); }
     // How notes name the palette shown: its file's name, or the grayscale ramp.
     std::string PaletteName() const;
 
@@ -92,13 +93,13 @@ public:
     // paint program (the Preferences command, else the desktop's program for PNG); each
     // save there replaces the image as one step. The file's path, or nothing.
     std::optional<QString> EditInPaintProgram();
-    // With edits pending: Save, Discard or Cancel. True when the window may go on (saved or
-    // discarded).
-    bool MaySetEditsAside();
+    // With edits pending, the core's question: Save, Don't Save or Cancel. True when the
+    // window may go on (saved or set aside).
+    bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
 
     // View > Play (Space): plays the selected images (or all) one image large at the rate
     // set in the window, or pauses. Escape ends the playback.
-    void TogglePlay();
+    void TogglePlay() { m_viewer.Execute(CommandId::kPlay, *this); }
     void StopPlayback();
     bool Playing() const { return m_viewer.Playback().Playing(); }
     const CPlayback& Playback() const { return m_viewer.Playback(); }
@@ -135,8 +136,40 @@ private:
     void BuildToolbar();
     // The action of a command of the table, in `menu`.
     QAction* AddCommand(QMenu* menu, CommandId id);
-    // What a command of the table does when it is chosen (a checkable one: toggled to `on`).
-    void OnCommand(CommandId id, bool on);
+    // A command of the table chosen (a menu item, its keys, a button): the core runs it.
+    void OnCommand(CommandId id);
+
+    // --- what the core's commands ask of this window (IViewerHost) ---
+    void NewBankDialog() override;
+    void OpenDialog(bool readOnly) override;
+    void OpenRawDialog() override;
+    bool SaveDialog(bool as) override;
+    void InsertImagesDialog() override;
+    void ExportSelectedDialog() override;
+    void ExportAllDialog() override;
+    void ExportAnimationDialog() override;
+    void RepairDialog() override;
+    void PropertiesDialog() override;
+    void PreferencesDialog() override;
+    void LoadPaletteDialog() override;
+    void ExportPaletteDialog() override;
+    void MoveBankToPaletteDialog() override;
+    void ColourCyclingDialog() override;
+    // A window of its own beside the main one.
+    void ShowHelp(const std::string& text) override;
+    void ShowAbout(const std::string& text) override;
+    void CopyToClipboard() override { Copy(); }
+    void PasteFromClipboard(bool over) override { Paste(over); }
+    void OpenInPaintProgram() override { EditInPaintProgram(); }
+    void DocumentClosed() override;
+    void CloseWindow() override { close(); }
+    // The core's question in a box with its answers as buttons; the answer's place.
+    std::size_t Ask(const Question& question) override;
+    void Edited() override { AfterEdit(); }
+    void SelectionChanged() override;
+    void ViewChanged() override;
+    void PaletteChanged() override;
+    void PlaybackChanged() override;
     CDocument* Doc() const { return m_viewer.Document(); }
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
     // The document the viewer shows now, shown: the grid, the title, the status, the watch.
@@ -152,15 +185,7 @@ private:
     void ApplyShownPalette();
     // After an undo or redo that brought another palette back.
     void SyncPaletteFromViewer();
-    void ExportPaletteDialog();
-    void MoveBankToPaletteDialog();
-    void ColourCyclingDialog();
     void OnSwatchHovered(std::optional<unsigned> index);
-    void ShowProperties();
-    void RepairDialog();
-    void OpenRawDialog();
-    void ExportSelected();
-    void ExportAllDialog();
     // Runs `work` on the viewer's job thread and returns once it has ended, while this window
     // goes on painting and answering (the viewer holds its steps back meanwhile). False when
     // it was cancelled.
@@ -173,8 +198,6 @@ private:
     // After a step of the viewer: the cells are read again, the selection it made is shown.
     void AfterEdit();
     void UpdateEditState();
-    void NewBankDialog();
-    void InsertImagesDialog();
     // The pictures of PNG bytes (or of a clipboard image) as images of the bank's size, by
     // the colour rules against the palette shown; a picture one image high whose width is
     // a whole number of images gives each cell. Nothing, with the refusal shown (and the
@@ -190,8 +213,6 @@ private:
     void RefuseSize(const QString& name, const CViewer::PictureImages& got);
     // How the indices were obtained, when not as stored, on the status line.
     void TellColourNotes(const QString& name, const picture::ColourReport& report);
-    void ShowHelp();
-    void PreferencesDialog();
     // Opens `path` in the paint program: `command` (%f the file), or the desktop's program
     // for PNG files when it is empty. False, with the reason in a box, when it cannot.
     bool LaunchPaintProgram(const QString& path, const QString& command);
@@ -201,8 +222,6 @@ private:
     void ShowPlayFrame();
     // The tick timer runs while the viewer says something moves by itself.
     void UpdateTicks();
-    // The core's question in a box with its answers as buttons; the answer's place.
-    std::size_t Ask(const Question& question);
     // RunJob, as the core's flows take a window's way of running long work.
     CViewer::JobRunner Runner();
     // The zoom on the status bar, and remembered for the file shown.

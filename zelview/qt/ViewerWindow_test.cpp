@@ -372,7 +372,7 @@ TEST_F(Viewer, EditInPaintProgramTakesBackEachSave) {
     EXPECT_EQ(window.EditDoc()->Model().UndoName(), "Replace Image");
     // Closing the bank removes the folder of the pictures.
     const QString folder = QFileInfo(*path).absolutePath();
-    AnswerNextBox(QMessageBox::Discard);
+    AnswerNextQuestion("Do&n't Save");
     ASSERT_TRUE(window.OpenFile("e.zel", true));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
@@ -612,11 +612,11 @@ TEST_F(Viewer, TheQuestionOnClose) {
     ASSERT_TRUE(window.OpenFile("e.zel", true));
     window.DeleteSelected();
     QString asked;
-    AnswerNextBox(QMessageBox::Cancel, &asked);
+    AnswerNextQuestion("Cancel", &asked);
     EXPECT_FALSE(window.close());
     EXPECT_EQ(asked, "Save the changes to e.zel?");
     EXPECT_TRUE(window.isVisible());
-    AnswerNextBox(QMessageBox::Discard);
+    AnswerNextQuestion("Do&n't Save");
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadFile("e.zel"), original);
 }
@@ -690,7 +690,7 @@ TEST_F(Viewer, OnionSkinShowsTheFrameBeforeFaintly) {
     const QPoint topLeft((view.width() - 2 * side) / 2 + side / 2, (view.height() - 2 * side) / 2 + side / 2);
     const QColor bare = Grab().pixelColor(topLeft);
     for (QAction* a : window.findChildren<QAction*>())
-        if (a->text() == "O&nion Skin") a->setChecked(true);
+        if (a->text() == "O&nion Skin") a->trigger();
     const QColor faint = Grab().pixelColor(topLeft);
     // Gray 200 at 30 % over the checkerboard: lighter than the bare checkerboard's square.
     EXPECT_NE(faint, bare);
@@ -963,12 +963,12 @@ TEST_F(Viewer, OpenRawSeriesAsksBeforeSettingEditsAside) {
     window.DeleteSelected();
     ASSERT_EQ(window.Document()->Count(), 2u);
     QString asked;
-    AnswerNextBox(QMessageBox::Cancel, &asked);
+    AnswerNextQuestion("Cancel", &asked);
     EXPECT_FALSE(window.OpenRaw("r", 2, 2, 0, 0));
     EXPECT_EQ(asked, "Save the changes to e.zel?");
     ASSERT_NE(window.EditDoc(), nullptr);
     EXPECT_EQ(window.Document()->Count(), 2u) << "the edits stay";
-    AnswerNextBox(QMessageBox::Discard);
+    AnswerNextQuestion("Do&n't Save");
     EXPECT_TRUE(window.OpenRaw("r", 2, 2, 0, 0));
     EXPECT_EQ(window.EditDoc(), nullptr);
     EXPECT_EQ(window.Document()->Count(), 1u);

@@ -115,7 +115,6 @@ std::optional<picture::ColourOptions> CViewerFrame::AskRemap(const std::string& 
 }
 
 void CViewerFrame::NewBankDialog() {
-    if (!MaySetEditsAside()) return;
     const auto got = Fields("New Bank", {{"Width:", "32"}, {"Height:", "32"}});
     if (!got) return;
     const auto w = Number((*got)[0], 1, zel::kMaxImageSide), h = Number((*got)[1], 1, zel::kMaxImageSide);

@@ -103,15 +103,6 @@ void CViewerFrame::RepairDialog() {
     if (answer != kRepairCancel) Repair(answer == kKeepPlacesEmpty);
 }
 
-bool CViewerFrame::MaySetEditsAside() {
-    const auto* edit = m_viewer.EditDoc();
-    if (!edit || !edit->Model().Modified()) return true;
-    const std::string name = edit->Path().empty() ? std::string("untitled.zel") : FileName(edit->Path());
-    const int answer = Tell(SaveQuestion(name), MB_ICONQUESTION | MB_YESNOCANCEL);
-    if (answer == IDYES) return Save();
-    return answer == IDNO;
-}
-
 bool CViewerFrame::Save() {
     auto* edit = m_viewer.EditDoc();
     if (!edit) return false;

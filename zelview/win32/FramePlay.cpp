@@ -54,22 +54,6 @@ void CViewerFrame::Tick() {
     UpdateMotion();
 }
 
-void CViewerFrame::TogglePlay() {
-    const CDocument* doc = m_viewer.Document();
-    if (!doc || doc->Count() == 0 || m_viewer.Busy()) return;
-    CPlayback& playback = m_viewer.Playback();
-    if (playback.Playing()) {
-        m_viewer.Pause();
-        UpdateMotion();
-        ShowPlayFrame();
-        return;
-    }
-    if (!m_viewer.Play()) return;
-    UpdateMotion();
-    ShowPlayFrame();
-    ::SetFocus(m_grid.Handle());
-}
-
 void CViewerFrame::StopPlayback() {
     if (!m_viewer.Playback().Active()) return;
     m_viewer.Playback().Stop();

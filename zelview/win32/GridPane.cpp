@@ -86,6 +86,12 @@ void CGridPane::SetZoom(int zoom) {
     ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void CGridPane::Redraw() {
+    m_cache.Clear();
+    UpdateScrollBar();
+    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
 void CGridPane::SetScale(int scale) {
     m_viewer.View().SetScale(scale);
     NONCLIENTMETRICSW metrics{};

@@ -37,6 +37,8 @@ public:
     bool IndexZeroAsColour() const { return m_indexZero; }
     void SetIndexZeroAsColour(bool on);
     void ScrollToCurrent();
+    // The view model changed (the zoom): the cells read again at it, the scroll bar set.
+    void Redraw();
     // The grid's geometry at the shown zoom and scale.
     CGrid Grid() const { return m_viewer.View().Grid(); }
     int Top() const { return static_cast<int>(m_viewer.View().Top()); }

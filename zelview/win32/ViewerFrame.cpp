@@ -27,7 +27,6 @@
 #include "zelview/core/PaletteMove.h"
 #include "platform/win32/Utf16.h"
 #include "tool/Series.h"
-#include "tool/Version.h"
 #include "zel/ZelLayout.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/win32/Keys.h"
@@ -292,116 +291,7 @@ void CViewerFrame::UpdateTitle() {
     ::SetWindowTextW(m_hwnd, Widen(title).c_str());
 }
 
-void CViewerFrame::Command(CommandId id) {
-    if (!m_viewer.CanRun(id)) return;
-    using C = CommandId;
-    switch (id) {
-        case C::kOpen:
-        case C::kOpenReadOnly: {
-            // The dialog's own "Open as read-only" check box counts too.
-            bool readOnly = id == C::kOpenReadOnly;
-            const std::string path = Dialog(zelview::FileDialog::kOpen, readOnly ? L"Open Read-Only" : L"Open",
-                                            m_viewer.Document() ? m_viewer.Document()->Path() : std::string(), false, &readOnly);
-            if (!path.empty()) Open(path, readOnly);
-            break;
-        }
-        case C::kSave: Save(); break;
-        case C::kSaveAs: {
-            // The bank's own name beside it, to begin with.
-            const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank As", m_viewer.Document()->Path(), true);
-            if (!path.empty()) SaveAs(path);
-            break;
-        }
-        case C::kProperties: {
-            std::string text;
-            for (const std::string& line : m_viewer.Document()->Properties()) text += line + "\n";
-            Tell(text, MB_OK);
-            break;
-        }
-        case C::kClose:
-            if (MaySetEditsAside()) ShowDocument(nullptr, std::nullopt);
-            break;
-        case C::kQuit: ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0); break;
-        case C::kZoomIn: m_grid.SetZoom(m_grid.Zoom() + 1); break;
-        case C::kZoomOut: m_grid.SetZoom(m_grid.Zoom() - 1); break;
-        case C::kActualSize: m_grid.SetZoom(1); break;
-        case C::kZoomToFit:
-            if (m_viewer.Document()) m_grid.SetZoom(m_viewer.View().FitZoom());
-            break;
-        case C::kPixelGrid:
-        case C::kIndexZeroAsColour:
-            m_viewer.Toggle(id);
-            m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
-            m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
-            break;
-        case C::kGrayscale:
-            if (m_viewer.SetPalette(picture::GrayscalePalette(), "")) {
-                m_paletteFile = picture::WholePalette(picture::GrayscalePalette());
-                m_grid.Reset(true);
-                RefreshPalette();
-            }
-            break;
-        case C::kLoadPalette: {
-            const std::string path = Dialog(zelview::FileDialog::kLoadPalette, L"Load Palette", m_viewer.PaletteSource());
-            if (!path.empty()) LoadPalette(path);
-            break;
-        }
-        case C::kCopy: Copy(); break;
-        case C::kCut:
-            Copy();
-            if (m_viewer.Run(CommandId::kDelete)) AfterEdit();
-            break;
-        case C::kPaste: Paste(false); break;
-        case C::kPasteOver: Paste(true); break;
-        case C::kEditInPaintProgram: EditInPaintProgram(); break;
-        case C::kInsertImages: InsertImagesDialog(); break;
-        case C::kNewBank: NewBankDialog(); break;
-        case C::kOpenRaw: OpenRawDialog(); break;
-        case C::kExportAll: ExportAllDialog(); break;
-        case C::kExportSelected: {
-            const std::string path = Dialog(zelview::FileDialog::kExportSelected, L"Export Selected", m_viewer.Document()->Path());
-            if (path.empty()) break;
-            if (const std::string report = ExportSelected(path); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
-            break;
-        }
-        case C::kExportAnimation: {
-            // BANK.gif beside the bank, to begin with.
-            const std::string path = Dialog(zelview::FileDialog::kExportAnimation, L"Export Animation", m_viewer.Document()->Path(), true);
-            if (path.empty()) break;
-            const std::string most = std::to_string(convert::kMaxScale);
-            const auto got = Fields("Export Animation", {{"Scale (1 to " + most + "):", std::to_string(m_settings.GifScale())}});
-            if (!got) break;
-            const auto scale = Number((*got)[0], 1, convert::kMaxScale);
-            if (!scale) {
-                Tell("Export Animation: the scale is a whole number from 1 to " + most, MB_ICONWARNING | MB_OK);
-                break;
-            }
-            m_settings.SetGifScale(*scale);
-            if (const std::string report = ExportAnimation(path, *scale); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
-            break;
-        }
-        case C::kPreferences: PreferencesDialog(); break;
-        case C::kExportPalette: ExportPaletteDialog(); break;
-        case C::kColourCycling: ColourCyclingDialog(); break;
-        case C::kCycleColours: SetCycling(m_viewer.Cycling().Ranges(), !m_viewer.Cycling().On()); break;
-        case C::kRepair: RepairDialog(); break;
-        case C::kMoveBankToPalette: MoveBankToPaletteDialog(); break;
-        case C::kPlay: TogglePlay(); break;
-        case C::kPlayBackAndForth: m_viewer.Toggle(id); break;
-        case C::kOnionSkin:
-            m_viewer.Toggle(id);
-            ShowPlayFrame();
-            break;
-        case C::kHelp: Tell(HelpText(), MB_OK); break;
-        case C::kAbout:
-            Tell(std::string("zelview ") + tool::kVersion + "\nShows and edits ZEL image banks in a palette's colours.", MB_OK);
-            break;
-        default:
-            // The steps the viewer takes alone: Undo, Redo, Delete, Duplicate, the moves, Select All.
-            if (m_viewer.Run(id)) AfterEdit();
-            break;
-    }
-}
+void CViewerFrame::Command(CommandId id) { m_viewer.Execute(id, *this); }
 
 LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {

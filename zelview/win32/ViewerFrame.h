@@ -10,6 +10,7 @@
 
 #include "picture/PaletteFormats.h"
 #include "zelview/core/FileDialogs.h"
+#include "zelview/core/Host.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
 #include "zelview/win32/FolderWatch.h"
@@ -26,7 +27,7 @@ inline WORD ItemOf(CommandId id) { return static_cast<WORD>(kCommandBase + stati
 // The clipboard format paint programs on Windows read PNG bytes from.
 inline constexpr const wchar_t* kPngClipboardFormat = L"PNG";
 
-class CViewerFrame {
+class CViewerFrame : private IViewerHost {
 public:
     CViewerFrame();
     ~CViewerFrame();
@@ -103,6 +104,37 @@ private:
     template <class T>
     friend LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // --- what the core's commands ask of this window (IViewerHost; FrameCommands.cpp) ---
+    void NewBankDialog() override;
+    void OpenDialog(bool readOnly) override;
+    void OpenRawDialog() override;
+    bool SaveDialog(bool as) override;
+    void InsertImagesDialog() override;
+    void ExportSelectedDialog() override;
+    void ExportAllDialog() override;
+    void ExportAnimationDialog() override;
+    void RepairDialog() override;
+    void PropertiesDialog() override;
+    void PreferencesDialog() override;
+    void LoadPaletteDialog() override;
+    void ExportPaletteDialog() override;
+    void MoveBankToPaletteDialog() override;
+    void ColourCyclingDialog() override;
+    void ShowHelp(const std::string& text) override;
+    void ShowAbout(const std::string& text) override;
+    void CopyToClipboard() override { Copy(); }
+    void PasteFromClipboard(bool over) override { Paste(over); }
+    void OpenInPaintProgram() override { EditInPaintProgram(); }
+    void DocumentClosed() override { ShowDocument(nullptr, std::nullopt); }
+    void CloseWindow() override { ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0); }
+    // The core's question in a task dialog with its answers as buttons; the answer's place.
+    std::size_t Ask(const Question& question) override;
+    void Edited() override { AfterEdit(); }
+    void SelectionChanged() override;
+    void ViewChanged() override;
+    void PaletteChanged() override;
+    void PlaybackChanged() override;
     void BuildMenus();
     void UpdateMenu(HMENU menu);
     void Layout();
@@ -115,7 +147,8 @@ private:
     void Shown(std::optional<std::uint64_t> keep);
     void UpdateTitle();
     void SetStatus(const std::string& text);
-    bool MaySetEditsAside();
+    // With edits pending, the core's question: Save, Don't Save or Cancel.
+    bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
     int Tell(const std::string& text, UINT type);
     void ApplyDpi(UINT dpi);
     // The system's Open or Save dialog; the filter chosen (from 1) into `filterIndex`.
@@ -129,7 +162,6 @@ private:
     std::string Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName = false,
                        bool* readOnly = nullptr);
     static std::wstring FilterOf(zelview::FileDialog kind);
-    std::size_t Ask(const Question& question);
     void Dropped(HDROP drop);
     void Copy();
     bool Paste(bool over);
@@ -137,8 +169,6 @@ private:
     // asked for once when a file's colours are not all in the palette; nothing when one is
     // refused.
     std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const std::vector<std::string>& paths);
-    void InsertImagesDialog();
-    void TogglePlay();
     void StopPlayback();
     void ShowPlayFrame();
     void StepFrame(int by);
@@ -153,10 +183,6 @@ private:
     // A picture's first image of the bank's size as it shows (R, G, B, A), and images in the
     // palette shown.
     Preview PreviewOfImages(const picture::PngPicture& before, const bank::Pixels& after) const;
-    void NewBankDialog();
-    void OpenRawDialog();
-    void ExportAllDialog();
-    void PreferencesDialog();
     void ShowProgress();
     // The palette shown changed (loaded, cycled): the cells and the swatches show it.
     void RefreshPalette();
@@ -165,11 +191,7 @@ private:
     void Watch();
     void Unwatch();
     void Reload();
-    void ExportPaletteDialog();
-    void ColourCyclingDialog();
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
-    void RepairDialog();
-    void MoveBankToPaletteDialog();
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
     bool Launch(const std::string& path);
     void EndPaintEdits();

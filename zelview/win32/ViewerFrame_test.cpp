@@ -481,12 +481,12 @@ TEST(ZelviewWindow, ClosingAnEditedBankAsks) {
     Shown s("a.zel");
     CViewerFrame& f = s.frame;
     Send(f, CommandId::kDelete);
-    s.answer = IDCANCEL;
+    s.choice = zelview::kKeepEditing;
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
     ASSERT_EQ(s.asked.size(), 1u);
     EXPECT_EQ(s.asked[0], "Save the changes to a.zel?");
     ASSERT_NE(f.Handle(), nullptr) << "Cancel keeps the window";
-    s.answer = IDNO;
+    s.choice = zelview::kDontSave;
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(f.Handle(), nullptr);
     EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
@@ -619,7 +619,7 @@ TEST(ZelviewWindow, EachPaintProgramSaveIsAStep) {
     EXPECT_FALSE(f.Viewer().CanRun(CommandId::kUndo)) << "two steps, one for each save: " << f.Viewer().TextOf(CommandId::kUndo);
     f.Settings().SetPaintCommand("");
     Send(f, CommandId::kDelete);
-    s.answer = IDNO;
+    s.choice = zelview::kDontSave;
     ::SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(*picture).parent_path())) << "the folder is removed on close";
     EXPECT_TRUE(s.asked.size() == 1) << "only the close question";
@@ -672,7 +672,7 @@ TEST(ZelviewWindow, DroppedFilesGoInOrReplaceOrOpen) {
     Drop(f, {"f1.png"}, at, true);
     EXPECT_EQ(f.Viewer().Document()->Count(), 10u);
     EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, six) << "Shift replaces the image under the pointer";
-    s.answer = IDNO;  // the question before the edits are set aside
+    s.choice = zelview::kDontSave;  // the question before the edits are set aside
     std::filesystem::copy_file(kSamples + "coin.zel", "coin.zel");
     Drop(f, {"coin.zel"}, at, false);
     EXPECT_NE(f.Viewer().Document()->Path().find("coin.zel"), std::string::npos);
@@ -893,7 +893,7 @@ TEST(ZelviewWindow, MoveBankToPaletteAndOpenRaw) {
     f.askFields = [](const std::string&, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
         return std::vector<std::string>{"r", "4", "2", "0", "1"};
     };
-    s.answer = IDNO;
+    s.choice = zelview::kDontSave;
     Send(f, CommandId::kOpenRaw);
     ASSERT_NE(f.Viewer().Document(), nullptr);
     EXPECT_EQ(f.Viewer().Document()->GetKind(), zelview::Kind::RawSeries);

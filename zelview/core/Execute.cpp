@@ -1,0 +1,107 @@
+// Every command of the table run one way for both windows: what it does to the viewer, and
+// which of the window's dialogs or reaches it needs (IViewerHost); and the flow before edits
+// are set aside.
+#include "zelview/core/Viewer.h"
+
+#include "io/Utf8Path.h"
+#include "zelview/core/Host.h"
+
+namespace zelview {
+
+void CViewer::Execute(CommandId id, IViewerHost& host) {
+    if (!CanRun(id)) return;
+    using C = CommandId;
+    switch (id) {
+        case C::kNewBank:
+            if (MaySetEditsAside(host)) host.NewBankDialog();
+            return;
+        case C::kOpen: return host.OpenDialog(false);
+        case C::kOpenReadOnly: return host.OpenDialog(true);
+        case C::kOpenRaw: return host.OpenRawDialog();
+        case C::kSave: host.SaveDialog(false); return;
+        case C::kSaveAs: host.SaveDialog(true); return;
+        case C::kInsertImages: return host.InsertImagesDialog();
+        case C::kExportSelected: return host.ExportSelectedDialog();
+        case C::kExportAll: return host.ExportAllDialog();
+        case C::kExportAnimation:
+            if (m_doc && m_doc->Count() > 0) host.ExportAnimationDialog();
+            return;
+        case C::kRepair: return host.RepairDialog();
+        case C::kProperties: return host.PropertiesDialog();
+        case C::kClose:
+            if (m_doc && MaySetEditsAside(host)) host.DocumentClosed();
+            return;
+        case C::kQuit: return host.CloseWindow();
+        case C::kCut:
+            host.CopyToClipboard();
+            if (Run(C::kDelete)) host.Edited();
+            return;
+        case C::kCopy: return host.CopyToClipboard();
+        case C::kPaste: return host.PasteFromClipboard(false);
+        case C::kPasteOver: return host.PasteFromClipboard(true);
+        case C::kEditInPaintProgram: return host.OpenInPaintProgram();
+        case C::kPreferences: return host.PreferencesDialog();
+        case C::kZoomIn:
+        case C::kZoomOut:
+        case C::kActualSize:
+        case C::kZoomToFit: {
+            if (!m_doc) return;
+            const int zoom = id == C::kZoomIn    ? m_view.Zoom() + 1
+                             : id == C::kZoomOut ? m_view.Zoom() - 1
+                             : id == C::kActualSize ? 1
+                                                    : m_view.FitZoom();
+            if (SetZoom(zoom)) host.ViewChanged();
+            return;
+        }
+        case C::kPixelGrid:
+        case C::kIndexZeroAsColour:
+        case C::kPlayBackAndForth:
+        case C::kOnionSkin:
+            Toggle(id);
+            return host.ViewChanged();
+        case C::kPlay:
+            // Pauses while it plays; else plays on, or starts.
+            if (m_playback.Playing()) Pause();
+            else if (!Play()) return;
+            return host.PlaybackChanged();
+        case C::kGrayscale:
+            if (!SetPalette(picture::GrayscalePalette(), "")) return;
+            // The ramp chosen last is used again at the next start, as a palette file is.
+            if (m_settings) m_settings->SetPalette("");
+            return host.PaletteChanged();
+        case C::kLoadPalette: return host.LoadPaletteDialog();
+        case C::kExportPalette: return host.ExportPaletteDialog();
+        case C::kMoveBankToPalette: return host.MoveBankToPaletteDialog();
+        case C::kColourCycling: return host.ColourCyclingDialog();
+        case C::kCycleColours:
+            SetCycling(m_cycling.Ranges(), !m_cycling.On());
+            return host.PaletteChanged();
+        case C::kHelp: return host.ShowHelp(HelpText());
+        case C::kAbout: return host.ShowAbout(AboutText());
+        case C::kSelectAll:
+            if (Run(id)) host.SelectionChanged();
+            return;
+        case C::kUndo:
+        case C::kRedo:
+        case C::kDelete:
+        case C::kDuplicate:
+        case C::kMoveEarlier:
+        case C::kMoveLater:
+            if (Run(id)) host.Edited();
+            return;
+    }
+}
+
+bool CViewer::MaySetEditsAside(IViewerHost& host) {
+    if (Busy()) return false;
+    const CEditDocument* doc = EditDoc();
+    if (!doc || !doc->Model().Modified()) return true;
+    const std::string name = doc->Path().empty() ? std::string("Untitled") : tool::Utf8FromPath(tool::PathFromUtf8(doc->Path()).filename());
+    switch (host.Ask(SetAsideQuestion(name))) {
+        case kSaveFirst: return host.SaveDialog(false);
+        case kDontSave: return true;
+        default: return false;
+    }
+}
+
+}  // namespace zelview

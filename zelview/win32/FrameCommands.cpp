@@ -1,0 +1,94 @@
+// What the core's commands ask of zelview.exe's frame (IViewerHost): the dialogs of the
+// commands that need one, and showing what the core changed. Which command does what is the
+// core's (CViewer::Execute).
+#include "zelview/win32/FrameShared.h"
+#include "zelview/win32/ViewerFrame.h"
+
+#include "convert/Export.h"
+#include "platform/win32/Utf16.h"
+
+namespace zelview::win32 {
+
+using platform::win32::Widen;
+using namespace frame;
+
+void CViewerFrame::OpenDialog(bool readOnly) {
+    // The dialog's own "Open as read-only" check box counts too.
+    const std::string path = Dialog(zelview::FileDialog::kOpen, readOnly ? L"Open Read-Only" : L"Open",
+                                    m_viewer.Document() ? m_viewer.Document()->Path() : std::string(), false, &readOnly);
+    if (!path.empty()) Open(path, readOnly);
+}
+
+bool CViewerFrame::SaveDialog(bool as) {
+    if (!as) return Save();
+    // The bank's own name beside it, to begin with.
+    const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank As", m_viewer.Document()->Path(), true);
+    return !path.empty() && SaveAs(path);
+}
+
+void CViewerFrame::PropertiesDialog() {
+    std::string text;
+    for (const std::string& line : m_viewer.Document()->Properties()) text += line + "\n";
+    Tell(text, MB_OK);
+}
+
+void CViewerFrame::LoadPaletteDialog() {
+    const std::string path = Dialog(zelview::FileDialog::kLoadPalette, L"Load Palette", m_viewer.PaletteSource());
+    if (!path.empty()) LoadPalette(path);
+}
+
+void CViewerFrame::ExportSelectedDialog() {
+    const std::string path = Dialog(zelview::FileDialog::kExportSelected, L"Export Selected", m_viewer.Document()->Path());
+    if (path.empty()) return;
+    if (const std::string report = ExportSelected(path); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
+}
+
+void CViewerFrame::ExportAnimationDialog() {
+    // BANK.gif beside the bank, to begin with.
+    const std::string path = Dialog(zelview::FileDialog::kExportAnimation, L"Export Animation", m_viewer.Document()->Path(), true);
+    if (path.empty()) return;
+    const std::string most = std::to_string(convert::kMaxScale);
+    const auto got = Fields("Export Animation", {{"Scale (1 to " + most + "):", std::to_string(m_settings.GifScale())}});
+    if (!got) return;
+    const auto scale = Number((*got)[0], 1, convert::kMaxScale);
+    if (!scale) {
+        Tell("Export Animation: the scale is a whole number from 1 to " + most, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    m_settings.SetGifScale(*scale);
+    if (const std::string report = ExportAnimation(path, *scale); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
+}
+
+void CViewerFrame::ShowHelp(const std::string& text) { Tell(text, MB_OK); }
+
+void CViewerFrame::ShowAbout(const std::string& text) { Tell(text, MB_OK); }
+
+void CViewerFrame::SelectionChanged() {
+    ::InvalidateRect(m_grid.Handle(), nullptr, FALSE);
+    UpdateTitle();
+}
+
+void CViewerFrame::ViewChanged() {
+    m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
+    m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
+    m_grid.Redraw();
+    if (m_viewer.Playback().Active()) ShowPlayFrame();
+}
+
+void CViewerFrame::PaletteChanged() {
+    // A palette the core chose (the grayscale ramp) is the one its file gave.
+    if (m_viewer.Palette() != m_paletteFile.colours || m_viewer.PaletteEntries() != m_paletteFile.count) {
+        m_paletteFile = picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries());
+        m_grid.Reset(true);  // a PNG document's indices follow the palette
+    }
+    RefreshPalette();
+    UpdateMotion();
+}
+
+void CViewerFrame::PlaybackChanged() {
+    UpdateMotion();
+    ShowPlayFrame();
+    if (m_viewer.Playback().Playing()) ::SetFocus(m_grid.Handle());
+}
+
+}  // namespace zelview::win32
