@@ -52,4 +52,48 @@ bool MoveBank(CViewer& viewer, const convert::RecolourTable& made, const picture
 // "37 of 201 used colours moved to their nearest colour in new.pal (largest OKLab distance 0.048)".
 std::string MovedText(const convert::RecolourTable& made, const std::string& toName);
 
+// Palette > Move Bank to Palette as one flow for both windows, in its order: the palette file
+// read, the indices the bank uses read on a job's thread, the refusals (the file, a broken
+// image, an index past the palette shown), then the user's choices (the reserved indices as
+// typed, the dither) each planned with what would move and the current image before and
+// after, and last the step. A window shows the choices and the plan in its own dialog.
+class CMoveToPalette {
+public:
+    // The viewer's bank, from `from` (the palette shown, as its file gave it) to the palette
+    // file at `path`. False when it cannot move: Refusal() says why, or is empty when the
+    // reading was cancelled.
+    bool Start(const CViewer& viewer, const picture::PaletteColours& from, const std::string& path, const CViewer::JobRunner& run);
+    // "new.pal: File not found", "sprites.zel: image 3: …; repair the bank first".
+    const std::string& Refusal() const { return m_refusal; }
+    const picture::PaletteColours& To() const { return m_to; }
+    // The palette file's name, as the words name it.
+    const std::string& ToName() const { return m_toName; }
+
+    // The dithers offered, in order, and their words in a list.
+    static const std::vector<picture::Dither>& Dithers();
+    static std::string DitherName(picture::Dither dither);
+    struct Plan {
+        bool ok = false;                 // the choices can be taken
+        std::string said;                // what would move, or why the choices can't be
+        picture::ColourOptions options;  // the remap's, with the choices
+        convert::RecolourTable made;
+        // The current image before (in the colours shown) and after, R, G, B, A a pixel
+        // (index 0 clear); empty where it can't be read.
+        std::uint32_t width = 0, height = 0;
+        std::vector<std::uint8_t> before, after;
+    };
+    // The choices as the user typed them: the reserved indices ("240-255,7", empty: none) and
+    // a dither.
+    Plan PlanFor(const std::string& reserved, picture::Dither dither) const;
+    // The step as planned; false with `why` (empty: cancelled, or the viewer refused).
+    bool Apply(CViewer& viewer, const Plan& plan, const CViewer::JobRunner& run, std::string& why) const;
+
+private:
+    picture::PaletteColours m_from, m_to;
+    std::string m_path, m_toName, m_refusal;
+    std::bitset<256> m_used;
+    bank::Pixels m_current;  // the current image, for the preview
+    std::uint32_t m_width = 0, m_height = 0;
+};
+
 }  // namespace zelview

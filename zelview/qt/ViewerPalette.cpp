@@ -27,22 +27,6 @@
 
 namespace zelview {
 
-namespace {
-
-// The ranges remembered for each palette file, by its path.
-
-// The palette file at `path`, of any format.
-QImage Indexed(const bank::Pixels& pixels, std::uint32_t w, std::uint32_t h, const picture::Palette& palette) {
-    QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w), QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (std::size_t i = 0; i < picture::kPaletteEntries; ++i)
-        colours.push_back(i == 0 ? qRgba(0, 0, 0, 0) : qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]));
-    image.setColorTable(colours);
-    return image.copy();
-}
-
-}  // namespace
-
 void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) { SetPalette(picture::WholePalette(palette), source); }
 
 void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QString& source) {
@@ -118,33 +102,19 @@ void CViewerWindow::ExportPaletteDialog() {
 }
 
 bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOptions options, bool ask) {
-    auto* doc = EditDoc();
-    if (!doc || m_viewer.Busy() || doc->Count() == 0) return false;
-    auto read = ReadPalettePath(path.toStdString());
-    if (!read.palette) {
-        Refuse(path, QString::fromStdString(read.error));
+    // The core's flow: the bank read first, then the choices, each with what it would move
+    // and the current image before and after.
+    CMoveToPalette move;
+    if (!move.Start(m_viewer, m_paletteFile, path.toStdString(), Runner())) {
+        if (!move.Refusal().empty()) QMessageBox::warning(this, "zelview", QString::fromStdString(move.Refusal()));
         return false;
     }
-    // The indices the bank uses, every image read on the job's thread.
-    const bank::CEditModel& model = doc->Model();
-    IndicesUsed got;
-    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) { got = IndicesOf(model, control); })) return false;
-    if (!got.broken.empty()) {
-        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(got.broken + "; repair the bank first"));
-        return false;
-    }
-    if (const std::string past = PastPaletteText(got.used, m_paletteFile.count, PaletteName()); !past.empty()) {
-        Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(past));
-        return false;
-    }
-    const std::bitset<256>& used = got.used;
-    const std::string toName = QFileInfo(path).fileName().toStdString();
-    const auto table = [&](const picture::ColourOptions& with) {
-        return convert::MakeRecolourTable(m_paletteFile, *read.palette, toName, used, with);
+    const auto& dithers = CMoveToPalette::Dithers();
+    const auto ditherAt = [&](picture::Dither d) {
+        return static_cast<int>(std::find(dithers.begin(), dithers.end(), d) - dithers.begin());
     };
-    convert::RecolourTable made = table(options);
+    CMoveToPalette::Plan plan = move.PlanFor(picture::IndexListText(options.reserved), options.dither);
     if (ask) {
-        // Before and after: the current image in the colours shown, and moved.
         QDialog dialog(this);
         dialog.setObjectName("moveDialog");
         dialog.setWindowTitle("Move Bank to Palette");
@@ -160,52 +130,30 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         form->addRow("&Reserved indices:", reserve);
         auto* dither = new QComboBox(&dialog);
         dither->setObjectName("dither");
-        dither->addItems({"None (each index to one index)", "Ordered (the same pattern in every frame)", "Floyd-Steinberg"});
-        dither->setCurrentIndex(options.dither == picture::Dither::kOrdered ? 1 : options.dither == picture::Dither::kFloydSteinberg ? 2 : 0);
+        for (const picture::Dither d : dithers) dither->addItem(QString::fromStdString(CMoveToPalette::DitherName(d)));
+        dither->setCurrentIndex(std::min(ditherAt(options.dither), static_cast<int>(dithers.size()) - 1));
         form->addRow("&Dither:", dither);
         layout->addLayout(form);
         auto* preview = new QLabel(&dialog);
         preview->setObjectName("preview");
         layout->addWidget(preview);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
-        QPushButton* move = buttons->addButton("Move", QDialogButtonBox::AcceptRole);
+        QPushButton* moveButton = buttons->addButton("Move", QDialogButtonBox::AcceptRole);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addWidget(buttons);
-        bank::Pixels before;
-        std::string why;
-        model.ImagePixels(m_grid->Current(), before, why);
         const auto update = [&] {
-            std::string problem;
-            picture::ColourOptions with = options;
-            static const picture::Dither kDithers[] = {picture::Dither::kNone, picture::Dither::kOrdered,
-                                                       picture::Dither::kFloydSteinberg};
-            with.dither = kDithers[std::max(0, dither->currentIndex())];
-            const QString text = reserve->text().trimmed();
-            if (!text.isEmpty()) {
-                const auto list = picture::ParseIndexList(text.toStdString(), problem);
-                if (list) with.reserved = *list;
-            } else {
-                with.reserved.reset();
-            }
-            move->setEnabled(problem.empty());
-            if (!problem.empty()) return said->setText(QString::fromStdString(problem));
-            made = table(with);
-            options = with;
-            said->setText(made.used == 0 && !made.notes.empty()
-                              ? QString::fromStdString(made.notes.front())
-                              : QString("%1 of %2 used colours move to their nearest colour in %3 (largest OKLab distance %4).")
-                                    .arg(made.moved).arg(made.used).arg(QString::fromStdString(toName)).arg(made.largest, 0, 'f', 3));
-            const bank::Pixels after = MovedPixels(before, made.map, m_paletteFile, *read.palette, toName, with, model.Width(), model.Height());
-            const int scale = std::max<int>(1, 160 / std::max<int>(1, static_cast<int>(std::max(model.Width(), model.Height()))));
-            const int w = static_cast<int>(model.Width()) * scale, h = static_cast<int>(model.Height()) * scale;
-            QPixmap shown(2 * w + 8, h);
+            plan = move.PlanFor(reserve->text().toStdString(), dithers[static_cast<std::size_t>(std::max(0, dither->currentIndex()))]);
+            moveButton->setEnabled(plan.ok);
+            said->setText(QString::fromStdString(plan.said));
+            const int w = static_cast<int>(plan.width), h = static_cast<int>(plan.height);
+            if (plan.before.empty() || w == 0 || h == 0) return preview->clear();
+            const int scale = std::max(1, 160 / std::max(w, h));
+            QPixmap shown(2 * w * scale + 8, h * scale);
             shown.fill(Qt::transparent);
             QPainter p(&shown);
-            if (!before.empty()) {
-                p.drawImage(QRect(0, 0, w, h), Indexed(before, model.Width(), model.Height(), m_viewer.Palette()));
-                p.drawImage(QRect(w + 8, 0, w, h), Indexed(after, model.Width(), model.Height(), read.palette->colours));
-            }
+            p.drawImage(QRect(0, 0, w * scale, h * scale), QImage(plan.before.data(), w, h, 4 * w, QImage::Format_RGBA8888));
+            p.drawImage(QRect(w * scale + 8, 0, w * scale, h * scale), QImage(plan.after.data(), w, h, 4 * w, QImage::Format_RGBA8888));
             p.end();
             preview->setPixmap(shown);
         };
@@ -214,26 +162,19 @@ bool CViewerWindow::MoveBankToPalette(const QString& path, picture::ColourOption
         update();
         if (dialog.exec() != QDialog::Accepted) return false;
     }
-    if (made.used == 0 && !made.notes.empty()) {
-        Refuse(path, QString::fromStdString(made.notes.front()));
-        return false;
-    }
-    const std::string source = QFileInfo(path).absoluteFilePath().toStdString();
     std::string why;
-    if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, source, toName, options,
-                  Runner(), why)) {
-        if (!why.empty()) Refuse(QString::fromStdString(doc->Path()), QString::fromStdString(why));
+    if (!move.Apply(m_viewer, plan, Runner(), why)) {
+        if (!why.empty()) QMessageBox::warning(this, "zelview", QString::fromStdString(why));
         return false;
     }
     SyncPaletteFromViewer();
-    m_paletteFile = *read.palette;
+    m_paletteFile = move.To();
     AfterEdit();
-    m_status->setText(QString::fromStdString(MovedText(made, toName)));
+    m_status->setText(QString::fromStdString(MovedText(plan.made, move.ToName())));
     return true;
 }
 
 void CViewerWindow::MoveBankToPaletteDialog() {
-    if (!EditDoc()) return;
     const QString path = QFileDialog::getOpenFileName(this, "Move Bank to Palette", StartIn(m_viewer.PaletteSource()),
                                                       FilterOf(FileDialog::kLoadPalette));
     if (!path.isEmpty()) MoveBankToPalette(path, picture::RemapOptions());

@@ -10,7 +10,7 @@ namespace zelview::win32 {
 
 namespace {
 
-constexpr WORD kFirstEdit = 100, kPreviewId = 90;
+constexpr WORD kFirstEdit = 100, kPreviewId = 90, kSaidId = 91;
 constexpr short kPreviewHeight = 96;  // dialog units
 constexpr int kPreviewSide = 144;     // pixels: the larger side of each picture
 constexpr int kLabelWidth = 90, kEditWidth = 160, kRow = 18, kMargin = 7;  // dialog units
@@ -100,6 +100,7 @@ HBITMAP BitmapOf(const Preview& p) {
 void ShowPreview(HWND dialog, State& state) {
     if (!state.preview || !*state.preview) return;
     const auto made = (*state.preview)(Values(dialog, state));
+    ::SetDlgItemTextW(dialog, kSaidId, platform::win32::Widen(made ? made->said : std::string()).c_str());
     CScopedBitmap bitmap(made ? BitmapOf(*made) : nullptr);
     ::SendDlgItemMessageW(dialog, kPreviewId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
     state.shown = std::move(bitmap);
@@ -146,11 +147,11 @@ std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string&
     const auto count = static_cast<short>(fields.size());
     const short width = kMargin * 3 + kLabelWidth + kEditWidth;
     const short noteHeight = note.empty() ? short{0} : short{kRow * 3};
-    const short previewHeight = preview ? kPreviewHeight : short{0};
+    const short previewHeight = preview ? static_cast<short>(kPreviewHeight + kRow * 2) : short{0};
     const short height = static_cast<short>(kMargin * 2 + noteHeight + kRow * (count + 1) + 4 + previewHeight);
     t.Dword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(0);
-    t.Word(static_cast<WORD>(count * 2 + 2 + (note.empty() ? 0 : 1) + (preview ? 1 : 0)));
+    t.Word(static_cast<WORD>(count * 2 + 2 + (note.empty() ? 0 : 1) + (preview ? 2 : 0)));
     for (const short v : {short{0}, short{0}, width, height}) t.Word(static_cast<WORD>(v));
     t.Word(0);  // no menu
     t.Word(0);  // the dialog class
@@ -167,9 +168,12 @@ std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string&
         t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, static_cast<short>(kMargin * 2 + kLabelWidth), y, kEditWidth, 12,
                static_cast<WORD>(kFirstEdit + i), kEdit, L"");
     }
-    if (preview)
-        t.Item(SS_BITMAP, kMargin, static_cast<short>(kMargin + noteHeight + kRow * count), static_cast<short>(width - 2 * kMargin),
-               static_cast<short>(previewHeight - 4), kPreviewId, kStatic, L"");
+    if (preview) {
+        const auto top = static_cast<short>(kMargin + noteHeight + kRow * count);
+        t.Item(SS_BITMAP, kMargin, top, static_cast<short>(width - 2 * kMargin), static_cast<short>(kPreviewHeight - 4), kPreviewId, kStatic, L"");
+        t.Item(SS_LEFT, kMargin, static_cast<short>(top + kPreviewHeight), static_cast<short>(width - 2 * kMargin),
+               static_cast<short>(kRow * 2 - 4), kSaidId, kStatic, L"");
+    }
     const auto buttons = static_cast<short>(kMargin + noteHeight + kRow * count + 4 + previewHeight);
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin * 2 - 100), buttons, 50, 14, IDOK, kButton, L"OK");
     t.Item(BS_PUSHBUTTON | WS_TABSTOP, static_cast<short>(width - kMargin - 50), buttons, 50, 14, IDCANCEL, kButton, L"Cancel");

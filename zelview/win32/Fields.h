@@ -21,6 +21,7 @@ struct Field {
 struct Preview {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> before, after;
+    std::string said;  // a line under the pictures: what the choices would do
 };
 using PreviewOf = std::function<std::optional<Preview>(const std::vector<std::string>& values)>;
 

@@ -226,6 +226,7 @@ std::wstring CViewerFrame::FilterOf(zelview::FileDialog kind) {
 
 std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName,
                                  bool* readOnly) {
+    if (askPath) return askPath(kind);
     const std::wstring filter = FilterOf(kind);
     const std::wstring extension = Widen(ExtensionOf(kind));
     const bool save = !extension.empty();

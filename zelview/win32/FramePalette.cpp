@@ -115,101 +115,63 @@ void CViewerFrame::ColourCyclingDialog() {
 }
 
 bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOptions options) {
-    const auto* edit = m_viewer.EditDoc();
-    if (!edit || m_viewer.Busy() || edit->Count() == 0) return false;
-    const picture::PaletteRead read = ReadPalettePath(path);
-    if (!read.palette) {
-        Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
+    CMoveToPalette move;
+    if (!move.Start(m_viewer, m_paletteFile, path, Runner())) {
+        if (!move.Refusal().empty()) Tell(move.Refusal(), MB_ICONWARNING | MB_OK);
         return false;
     }
-    // The indices the bank uses, every image read on the job's thread.
-    const bank::CEditModel& model = edit->Model();
-    IndicesUsed got;
-    if (!RunJob({"Reading", "images"}, [&](const tool::WorkControl& control) { got = IndicesOf(model, control); })) return false;
-    const std::string bankName = FileName(edit->Path().empty() ? std::string("untitled.zel") : edit->Path());
-    if (!got.broken.empty()) {
-        Tell(bankName + ": " + got.broken + "; repair the bank first", MB_ICONWARNING | MB_OK);
-        return false;
-    }
-    if (const std::string past = PastPaletteText(got.used, m_paletteFile.count, m_viewer.PaletteName()); !past.empty()) {
-        Tell(bankName + ": " + past, MB_ICONWARNING | MB_OK);
-        return false;
-    }
-    const std::string toName = FileName(path);
-    const convert::RecolourTable made = convert::MakeRecolourTable(m_paletteFile, *read.palette, toName, got.used, options);
-    if (made.used == 0 && !made.notes.empty()) {
-        Tell(toName + ": " + made.notes.front(), MB_ICONWARNING | MB_OK);
-        return false;
-    }
+    return MoveBank(move, move.PlanFor(picture::IndexListText(options.reserved), options.dither));
+}
+
+bool CViewerFrame::MoveBank(const CMoveToPalette& move, const CMoveToPalette::Plan& plan) {
     std::string why;
-    if (!MoveBank(m_viewer, made, m_paletteFile, *read.palette, path, toName, options,
-                  Runner(), why)) {
-        if (!why.empty()) Tell(bankName + ": " + why, MB_ICONWARNING | MB_OK);
+    if (!move.Apply(m_viewer, plan, Runner(), why)) {
+        if (!why.empty()) Tell(why, MB_ICONWARNING | MB_OK);
         return false;
     }
-    m_paletteFile = *read.palette;
+    m_paletteFile = move.To();
     AfterEdit();
     RefreshPalette();
-    SetStatus(MovedText(made, toName));
+    SetStatus(MovedText(plan.made, move.ToName()));
     return true;
 }
 
 void CViewerFrame::MoveBankToPaletteDialog() {
-    if (!m_viewer.EditDoc()) return;
     const std::string path = Dialog(zelview::FileDialog::kLoadPalette, L"Move Bank to Palette", m_viewer.PaletteSource());
     if (path.empty()) return;
-    // Before and after: the current image in the colours shown, and moved.
-    const picture::PaletteRead to = ReadPalettePath(path);
-    const bank::CEditModel& model = m_viewer.EditDoc()->Model();
-    bank::Pixels before;
-    std::string broken;
-    const bool have = to.palette && model.Count() > 0 && model.ImagePixels(m_viewer.Selection().Current(), before, broken);
+    // The core's flow: the bank read first, then the choices, each with what it would move
+    // and the current image before and after.
+    CMoveToPalette move;
+    if (!move.Start(m_viewer, m_paletteFile, path, Runner())) {
+        if (!move.Refusal().empty()) Tell(move.Refusal(), MB_ICONWARNING | MB_OK);
+        return;
+    }
+    const auto ditherOf = [](const std::string& typed) {
+        return typed.empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither(typed);
+    };
+    const auto planOf = [&](const std::vector<std::string>& values) -> std::optional<CMoveToPalette::Plan> {
+        const auto dither = ditherOf(values[1]);
+        if (!dither) return std::nullopt;
+        return move.PlanFor(values[0], *dither);
+    };
     const PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
-        if (!have) return std::nullopt;
-        picture::ColourOptions with = picture::RemapOptions();
-        std::string problem;
-        if (!values[0].empty()) {
-            const auto reserved = picture::ParseIndexList(values[0], problem);
-            if (!reserved) return std::nullopt;
-            with.reserved = *reserved;
-        }
-        with.dither = picture::ParseDither(values[1]).value_or(picture::Dither::kNone);
-        std::bitset<256> used;
-        for (const std::uint8_t p : before) used.set(p);
-        const auto made = convert::MakeRecolourTable(m_paletteFile, *to.palette, FileName(path), used, with);
-        const bank::Pixels after = MovedPixels(before, made.map, m_paletteFile, *to.palette, FileName(path), with, model.Width(), model.Height());
-        Preview p;
-        p.width = model.Width();
-        p.height = model.Height();
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            const std::size_t b = before[i], a = after[i];
-            p.before.insert(p.before.end(), {m_paletteFile.colours[3 * b], m_paletteFile.colours[3 * b + 1], m_paletteFile.colours[3 * b + 2],
-                                             static_cast<std::uint8_t>(b == 0 ? 0 : 255)});
-            p.after.insert(p.after.end(), {to.palette->colours[3 * a], to.palette->colours[3 * a + 1], to.palette->colours[3 * a + 2],
-                                           static_cast<std::uint8_t>(a == 0 ? 0 : 255)});
-        }
-        return p;
+        const auto plan = planOf(values);
+        if (!plan) return Preview{0, 0, {}, {}, "Dither: none, ordered or fs"};
+        return Preview{plan->width, plan->height, plan->before, plan->after, plan->said};
     };
     const auto got = Fields("Move Bank to Palette", {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither (none, ordered or fs):", "none"}},
-                            "The current image before and after, in " + FileName(path) + ":", preview);
+                            "The current image before and after, in " + move.ToName() + ":", preview);
     if (!got) return;
-    picture::ColourOptions options = picture::RemapOptions();
-    std::string problem;
-    if (!(*got)[0].empty()) {
-        const auto reserved = picture::ParseIndexList((*got)[0], problem);
-        if (!reserved) {
-            Tell("Move Bank to Palette: " + problem, MB_ICONWARNING | MB_OK);
-            return;
-        }
-        options.reserved = *reserved;
-    }
-    const auto dither = (*got)[1].empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither((*got)[1]);
-    if (!dither) {
+    const auto plan = planOf(*got);
+    if (!plan) {
         Tell("Move Bank to Palette: the dither is none, ordered or fs", MB_ICONWARNING | MB_OK);
         return;
     }
-    options.dither = *dither;
-    MoveBankToPalette(path, options);
+    if (!plan->ok) {
+        Tell("Move Bank to Palette: " + plan->said, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    MoveBank(move, *plan);
 }
 
 void CViewerFrame::RefreshPalette() {

@@ -11,6 +11,7 @@
 #include "picture/PaletteFormats.h"
 #include "zelview/core/FileDialogs.h"
 #include "zelview/core/Host.h"
+#include "zelview/core/PaletteMove.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
 #include "zelview/win32/FolderWatch.h"
@@ -72,6 +73,8 @@ public:
     std::function<int(const std::string& text, UINT type)> ask;
     // The core's questions of named answers, unless a test answers (the answer's place).
     std::function<std::size_t(const Question& question)> askQuestion;
+    // The system's Open and Save dialogs, unless a test answers (the path; empty: cancelled).
+    std::function<std::string(zelview::FileDialog kind)> askPath;
     // The playback's rate, in frames a second (the settings keep it).
     int Fps() const;
     // What the window's timer does while something moves by itself (the viewer's Moving):
@@ -186,6 +189,8 @@ private:
     void ShowProgress();
     // The palette shown changed (loaded, cycled): the cells and the swatches show it.
     void RefreshPalette();
+    // The core's move of the bank to a palette, as planned, shown.
+    bool MoveBank(const CMoveToPalette& move, const CMoveToPalette::Plan& plan);
     // The file shown watched for another program's writes (its folder's watch, whose thread
     // posts each change): a rewrite is opened again at the same place.
     void Watch();

@@ -887,6 +887,27 @@ TEST(ZelviewWindow, MoveBankToPaletteAndOpenRaw) {
     Send(f, CommandId::kUndo);
     EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, before);
     EXPECT_EQ(f.Viewer().Palette(), from.colours);
+    // The menu's dialog says beforehand what will move, as the core plans it, and shows the
+    // current image before and after.
+    f.askPath = [](zelview::FileDialog) { return std::string("to.pal"); };
+    std::vector<std::string> titles;
+    f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
+        titles.push_back(title);
+        return std::vector<std::string>{"", "none"};
+    };
+    Send(f, CommandId::kMoveBankToPalette);
+    ASSERT_EQ(titles, std::vector<std::string>{"Move Bank to Palette"});
+    ASSERT_TRUE(f.lastPreview);
+    std::bitset<256> all;  // every image's, as the core reads the bank before it asks
+    for (std::uint64_t k = 0; k < f.Viewer().Document()->Count(); ++k)
+        for (const std::uint8_t p : f.Viewer().Document()->Read(k).pixels) all.set(p);
+    const auto whole = convert::MakeRecolourTable(from, to, "to.pal", all, picture::RemapOptions());
+    const std::string planned = std::to_string(whole.moved) + " of " + std::to_string(whole.used) + " used colours move to their nearest colour in to.pal";
+    EXPECT_EQ(f.lastPreview->said.substr(0, planned.size()), planned) << f.lastPreview->said;
+    EXPECT_EQ(f.lastPreview->before.size(), before.size() * 4);
+    EXPECT_EQ(f.Viewer().Document()->Read(2).pixels, after) << "moved as before";
+    Send(f, CommandId::kUndo);
+    f.askPath = nullptr;
     // A raw series: r0.raw, r1.raw of 4 x 2.
     WriteFile("r0.raw", Bytes(8, 1));
     WriteFile("r1.raw", Bytes(8, 2));
