@@ -175,6 +175,30 @@ public:
     // after it when later.
     bool MoveSelectionOnto(std::uint64_t target);
 
+    // --- another program's change to the file shown, and files dropped (FileFlows.cpp) ---
+    enum class OnRewrite { kLater, kKeep, kReload };
+    // What a change another program made to the file shown leads to: while a job runs, a look
+    // again later; with edits pending, the user's answer to ReloadQuestion (the other
+    // program's version, or the edits kept, which a save writes elsewhere, or over it when the
+    // user says so); else the file opened again.
+    OnRewrite Rewritten(const Asker& ask) const;
+    // The file shown opened again as it was opened (read-only when that was asked); nothing,
+    // with `error`, while it can't be (a writer between its steps), or for a raw series.
+    std::unique_ptr<CDocument> Reopened(std::string& error) const;
+    // Files dropped on the window, over image `under` (if any), Shift held or not: PNG files
+    // on a bank being edited go in after that image (at the end over no image), or one
+    // replaces it with Shift; anything else opens its first file.
+    struct DropPlan {
+        enum class Kind { kNothing, kInsert, kReplace, kOpen };
+        Kind kind = Kind::kNothing;
+        std::uint64_t at = 0;  // kInsert: the place; kReplace: the image
+        std::string open;      // kOpen: the file
+    };
+    DropPlan DropOf(const std::vector<std::string>& files, std::optional<std::uint64_t> under, bool shift) const;
+    // The dropped files' images put where the plan says, as one step: a replace takes one
+    // image only, and several go in after the image instead.
+    bool Place(const DropPlan& plan, std::vector<bank::Pixels> images);
+
     // --- the view's options, and the settings that keep them ---
     // The settings the view's options and the rate are read from now and written to at each
     // change (none: they are kept here alone); `settings` outlives the viewer.

@@ -341,25 +341,18 @@ void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
 
 void CViewerWindow::Reload() {
     if (!Doc()) return;
-    // A job reads the document: it is opened again once the job has ended.
-    if (m_viewer.Busy()) {
-        QTimer::singleShot(150, this, &CViewerWindow::Reload);
-        return;
-    }
-    // With edits pending the user decides: the other program's version, or the edits (a
-    // save then writes them over it, from the version that was opened).
-    if (auto* doc = EditDoc(); doc && doc->Model().Modified()) {
-        const std::size_t answer = Ask(ReloadQuestion(QFileInfo(QString::fromStdString(Doc()->Path())).fileName().toStdString()));
-        if (answer != kReload) {
-            m_watcher.addPath(QString::fromStdString(Doc()->Path()));
-            return;
-        }
+    // The core decides: a look again once a job has ended, the user's answer with edits
+    // pending, else the file opened again.
+    switch (m_viewer.Rewritten([this](const Question& q) { return Ask(q); })) {
+        case CViewer::OnRewrite::kLater: QTimer::singleShot(150, this, &CViewerWindow::Reload); return;
+        case CViewer::OnRewrite::kKeep: m_watcher.addPath(QString::fromStdString(Doc()->Path())); return;
+        case CViewer::OnRewrite::kReload: break;
     }
     const std::uint64_t current = m_grid->Current();
     std::string error;
     auto doc = m_raw ? CDocument::OpenRaw(".", m_raw->base.toStdString(), m_raw->width, m_raw->height, m_raw->from,
                                           m_raw->to, error)
-                     : CDocument::Open(Doc()->Path(), error, Doc()->ReadOnlyAsked());
+                     : m_viewer.Reopened(error);
     if (!doc) {
         // Gone for now (a writer between its steps): look again later.
         m_watcher.addPath(QString::fromStdString(Doc()->Path()));
@@ -482,33 +475,22 @@ void CViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CViewerWindow::dropEvent(QDropEvent* event) {
-    if (m_viewer.Busy()) return;
-    // PNG files dropped on a bank being edited go in where they are dropped (after the image
-    // under the pointer), or replace that image with Shift held.
-    if (auto* doc = EditDoc()) {
-        QStringList pngs;
-        for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile() && IsPngName(url.toLocalFile().toStdString())) pngs << url.toLocalFile();
-        if (!pngs.isEmpty() && pngs.size() == event->mimeData()->urls().size()) {
-            event->acceptProposedAction();
-            const auto under = m_grid->CellUnder(mapToGlobal(event->position().toPoint()));
-            const auto images = ImagesOfFiles(pngs);
-            if (!images) return;
-            if ((event->modifiers() & Qt::ShiftModifier) && under && images->size() == 1) {
-                if (m_viewer.Replace(*under, images->front())) AfterEdit();
-                return;
-            }
-            const std::uint64_t at = under ? *under + 1 : doc->Count();
-            if (m_viewer.Insert(at, *images)) AfterEdit();
-            return;
-        }
-    }
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
-        OpenFile(url.toLocalFile());
-        event->acceptProposedAction();
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    // Where they go is the core's: PNG files after the image under the pointer (Shift: over
+    // it), anything else opened.
+    const auto plan = m_viewer.DropOf(files, m_grid->CellUnder(mapToGlobal(event->position().toPoint())),
+                                      (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (plan.kind == CViewer::DropPlan::Kind::kNothing) return;
+    event->acceptProposedAction();
+    if (plan.kind == CViewer::DropPlan::Kind::kOpen) {
+        OpenFile(QString::fromStdString(plan.open));
         return;
     }
+    QStringList pngs;
+    for (const std::string& f : files) pngs << QString::fromStdString(f);
+    if (const auto images = ImagesOfFiles(pngs); images && m_viewer.Place(plan, *images)) AfterEdit();
 }
 
 }  // namespace zelview

@@ -164,13 +164,10 @@ void CViewerFrame::Reload() {
     const Stamp now{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
     if (now == *m_stamp) return;
     m_stamp = now;
-    // With edits pending the user decides: the other program's version, or the edits (a save
-    // then writes them over it, from the version that was opened).
-    if (const auto* edit = m_viewer.EditDoc(); edit && edit->Model().Modified()) {
-        if (Ask(ReloadQuestion(FileName(doc->Path()))) != kReload) return;
-    }
+    // The core decides: with edits pending the user's answer, else the file opened again.
+    if (m_viewer.Rewritten([this](const Question& q) { return Ask(q); }) != CViewer::OnRewrite::kReload) return;
     std::string error;
-    auto again = CDocument::Open(doc->Path(), error, doc->ReadOnlyAsked());
+    auto again = m_viewer.Reopened(error);
     if (!again) return;  // a writer between its steps: the next change is looked at again
     ShowDocument(std::move(again), m_viewer.Selection().Current());
 }
@@ -247,24 +244,14 @@ void CViewerFrame::Dropped(HDROP drop) {
     POINT at{};
     ::DragQueryPoint(drop, &at);
     ::DragFinish(drop);
-    if (files.empty() || m_viewer.Busy()) return;
-    // PNG files dropped on a bank being edited go in after the image under the pointer (at
-    // the end elsewhere), or replace that image with Shift held.
-    const auto isPng = [](const std::string& f) {
-        return IsPngName(f);
-    };
-    if (const auto* edit = m_viewer.EditDoc(); edit && std::all_of(files.begin(), files.end(), isPng)) {
-        ::MapWindowPoints(m_hwnd, m_grid.Handle(), &at, 1);
-        const auto under = m_grid.At(at.x, at.y);
-        auto images = ImagesOfFiles(files);
-        if (!images) return;
-        const bool replace = ::GetKeyState(VK_SHIFT) < 0 && under && images->size() == 1;
-        const bool done = replace ? m_viewer.Replace(under->cell, std::move(images->front()))
-                                  : m_viewer.Insert(under ? under->cell + 1 : edit->Count(), std::move(*images));
-        if (done) AfterEdit();
-        return;
-    }
-    Open(files.front());
+    // Where they go is the core's: PNG files after the image under the pointer (Shift: over
+    // it), anything else opened.
+    ::MapWindowPoints(m_hwnd, m_grid.Handle(), &at, 1);
+    const auto point = m_grid.At(at.x, at.y);
+    const auto plan = m_viewer.DropOf(files, point ? std::optional(point->cell) : std::nullopt, ::GetKeyState(VK_SHIFT) < 0);
+    if (plan.kind == CViewer::DropPlan::Kind::kOpen) Open(plan.open);
+    if (plan.kind != CViewer::DropPlan::Kind::kInsert && plan.kind != CViewer::DropPlan::Kind::kReplace) return;
+    if (auto images = ImagesOfFiles(files); images && m_viewer.Place(plan, std::move(*images))) AfterEdit();
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::vector<std::string>& paths) {
