@@ -438,43 +438,68 @@ bool CEditModel::PathChanged() const {
     return now && *now != *m_pathStamp;
 }
 
-bool CEditModel::KeepSourceAside(std::string& error) {
-    if (!m_source || m_aside) return true;
-    const auto unchanged = [&] {
-        if (SourceUnchanged()) return true;
-        error = m_path + " was changed by another program since it was opened";
-        return false;
-    };
-    if (!unchanged()) return false;
+std::optional<CEditModel::SourceCopy> CEditModel::CopySource(tool::CFile& from, std::uint64_t length, const std::string& name,
+                                                             const std::atomic<bool>* cancel, std::string& error) {
+    SourceCopy made;
+    const auto before = from.CurrentStamp();
     auto copy = tool::CFile::CreatePrivate();
-    if (!copy) {
-        error = "no copy of " + m_path + " can be made in the temporary folder";
-        return false;
+    if (!before || !copy) {
+        error = "no copy of " + name + " can be made in the temporary folder";
+        return std::nullopt;
     }
     // The bytes through a buffer of a bounded size, whatever the bank's.
     constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(kChunk, std::max<std::uint64_t>(m_length, 1))));
-    for (std::uint64_t at = 0; at < m_length;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), m_length - at));
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(kChunk, std::max<std::uint64_t>(length, 1))));
+    for (std::uint64_t at = 0; at < length;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            error = "the copy of " + name + " was stopped";
+            return std::nullopt;
+        }
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - at));
         const std::span<std::uint8_t> part(buffer.data(), n);
-        if (m_source->File().ReadAt(at, part) != n) {
-            error = m_path + ": cannot be read";
-            return false;
+        if (from.ReadAt(at, part) != n) {
+            error = name + ": cannot be read";
+            return std::nullopt;
         }
         if (!copy->WriteAll(part)) {
-            error = "no copy of " + m_path + " can be made in the temporary folder: it is full";
-            return false;
+            error = "no copy of " + name + " can be made in the temporary folder: it is full";
+            return std::nullopt;
         }
         at += n;
     }
-    // What was read must be one version: a change while it was copied leaves the source.
-    if (!unchanged()) return false;
+    // What was read must be one version: a change while it was copied makes no copy.
+    if (from.CurrentStamp() != before) {
+        error = name + " was changed by another program while it was copied";
+        return std::nullopt;
+    }
+    made.file = std::move(*copy);
+    made.of = *before;
+    return made;
+}
+
+bool CEditModel::TakeSourceCopy(SourceCopy copy, std::string& error) {
+    if (!m_source || m_aside) return true;
+    // The copy must be of the version opened, whatever has happened to the file since.
+    if (!m_stamp || copy.of != *m_stamp) {
+        error = m_path + " was changed by another program since it was opened";
+        return false;
+    }
     CBankReader reader;
-    reader.Take(std::move(*copy), m_length);
+    reader.Take(std::move(copy.file), m_length);
     m_stamp = reader.File().CurrentStamp();
     m_source = std::move(reader);
     m_aside = true;
     return true;
+}
+
+bool CEditModel::KeepSourceAside(std::string& error) {
+    if (!m_source || m_aside) return true;
+    if (!SourceUnchanged()) {
+        error = m_path + " was changed by another program since it was opened";
+        return false;
+    }
+    auto copy = CopySource(m_source->File(), m_length, m_path, nullptr, error);
+    return copy && TakeSourceCopy(std::move(*copy), error);
 }
 
 }  // namespace bank

@@ -11,6 +11,7 @@
 // Memory is the table, the entries (a few bytes each) and the new images' records; the
 // records of a replaced image stay in the source file.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -118,6 +119,18 @@ public:
     // the file was changed in place since it was opened (the source is then as it was).
     bool KeepSourceAside(std::string& error);
     bool SourceAside() const { return m_aside; }
+    // The same in two halves, for a caller that copies on another thread while its own goes
+    // on with the model: CopySource reads `length` bytes of `from` (a second handle on the
+    // source, SourceFile()) into a private file, refused when the file changed while it was
+    // copied or `cancel` was set; TakeSourceCopy, on the model's thread, takes it as the
+    // source when it is a copy of the version opened, whatever has happened to the file since.
+    struct SourceCopy {
+        tool::CFile file;
+        tool::CFile::Stamp of;  // the source's stamp while it was copied
+    };
+    static std::optional<SourceCopy> CopySource(tool::CFile& from, std::uint64_t length, const std::string& name,
+                                                const std::atomic<bool>* cancel, std::string& error);
+    bool TakeSourceCopy(SourceCopy copy, std::string& error);
     // Whether the file at Path() is another version than the one opened or last saved there:
     // written in place, or another file put in its place. Not when there is none.
     bool PathChanged() const;

@@ -4,6 +4,8 @@
 #include "io/Utf8Path.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "bank/BankDamage.h"
 #include "bank/BankReader.h"
@@ -352,14 +354,60 @@ std::unique_ptr<CEditDocument> CEditDocument::Open(const std::string& path, std:
     return doc;
 }
 
-bool CEditDocument::KeepSourceAside(std::string& error) {
-    if (m_model.SourceAside()) return true;
-    if (!m_model.KeepSourceAside(error)) return false;
+struct CEditDocument::Aside {
+    std::thread thread;
+    std::atomic<bool> done{false}, cancel{false};
+    std::optional<bank::CEditModel::SourceCopy> copy;
+    std::string error;
+};
+
+void CEditDocument::FollowSource() {
     if (auto handle = m_model.SourceFile()) {
         auto source = std::make_unique<CBankDocument>();
         source->Load(m_model.Path(), std::move(*handle), m_model.SourceLength());
         m_source = std::move(source);
     }
+}
+
+bool CEditDocument::KeepSourceAside(std::string& error) {
+    if (m_model.SourceAside()) return true;
+    if (m_aside) return TakeAside(true);
+    if (!m_model.KeepSourceAside(error)) return false;
+    FollowSource();
+    return true;
+}
+
+void CEditDocument::BeginKeepingAside() {
+    if (m_model.SourceAside() || m_aside) return;
+    auto handle = m_model.SourceFile();
+    if (!handle) return;
+    m_aside = std::make_unique<Aside>();
+    m_aside->thread = std::thread([aside = m_aside.get(), file = std::move(*handle), length = m_model.SourceLength(),
+                                   name = m_model.Path()]() mutable {
+        aside->copy = bank::CEditModel::CopySource(file, length, name, &aside->cancel, aside->error);
+        aside->done.store(true, std::memory_order_release);
+    });
+}
+
+void CEditDocument::TakeOrStopAside() {
+    if (!m_aside) return;
+    if (m_aside->done.load(std::memory_order_acquire)) {
+        TakeAside(true);
+        return;
+    }
+    m_aside->cancel = true;
+    m_aside->thread.join();
+    m_aside.reset();
+}
+
+bool CEditDocument::TakeAside(bool wait) {
+    if (!m_aside) return m_model.SourceAside();
+    if (!wait && !m_aside->done.load(std::memory_order_acquire)) return false;
+    m_aside->thread.join();
+    std::unique_ptr<Aside> aside = std::move(m_aside);
+    std::string error;
+    if (!aside->copy || !m_model.TakeSourceCopy(std::move(*aside->copy), error)) return false;
+    FollowSource();
     return true;
 }
 
@@ -368,14 +416,8 @@ bool CEditDocument::CommitSave(std::unique_ptr<bank::CBankWriter> written, const
                             tool::SameFile(target, m_model.Path());
     if (overSource) m_source.reset();
     const bool saved = m_model.CommitSave(std::move(written), target, error);
-    if (overSource) {
-        // The file the model holds now: the saved one, or the old one where the save failed.
-        if (auto handle = m_model.SourceFile()) {
-            auto source = std::make_unique<CBankDocument>();
-            source->Load(m_model.Path(), std::move(*handle), m_model.SourceLength());
-            m_source = std::move(source);
-        }
-    }
+    // The file the model holds now: the saved one, or the old one where the save failed.
+    if (overSource) FollowSource();
     Refresh();
     return saved;
 }
@@ -392,7 +434,13 @@ std::unique_ptr<CEditDocument> CEditDocument::New(std::uint32_t width, std::uint
     return doc;
 }
 
-CEditDocument::~CEditDocument() = default;
+CEditDocument::~CEditDocument() {
+    // A copy still being made is stopped at its next megabyte.
+    if (m_aside) {
+        m_aside->cancel = true;
+        m_aside->thread.join();
+    }
+}
 
 void CEditDocument::Refresh() {
     m_path = m_model.Path();

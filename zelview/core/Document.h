@@ -100,6 +100,15 @@ public:
     // reading following it: from the first edit on, another program's change to the file
     // takes nothing from the edits, and a save over the file keeps the steps to undo.
     bool KeepSourceAside(std::string& error);
+    // The same without holding up the edit: the copy made on a thread of its own (begun at
+    // the first edit), and put in place by TakeAside once it is made, or (`wait`) once it has
+    // been waited for (before a save, and before another program's change is looked at).
+    // True when the source is kept aside now.
+    void BeginKeepingAside();
+    bool TakeAside(bool wait);
+    // Before a save: the copy taken where it is made, else stopped (the save must not wait
+    // for it, nor share the disk with it; the next edit begins another).
+    void TakeOrStopAside();
     // After a step or a save: the count, the path and the status line follow the model.
     void Refresh();
 
@@ -110,8 +119,12 @@ public:
 
 private:
     CEditDocument() = default;
+    // The model's source reread through the document after it changed (a save, the aside).
+    void FollowSource();
     bank::CEditModel m_model;
     std::unique_ptr<CDocument> m_source;  // the opened file, as a bank document
+    struct Aside;
+    std::unique_ptr<Aside> m_aside;       // the copy being made, while it is
 };
 
 }  // namespace zelview

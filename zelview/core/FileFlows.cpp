@@ -9,11 +9,13 @@
 
 namespace zelview {
 
-CViewer::OnRewrite CViewer::Rewritten(const Asker& ask) const {
+CViewer::OnRewrite CViewer::Rewritten(const Asker& ask) {
     if (!m_doc) return OnRewrite::kKeep;
     // A job reads the document: it is looked at again once the job has ended.
     if (Busy()) return OnRewrite::kLater;
-    if (const CEditDocument* doc = EditDoc(); doc && doc->Model().Modified()) {
+    if (CEditDocument* doc = EditDoc(); doc && doc->Model().Modified()) {
+        // The edits' version, kept aside where its copy was made before the change.
+        doc->TakeAside(true);
         const std::string name = tool::Utf8FromPath(tool::PathFromUtf8(doc->Path()).filename());
         return ask(ReloadQuestion(name)) == kReload ? OnRewrite::kReload : OnRewrite::kKeep;
     }

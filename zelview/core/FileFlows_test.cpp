@@ -49,7 +49,7 @@ TEST(FileFlows, ARewriteIsTakenUnlessEditsArePendingAndTheUserKeepsThem) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->ReadOnlyAsked());
     // Gone for now (a writer between its steps): nothing, to look again later.
-    std::filesystem::remove("a.zel");
+    std::filesystem::rename("a.zel", "b.zel");
     EXPECT_FALSE(viewer.Reopened(error));
 }
 

@@ -15,6 +15,9 @@ CViewer::Saved CViewer::SaveTo(const std::string& target, const JobRunner& run, 
         error = doc ? "a job is running" : "no bank is open for editing";
         return Saved::kRefused;
     }
+    // The version opened kept aside first where its copy is made; a copy still being made
+    // does not hold up the save.
+    doc->TakeOrStopAside();
     // Another program's version at the bank's own place is replaced only when the user says so.
     if (doc->Model().PathChanged() && tool::SameFile(target, doc->Path())) {
         const std::string name = tool::Utf8FromPath(tool::PathFromUtf8(doc->Path()).filename());

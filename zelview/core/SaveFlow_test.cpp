@@ -88,10 +88,10 @@ void RewriteAs(Rewrite how, const std::string& path, const Bytes& bytes) {
         std::filesystem::rename(path + ".new", path);
         return;
     }
-    auto file = tool::CFile::OpenUpdate(path);
+    // The same file truncated and written again (O_TRUNC; CREATE_ALWAYS on Windows).
+    auto file = tool::CFile::Create(path);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->WriteAll(bytes));
-    std::filesystem::resize_file(path, bytes.size());
 }
 
 class KeptVersion : public ::testing::TestWithParam<Rewrite> {};
@@ -109,6 +109,8 @@ TEST_P(KeptVersion, CanBeSavedElsewhereAndOverTheFileWhenTheUserSaysSo) {
     ASSERT_TRUE(viewer.Show(CDocument::Open("a.zel", error)));
     viewer.Selection().SetCurrent(1);
     ASSERT_TRUE(viewer.Run(CommandId::kDelete));
+    // The copy begun at the first edit, made (tens of milliseconds for a bank of tens of MB).
+    ASSERT_TRUE(viewer.EditDoc()->TakeAside(true));
     RewriteAs(GetParam(), "a.zel", theirs);
     ASSERT_TRUE(viewer.EditDoc()->Model().PathChanged());
     // Over the file: the user is asked, and keeping the other version writes nothing.
@@ -140,12 +142,38 @@ TEST_P(KeptVersion, IsWholeUnderANewName) {
     ASSERT_TRUE(viewer.Show(CDocument::Open("a.zel", error)));
     viewer.Selection().SetCurrent(0);
     ASSERT_TRUE(viewer.Run(CommandId::kDelete));
+    ASSERT_TRUE(viewer.EditDoc()->TakeAside(true));
     // Another version of other lengths: its records at other places than ours.
     RewriteAs(GetParam(), "a.zel", MakeBank(2, 1, {{0, 9}, {9, 0}, {9, 9}, {0, 0}}));
     // The cells still show our images, from the version opened.
     EXPECT_EQ(viewer.Document()->Read(0).pixels, (Bytes{2, 2}));
     EXPECT_EQ(viewer.SaveTo("kept.zel", Runner(), NoQuestion, error), CViewer::Saved::kWritten) << error;
     EXPECT_EQ(ReadFile("kept.zel"), MakeBank(2, 1, {{2, 2}, {3, 3}}));
+}
+
+// The copy is made on a thread of its own and put in place when asked for; a document let go
+// while it is made stops it.
+TEST(SaveFlow, TheVersionOpenedIsCopiedBesideTheEdit) {
+    TempDir dir;
+    WriteFile("a.zel", MakeBank(2, 1, {{1, 1}, {2, 2}}));
+    std::string error;
+    {
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Show(CDocument::Open("a.zel", error)));
+        EXPECT_FALSE(viewer.EditDoc()->Model().SourceAside());
+        ASSERT_TRUE(viewer.Run(CommandId::kDelete));
+        ASSERT_TRUE(viewer.EditDoc()->TakeAside(true));
+        EXPECT_TRUE(viewer.EditDoc()->Model().SourceAside());
+        EXPECT_TRUE(viewer.EditDoc()->TakeAside(false)) << "taken already";
+        ASSERT_TRUE(viewer.Run(CommandId::kUndo));
+        EXPECT_EQ(viewer.Document()->Read(1).pixels, (Bytes{2, 2})) << "read from the copy";
+    }
+    {
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Show(CDocument::Open("a.zel", error)));
+        ASSERT_TRUE(viewer.Run(CommandId::kDelete));
+        ASSERT_TRUE(viewer.Show(nullptr)) << "let go while it may still be copying";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFlow, KeptVersion, ::testing::Values(Rewrite::kInPlace, Rewrite::kRename),

@@ -230,10 +230,11 @@ bool CViewer::MovedToPalette(bool made, const CSelection::State& before, const p
 bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last) {
     if (!made) return false;
     // From the first edit on, the version opened is the viewer's own: whatever another program
-    // does to the file, the edits keep their images and can be saved. Where no copy can be made,
-    // a save refuses what would mix versions, as it always has.
-    std::string unkept;
-    EditDoc()->KeepSourceAside(unkept);
+    // does to the file once the copy is made (on a thread of its own, not holding up the edit),
+    // the edits keep their images and can be saved. Where no copy can be made, a save refuses
+    // what would mix versions, as it always has.
+    EditDoc()->BeginKeepingAside();
+    EditDoc()->TakeAside(false);
     Refresh();
     const std::uint64_t count = m_doc->Count();
     m_selection.Reset(count, std::min(first, count ? count - 1 : 0));

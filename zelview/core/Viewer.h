@@ -181,7 +181,7 @@ public:
     // again later; with edits pending, the user's answer to ReloadQuestion (the other
     // program's version, or the edits kept, which a save writes elsewhere, or over it when the
     // user says so); else the file opened again.
-    OnRewrite Rewritten(const Asker& ask) const;
+    OnRewrite Rewritten(const Asker& ask);
     // The file shown opened again as it was opened (read-only when that was asked); nothing,
     // with `error`, while it can't be (a writer between its steps), or for a raw series.
     std::unique_ptr<CDocument> Reopened(std::string& error) const;

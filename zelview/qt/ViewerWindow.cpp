@@ -345,7 +345,11 @@ void CViewerWindow::Reload() {
     // pending, else the file opened again.
     switch (m_viewer.Rewritten([this](const Question& q) { return Ask(q); })) {
         case CViewer::OnRewrite::kLater: QTimer::singleShot(150, this, &CViewerWindow::Reload); return;
-        case CViewer::OnRewrite::kKeep: m_watcher.addPath(QString::fromStdString(Doc()->Path())); return;
+        case CViewer::OnRewrite::kKeep:
+            // The cells from the version kept, not from what the file holds now.
+            m_grid->Refresh();
+            m_watcher.addPath(QString::fromStdString(Doc()->Path()));
+            return;
         case CViewer::OnRewrite::kReload: break;
     }
     const std::uint64_t current = m_grid->Current();

@@ -165,7 +165,11 @@ void CViewerFrame::Reload() {
     if (now == *m_stamp) return;
     m_stamp = now;
     // The core decides: with edits pending the user's answer, else the file opened again.
-    if (m_viewer.Rewritten([this](const Question& q) { return Ask(q); }) != CViewer::OnRewrite::kReload) return;
+    if (m_viewer.Rewritten([this](const Question& q) { return Ask(q); }) != CViewer::OnRewrite::kReload) {
+        // The cells from the version kept, not from what the file holds now.
+        m_grid.Reset(true);
+        return;
+    }
     std::string error;
     auto again = m_viewer.Reopened(error);
     if (!again) return;  // a writer between its steps: the next change is looked at again

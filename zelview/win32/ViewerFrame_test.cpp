@@ -1033,6 +1033,8 @@ TEST(ZelviewWindow, EditsKeptAfterARewriteCanBeSaved) {
     f.Viewer().Selection().SetCurrent(2);
     Send(f, CommandId::kDelete);
     ASSERT_EQ(f.Viewer().Document()->Count(), count - 1);
+    // The copy begun at the first edit, made (tens of milliseconds for a bank of tens of MB).
+    ASSERT_TRUE(f.Viewer().EditDoc()->TakeAside(true));
     const Bytes ours = Deleted("a.zel", 2, 2);  // what the edit gives, written in place
     const Bytes theirs = ReadFile("a.zel");
     s.choice = zelview::kKeepMine;
