@@ -332,7 +332,7 @@ void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
     // A file opened anew: at the zoom it was last seen at, or the one that fits.
     // A file opened anew: at the zoom the core chose (the one it was last seen at, or the one
     // that fits).
-    if (!keep) OnZoom(m_viewer.View().Zoom());
+    if (!keep) m_zoomLabel->setText(QString("zoom %1 %").arg(m_viewer.View().Zoom() * 100));
     setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(Doc()->Status()));
     if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));
