@@ -20,14 +20,6 @@ namespace {
 constexpr int kProgressTick = 100;
 }  // namespace
 
-CViewerWindow::~CViewerWindow() {
-    // A job reads what this window shows: it ends before anything else goes.
-    CJob& job = m_viewer.Job();
-    if (job.Running()) {
-        job.Cancel();
-        job.Wait();
-    }
-}
 
 bool CViewerWindow::RunJob(CJob::Words words, CJob::Work work) {
     StopPlayback();

@@ -108,6 +108,15 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     resize(900, 640);
 }
 
+CViewerWindow::~CViewerWindow() {
+    // A job reads what this window shows: it ends before anything else goes.
+    CJob& job = m_viewer.Job();
+    if (job.Running()) {
+        job.Cancel();
+        job.Wait();
+    }
+}
+
 QMenu* CViewerWindow::ContextMenu(bool overImage) {
     auto* menu = new QMenu(this);
     menu->setObjectName("contextMenu");
@@ -210,18 +219,6 @@ void CViewerWindow::ExportAnimationDialog() {
 void CViewerWindow::LoadPaletteDialog() {
     const QString path = QFileDialog::getOpenFileName(this, "Load Palette", StartIn(m_viewer.PaletteSource()), FilterOf(FileDialog::kLoadPalette));
     if (!path.isEmpty()) LoadPalette(path);
-}
-
-void CViewerWindow::ShowAbout(const std::string& text) { QMessageBox::about(this, "About zelview", QString::fromStdString(text)); }
-
-void CViewerWindow::DocumentClosed() {
-    if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-    StopPlayback();
-    m_grid->SetDocument(nullptr);
-    m_viewer.Show(nullptr);
-    EndPaintEdits();
-    m_status->clear();
-    UpdateEditState();
 }
 
 void CViewerWindow::SelectionChanged() {
@@ -399,14 +396,6 @@ void CViewerWindow::RebuildRecent() {
         m_recentMenu->addAction(path, this, [this, path] { OpenFile(path); });
     }
     m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
-}
-
-void CViewerWindow::PropertiesDialog() {
-    if (!Doc()) return;
-    QStringList lines;
-    lines << QString::fromStdString(Doc()->Path()) << QString::fromStdString(Doc()->Status());
-    for (const auto& line : Doc()->Properties()) lines << QString::fromStdString(line);
-    QMessageBox::information(this, "Properties", lines.join('\n'));
 }
 
 void CViewerWindow::OpenRawDialog() {
