@@ -1112,6 +1112,19 @@ TEST(FolderWatch, PostsEachChangeOnceUntilTaken) {
     ::DestroyWindow(window);
 }
 
+// Grayscale shows the ramp and is remembered for the next start, as a palette file is (the
+// window kept the last palette file before).
+TEST(ZelviewWindow, GrayscaleIsRememberedForTheNextStart) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    ASSERT_FALSE(f.Settings().Palette().empty());
+    Send(f, CommandId::kGrayscale);
+    EXPECT_EQ(f.Settings().Palette(), "");
+    EXPECT_TRUE(f.Viewer().Checked(CommandId::kGrayscale));
+    EXPECT_EQ(f.Viewer().Palette(), picture::GrayscalePalette());
+}
+
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
 TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     TempDir dir;
