@@ -15,9 +15,12 @@ CViewer::Saved CViewer::SaveTo(const std::string& target, const JobRunner& run, 
         error = doc ? "a job is running" : "no bank is open for editing";
         return Saved::kRefused;
     }
-    // The version opened kept aside first where its copy is made; a copy still being made
-    // does not hold up the save.
-    doc->TakeOrStopAside();
+    // The version opened kept aside first where its copy is made. A copy still being made
+    // does not hold up the save where the saved file may replace the one held open (the old
+    // version stays ours alone); where it may not (Windows), the save waits for it, so that
+    // the steps before the save can still be undone.
+    if (tool::CReplaceFile::kOpenTargetBlocksReplace) doc->TakeAside(true);
+    else doc->TakeOrStopAside();
     // Another program's version at the bank's own place is replaced only when the user says so.
     if (doc->Model().PathChanged() && tool::SameFile(target, doc->Path())) {
         const std::string name = tool::Utf8FromPath(tool::PathFromUtf8(doc->Path()).filename());

@@ -433,6 +433,12 @@ TEST(ZelviewWindow, DeleteSaveAndUndoSaveMatchZeltool) {
         EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, zelview::CDocument::Open("b.zel", *std::make_unique<std::string>())->Read(1).pixels)
             << "the saved file is the one shown";
         EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+        // Undo goes on across the save, as on Linux: the version opened was kept aside.
+        ASSERT_TRUE(f.Viewer().CanRun(CommandId::kUndo));
+        Send(f, CommandId::kUndo);
+        EXPECT_EQ(f.Viewer().Document()->Count(), 8u);
+        Send(f, CommandId::kSave);
+        EXPECT_EQ(ReadFile("a.zel"), ReadFile(kSamples + "sprites.zel"));
     }
     {
         Shown s("c.zel");
