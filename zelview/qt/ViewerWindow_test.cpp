@@ -1072,6 +1072,19 @@ TEST_F(Viewer, PixelGridFromZoomFour) {
     EXPECT_TRUE(QSettings().value("pixelGrid").toBool());
 }
 
+// Ctrl with the numeric keypad's + and - zooms, as with the main keyboard's.
+TEST_F(Viewer, CtrlAndTheKeypadsPlusAndMinusZoom) {
+    WriteFile("k.zel", MakeBank(2, 2, Images({1, 2})));
+    ASSERT_TRUE(window.OpenFile("k.zel", true));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Grid()->SetZoom(3);
+    QTest::keyClick(window.Grid(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(window.Grid()->Zoom(), 4);
+    QTest::keyClick(window.Grid(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(window.Grid()->Zoom(), 3);
+}
+
 // A bank opened the first time fits its images into the window's width, at most 8 x; the
 // zoom shows on the status bar, and a file is opened again at the zoom it was left at.
 TEST_F(Viewer, ZoomFitsShowsAndIsRemembered) {

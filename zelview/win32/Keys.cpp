@@ -57,4 +57,17 @@ std::optional<ACCEL> AccelOf(const std::string& keys, WORD command) {
     return accel;
 }
 
+std::vector<ACCEL> AccelsOf(const std::string& keys, WORD command) {
+    std::vector<ACCEL> accels;
+    const auto accel = AccelOf(keys, command);
+    if (!accel) return accels;
+    accels.push_back(*accel);
+    if (accel->key == VK_OEM_PLUS || accel->key == VK_OEM_MINUS) {
+        ACCEL keypad = *accel;
+        keypad.key = accel->key == VK_OEM_PLUS ? VK_ADD : VK_SUBTRACT;
+        accels.push_back(keypad);
+    }
+    return accels;
+}
+
 }  // namespace zelview::win32

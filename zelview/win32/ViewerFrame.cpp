@@ -126,7 +126,7 @@ void CViewerFrame::BuildMenus() {
                 ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_recentMenu), Widen(kRecentMenuText).c_str());
             }
             for (const char* keys : c.keys)
-                if (const auto accel = AccelOf(keys, ItemOf(c.id))) accels.push_back(*accel);
+                for (const ACCEL& accel : AccelsOf(keys, ItemOf(c.id))) accels.push_back(accel);
         }
         ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Widen(name).c_str());
     }

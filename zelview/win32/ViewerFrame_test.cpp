@@ -1131,6 +1131,25 @@ TEST(ZelviewWindow, GrayscaleIsRememberedForTheNextStart) {
     EXPECT_EQ(f.Viewer().Palette(), picture::GrayscalePalette());
 }
 
+// Ctrl with the numeric keypad's + and - zooms, as Ctrl with the main keyboard's does.
+TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoom) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.Grid().SetZoom(3);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    for (const auto& [key, zoom] : {std::pair{VK_ADD, 4}, std::pair{VK_ADD, 5}, std::pair{VK_SUBTRACT, 4}, std::pair{VK_OEM_PLUS, 5}}) {
+        ::PostMessageW(f.Grid().Handle(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        Pump(f);
+        EXPECT_EQ(f.Grid().Zoom(), zoom) << key;
+    }
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+}
+
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
 TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     TempDir dir;
