@@ -56,6 +56,8 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
     return name + ": " + formatName + " of " + std::to_string(count) + " colours written";
 }
 
+std::string ZoomText(int zoom) { return "zoom " + std::to_string(zoom * 100) + " %"; }
+
 std::string EmptyWindowText() {
     const auto named = [](CommandId id) {
         const Command& c = CommandOf(id);

@@ -35,5 +35,7 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
 // What an empty window shows, where the images would be: how to begin, with the keys of the
 // command table.
 std::string EmptyWindowText();
+// The zoom on the status bar: "zoom 300 %".
+std::string ZoomText(int zoom);
 
 }  // namespace zelview

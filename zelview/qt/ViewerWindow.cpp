@@ -102,7 +102,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_fps->setValue(m_viewer.Fps());
     for (const CommandId id : {CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin, CommandId::kPixelGrid})
         m_actions[id]->setChecked(m_viewer.Checked(id));
-    m_zoomLabel->setText(QString("zoom %1 %").arg(m_grid->Zoom() * 100));
+    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_grid->Zoom())));
     const QString last = QString::fromStdString(m_settings.Palette());
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
@@ -231,7 +231,7 @@ void CViewerWindow::ViewChanged() {
     m_grid->SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid->UpdateScrollBars();
     m_grid->viewport()->update();
-    m_zoomLabel->setText(QString("zoom %1 %").arg(m_viewer.View().Zoom() * 100));
+    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));
     if (m_viewer.Playback().Active()) ShowPlayFrame();
     UpdateEditState();
 }
@@ -329,7 +329,7 @@ void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
     // A file opened anew: at the zoom it was last seen at, or the one that fits.
     // A file opened anew: at the zoom the core chose (the one it was last seen at, or the one
     // that fits).
-    if (!keep) m_zoomLabel->setText(QString("zoom %1 %").arg(m_viewer.View().Zoom() * 100));
+    if (!keep) m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));
     setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(Doc()->Status()));
     if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));
@@ -365,7 +365,7 @@ void CViewerWindow::Reload() {
 QString CViewerWindow::StatusText() const { return m_status->text(); }
 
 void CViewerWindow::OnZoom(int zoom) {
-    m_zoomLabel->setText(QString("zoom %1 %").arg(zoom * 100));
+    m_zoomLabel->setText(QString::fromStdString(ZoomText(zoom)));
     if (!Doc() || Doc()->Path().empty()) return;
     m_settings.RememberZoom(Doc()->Path(), zoom);
 }

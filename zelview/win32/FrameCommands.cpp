@@ -72,6 +72,7 @@ void CViewerFrame::ViewChanged() {
     m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid.Redraw();
+    ShowZoom();
     if (m_viewer.Playback().Active()) ShowPlayFrame();
 }
 

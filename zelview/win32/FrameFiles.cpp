@@ -60,6 +60,7 @@ void CViewerFrame::Shown(std::optional<std::uint64_t> keep) {
     // one that fits.
     m_grid.Reset(!anew);
     SetStatus(m_viewer.Document() ? m_viewer.Document()->Status() : std::string());
+    ShowZoom();
     UpdateTitle();
     Watch();
 }

@@ -101,6 +101,7 @@ bool CViewerFrame::Create(int show) {
     };
     m_grid.onZoom = [this](int zoom) {
         if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(doc->Path(), zoom);
+        ShowZoom();
     };
     ApplyDpi(DpiOf(m_hwnd));
     ::ShowWindow(m_hwnd, show);
@@ -173,6 +174,13 @@ void CViewerFrame::ApplyDpi(UINT dpi) {
 void CViewerFrame::Layout() {
     if (!m_status) return;
     ::SendMessageW(m_status, WM_SIZE, 0, 0);
+    // The status line, then the zoom in a part of its own at the right, as on Linux.
+    RECT whole{};
+    ::GetClientRect(m_hwnd, &whole);
+    const int zoomWidth = 96 * m_grid.Scale();
+    const int parts[] = {std::max<int>(0, static_cast<int>(whole.right) - zoomWidth), -1};
+    ::SendMessageW(m_status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    ShowZoom();
     LONG top = 0;
     if (m_toolbar) {
         ::SendMessageW(m_toolbar, TB_AUTOSIZE, 0, 0);
@@ -271,6 +279,19 @@ std::size_t CViewerFrame::Ask(const Question& question) {
 
 void CViewerFrame::SetStatus(const std::string& text) {
     ::SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void CViewerFrame::ShowZoom() {
+    if (!m_status) return;
+    const std::wstring text = m_viewer.Document() ? Widen(ZoomText(m_viewer.View().Zoom())) : std::wstring();
+    ::SendMessageW(m_status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring CViewerFrame::ZoomStatus() const {
+    std::wstring text(static_cast<std::size_t>(LOWORD(::SendMessageW(m_status, SB_GETTEXTLENGTHW, 1, 0))) + 1, L'\0');
+    ::SendMessageW(m_status, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return text;
 }
 
 std::wstring CViewerFrame::StatusText() const {

@@ -53,6 +53,8 @@ public:
     bool Save();
     bool SaveAs(const std::string& path);
     std::wstring StatusText() const;
+    // The zoom's part of the status bar: "zoom 300 %".
+    std::wstring ZoomStatus() const;
     HWND Toolbar() const { return m_toolbar; }
     // The right-click menu over an image or the grid, as the table gives it, enabled now; the
     // caller destroys it.
@@ -150,6 +152,7 @@ private:
     void Shown(std::optional<std::uint64_t> keep);
     void UpdateTitle();
     void SetStatus(const std::string& text);
+    void ShowZoom();
     // With edits pending, the core's question: Save, Don't Save or Cancel.
     bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
     int Tell(const std::string& text, UINT type);

@@ -1131,8 +1131,9 @@ TEST(ZelviewWindow, GrayscaleIsRememberedForTheNextStart) {
     EXPECT_EQ(f.Viewer().Palette(), picture::GrayscalePalette());
 }
 
-// Ctrl with the numeric keypad's + and - zooms, as Ctrl with the main keyboard's does.
-TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoom) {
+// Ctrl with the numeric keypad's + and - zooms, as Ctrl with the main keyboard's does; the
+// zoom stands on the status bar, and Page Down scrolls the grid.
+TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     TempDir dir;
     Shown s("a.zel");
     CViewerFrame& f = s.frame;
@@ -1145,9 +1146,15 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoom) {
         ::PostMessageW(f.Grid().Handle(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
         Pump(f);
         EXPECT_EQ(f.Grid().Zoom(), zoom) << key;
+        // The zoom shows on the status bar, as on Linux.
+        EXPECT_EQ(f.ZoomStatus(), L"zoom " + std::to_wstring(zoom * 100) + L" %");
     }
     keys[VK_CONTROL] = 0;
     ::SetKeyboardState(keys);
+    f.Grid().SetZoom(16);
+    const int top = f.Grid().Top();
+    Press(f, VK_NEXT);
+    EXPECT_GT(f.Grid().Top(), top) << "Page Down scrolls";
 }
 
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
