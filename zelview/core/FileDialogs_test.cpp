@@ -62,6 +62,13 @@ TEST(Questions, AnswersAreNamedForWhatTheyDo) {
     const Question close = CloseDuringJobQuestion("Exporting 2 of 9 images\u2026");
     EXPECT_EQ(close.text, "Exporting 2 of 9 images\u2026 Cancel it and close the window?");
     EXPECT_EQ(close.cancel, kKeepWorking);
+    const Question replace = ReplaceQuestion("a.zel");
+    EXPECT_EQ(replace.answers, (std::vector<std::string>{"&Replace It", "Cancel"}));
+    EXPECT_EQ(replace.byDefault, kKeepTheirs) << "the other version is never replaced by Enter alone";
+    const Question paint = PaintProgramQuestion("gimp: cannot be started");
+    EXPECT_EQ(paint.text, "gimp: cannot be started. Set the paint program in Preferences?");
+    EXPECT_EQ(paint.answers, (std::vector<std::string>{"Open &Preferences", "Cancel"}));
+    EXPECT_EQ(paint.cancel, kLeavePaintProgram);
     // A window closed, or a place that is no answer: the question's cancel.
     EXPECT_EQ(AnswerOf(repair, 1), kKeepPlacesEmpty);
     EXPECT_EQ(AnswerOf(repair, 7), kRepairCancel);

@@ -29,6 +29,10 @@ Question ReplaceQuestion(const std::string& name) {
             kKeepTheirs};
 }
 
+Question PaintProgramQuestion(const std::string& said) {
+    return {said + ". Set the paint program in Preferences?", {"Open &Preferences", "Cancel"}, kOpenPreferences, kLeavePaintProgram};
+}
+
 Question CloseDuringJobQuestion(const std::string& progress) {
     return {progress + " Cancel it and close the window?", {"&Cancel It and Close", "&Keep Working"}, kKeepWorking, kKeepWorking};
 }

@@ -33,6 +33,11 @@ Question ReloadQuestion(const std::string& name);
 enum ReplaceAnswer : std::size_t { kReplaceIt, kKeepTheirs };
 Question ReplaceQuestion(const std::string& name);
 
+// The paint program could not be started, or there is none for PNG files (`said`, the
+// reason): Preferences, where it is set, offered.
+enum PaintProgramAnswer : std::size_t { kOpenPreferences, kLeavePaintProgram };
+Question PaintProgramQuestion(const std::string& said);
+
 // The window is closed while a job runs: "Exporting 1,200 of 100,000 images…".
 enum CloseAnswer : std::size_t { kCancelAndClose, kKeepWorking };
 Question CloseDuringJobQuestion(const std::string& progress);

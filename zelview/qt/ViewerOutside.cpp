@@ -120,7 +120,9 @@ bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& comma
     // the file's path as one argument, whatever characters it holds.
     if (command.isEmpty()) {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-        Refuse(path, "no program to open PNG files is set up");
+        if (Ask(PaintProgramQuestion(QFileInfo(path).fileName().toStdString() + ": no program to edit PNG files is set up")) ==
+            kOpenPreferences)
+            PreferencesDialog();
         return false;
     }
     QStringList words;
@@ -128,7 +130,7 @@ bool CViewerWindow::LaunchPaintProgram(const QString& path, const QString& comma
     if (words.isEmpty()) return false;
     const QString program = words.takeFirst();
     if (QProcess::startDetached(program, words)) return true;
-    Refuse(program, "cannot be started");
+    if (Ask(PaintProgramQuestion(command.toStdString() + ": cannot be started")) == kOpenPreferences) PreferencesDialog();
     return false;
 }
 

@@ -118,7 +118,8 @@ bool CViewerFrame::Launch(const std::string& path) {
             info.nShow = SW_SHOWNORMAL;
             if (::ShellExecuteExW(&info)) return true;
         }
-        Tell(FileName(path) + ": no program to edit PNG files is set up", MB_ICONWARNING | MB_OK);
+        if (Ask(PaintProgramQuestion(FileName(path) + ": no program to edit PNG files is set up")) == kOpenPreferences)
+            PreferencesDialog();
         return false;
     }
     // The command's words as the core reads them, %f the path (or the path added at its end),
@@ -128,7 +129,7 @@ bool CViewerFrame::Launch(const std::string& path) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        Tell(command + ": cannot be started", MB_ICONWARNING | MB_OK);
+        if (Ask(PaintProgramQuestion(command + ": cannot be started")) == kOpenPreferences) PreferencesDialog();
         return false;
     }
     // Not waited for: its handles go at once.

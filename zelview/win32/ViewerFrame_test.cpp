@@ -1157,6 +1157,29 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     EXPECT_GT(f.Grid().Top(), top) << "Page Down scrolls";
 }
 
+// A paint program that cannot be started leads to Preferences, where it is set.
+TEST(ZelviewWindow, APaintProgramThatCannotStartOffersPreferences) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    f.Settings().SetPaintCommand("Z:\\no\\such\\paint.exe %f");
+    std::vector<std::string> titles;
+    f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
+        titles.push_back(title);
+        return std::nullopt;
+    };
+    s.choice = zelview::kOpenPreferences;
+    Send(f, CommandId::kEditInPaintProgram);
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "Z:\\no\\such\\paint.exe %f: cannot be started. Set the paint program in Preferences?");
+    EXPECT_EQ(titles, std::vector<std::string>{"Preferences"});
+    // Left alone, nothing more opens.
+    s.choice = zelview::kLeavePaintProgram;
+    Send(f, CommandId::kEditInPaintProgram);
+    EXPECT_EQ(titles.size(), 1u);
+    f.Settings().SetPaintCommand("");
+}
+
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
 TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     TempDir dir;
