@@ -190,10 +190,16 @@ TEST_F(Execute, ACommandThatCannotRunNowDoesNothing) {
             EXPECT_EQ(Run(c.id), Calls{}) << PlainText(c.text);
         }
     }
-    // Nothing shown: Close and the zoom do nothing.
+    // Nothing shown: what works on a document does nothing (and its menu item is off).
     ASSERT_TRUE(viewer.Show(nullptr));
-    EXPECT_EQ(Run(CommandId::kClose), Calls{});
-    EXPECT_EQ(Run(CommandId::kZoomIn), Calls{});
+    for (const CommandId id : {CommandId::kClose, CommandId::kZoomIn, CommandId::kZoomToFit, CommandId::kExportSelected,
+                               CommandId::kExportAll, CommandId::kExportAnimation, CommandId::kProperties, CommandId::kPlay}) {
+        EXPECT_FALSE(viewer.CanRun(id)) << PlainText(CommandOf(id).text);
+        EXPECT_EQ(Run(id), Calls{}) << PlainText(CommandOf(id).text);
+    }
+    // What needs none still runs.
+    EXPECT_EQ(Run(CommandId::kOpen), Calls{"OpenDialog"});
+    EXPECT_EQ(Run(CommandId::kNewBank), Calls{"NewBankDialog"});
 }
 
 TEST_F(Execute, EditsPendingAreSavedSetAsideOrKeptAsTheUserAnswers) {

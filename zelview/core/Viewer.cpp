@@ -70,6 +70,17 @@ bool CViewer::CanRun(CommandId id) const {
     switch (id) {
         case CommandId::kUndo: return doc && doc->Model().CanUndo();
         case CommandId::kRedo: return doc && doc->Model().CanRedo();
+        // What works on the document shown needs one.
+        case CommandId::kExportSelected:
+        case CommandId::kExportAll:
+        case CommandId::kExportAnimation:
+        case CommandId::kProperties:
+        case CommandId::kClose:
+        case CommandId::kZoomIn:
+        case CommandId::kZoomOut:
+        case CommandId::kActualSize:
+        case CommandId::kZoomToFit:
+        case CommandId::kPlay: return m_doc != nullptr;
         default: return !CommandOf(id).editing || doc;
     }
 }

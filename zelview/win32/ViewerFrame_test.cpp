@@ -1180,6 +1180,23 @@ TEST(ZelviewWindow, APaintProgramThatCannotStartOffersPreferences) {
     f.Settings().SetPaintCommand("");
 }
 
+// With nothing shown, what works on a document is off: Properties and the exports, chosen
+// through their keys or items, do nothing (they reached for a document that was not there).
+TEST(ZelviewWindow, WithNothingShownTheDocumentsCommandsAreOff) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    Send(f, CommandId::kClose);
+    ASSERT_EQ(f.Viewer().Document(), nullptr);
+    for (const CommandId id : {CommandId::kProperties, CommandId::kExportSelected, CommandId::kExportAll, CommandId::kExportAnimation,
+                               CommandId::kZoomToFit, CommandId::kPlay}) {
+        EXPECT_FALSE(f.Viewer().CanRun(id));
+        Send(f, id);
+    }
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+    EXPECT_NE(f.Handle(), nullptr);
+}
+
 // A file opens at the zoom it was last seen at; the list keeps the most recent files only.
 TEST(ZelviewWindow, AFileOpensAtTheZoomItWasLastSeenAt) {
     TempDir dir;
