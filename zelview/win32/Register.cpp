@@ -82,7 +82,14 @@ bool RegisterFiles(const std::wstring& exe, std::string& error) {
     return true;
 }
 
-bool UnregisterFiles(std::string& error) {
+bool UnregisterFiles(const std::wstring& exe, std::string& error, std::string* note) {
+    // Another copy's association stays: only the one that starts `exe` is ours to take away.
+    const std::wstring command = Value(kClasses + kBankProgId + L"\\shell\\open\\command", nullptr);
+    if (!command.empty() && ::CompareStringOrdinal(command.c_str(), static_cast<int>(command.size()), (L"\"" + exe + L"\" \"%1\"").c_str(),
+                                                   -1, TRUE) != CSTR_EQUAL) {
+        if (note) *note = "the association is another zelview's (" + platform::win32::Narrow(command) + "); it was left as it is";
+        return true;
+    }
     // Our values in the extensions' keys, and .zel's default only while it is still ours.
     const std::pair<std::wstring, const wchar_t*> values[] = {
         {kClasses + L".zel\\OpenWithProgids", kBankProgId},

@@ -15,6 +15,8 @@ inline constexpr const wchar_t* kAppKey = L"Software\\Classes\\Applications\\zel
 // Associates the files with the program at `exe`; false, with `error`, when a key cannot be
 // written.
 bool RegisterFiles(const std::wstring& exe, std::string& error);
-bool UnregisterFiles(std::string& error);
+// Takes the association away when it is the one of the program at `exe`; another copy's (an
+// installed zelview, when a portable one unregisters) is left as it is, and `note` says so.
+bool UnregisterFiles(const std::wstring& exe, std::string& error, std::string* note = nullptr);
 
 }  // namespace zelview::win32

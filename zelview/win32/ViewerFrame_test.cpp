@@ -1261,7 +1261,16 @@ TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
     EXPECT_EQ(value(classes + kBankProgId + L"\\shell\\open\\command", nullptr), L"\"C:\\Tools\\zelview.exe\" \"%1\"");
     EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"");
     EXPECT_EQ(value(classes + L".pcx\\OpenWithProgids", kPictureProgId), L"");
-    ASSERT_TRUE(UnregisterFiles(error)) << error;
+    // Another copy (a portable one) leaves it as it is, and says so.
+    std::string note;
+    ASSERT_TRUE(UnregisterFiles(L"D:\\Portable\\zelview.exe", error, &note)) << error;
+    EXPECT_EQ(note, "the association is another zelview's (\"C:\\Tools\\zelview.exe\" \"%1\"); it was left as it is");
+    EXPECT_EQ(value(classes + L".zel", nullptr), kBankProgId);
+    EXPECT_EQ(value(classes + kBankProgId + L"\\shell\\open\\command", nullptr), L"\"C:\\Tools\\zelview.exe\" \"%1\"");
+    // Its own copy takes it away, whatever the case of its path.
+    note.clear();
+    ASSERT_TRUE(UnregisterFiles(L"c:\\tools\\ZELVIEW.EXE", error, &note)) << error;
+    EXPECT_EQ(note, "");
     EXPECT_EQ(value(classes + L".zel", nullptr), L"(none)");
     EXPECT_EQ(value(classes + kBankProgId, nullptr), L"(none)");
     EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"(none)");
@@ -1276,7 +1285,7 @@ TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
     const std::wstring other = L"other.bank";
     ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(other.c_str()), static_cast<DWORD>((other.size() + 1) * 2));
     ::RegCloseKey(key);
-    ASSERT_TRUE(UnregisterFiles(error)) << error;
+    ASSERT_TRUE(UnregisterFiles(L"C:\\Tools\\zelview.exe", error)) << error;
     EXPECT_EQ(value(classes + L".zel", nullptr), L"other.bank");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, (classes + L".zel").c_str());
 }

@@ -66,9 +66,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         return 0;
     }
     if (args.size() == 1 && (args[0] == L"--register" || args[0] == L"--unregister")) {
+        std::string note;
         const bool done = args[0] == L"--register" ? zelview::win32::RegisterFiles(ExePath(), error)
-                                                   : zelview::win32::UnregisterFiles(error);
+                                                   : zelview::win32::UnregisterFiles(ExePath(), error, &note);
         if (!done) Say("zelview: " + error);
+        if (!note.empty()) Say("zelview: " + note);
         return done ? 0 : 1;
     }
     std::string palette, file;
