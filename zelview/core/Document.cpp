@@ -369,14 +369,6 @@ void CEditDocument::FollowSource() {
     }
 }
 
-bool CEditDocument::KeepSourceAside(std::string& error) {
-    if (m_model.SourceAside()) return true;
-    if (m_aside) return TakeAside(true);
-    if (!m_model.KeepSourceAside(error)) return false;
-    FollowSource();
-    return true;
-}
-
 void CEditDocument::BeginKeepingAside() {
     if (m_model.SourceAside() || m_aside) return;
     auto handle = m_model.SourceFile();

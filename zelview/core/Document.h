@@ -96,14 +96,13 @@ public:
     // then reads the saved file, as the model does; false, with `error`, as the model's.
     bool CommitSave(std::unique_ptr<bank::CBankWriter> written, const std::string& target, std::string& error);
     bool Save(const std::string& target, std::string& error);
-    // The opened file's version kept aside (the model's KeepSourceAside), the document's own
-    // reading following it: from the first edit on, another program's change to the file
-    // takes nothing from the edits, and a save over the file keeps the steps to undo.
-    bool KeepSourceAside(std::string& error);
-    // The same without holding up the edit: the copy made on a thread of its own (begun at
-    // the first edit), and put in place by TakeAside once it is made, or (`wait`) once it has
-    // been waited for (before a save, and before another program's change is looked at).
-    // True when the source is kept aside now.
+    // The opened file's version kept aside (the model's CopySource and TakeSourceCopy), the
+    // document's own reading following it, without holding up the edit: the copy made on a
+    // thread of its own (begun at the first edit), and put in place by TakeAside once it is
+    // made, or (`wait`) once it has been waited for (before a save, and before another
+    // program's change is looked at). From then on another program's change to the file takes
+    // nothing from the edits, and a save over the file keeps the steps to undo. True when the
+    // source is kept aside now.
     void BeginKeepingAside();
     bool TakeAside(bool wait);
     // Before a save: the copy taken where it is made, else stopped (the save must not wait

@@ -24,8 +24,12 @@ bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> 
 
 bool CViewer::SetZoom(int zoom) {
     if (!m_view.SetZoom(zoom)) return false;
-    if (m_settings && m_doc && !m_doc->Path().empty()) m_settings->RememberZoom(m_doc->Path(), m_view.Zoom());
+    KeepZoom();
     return true;
+}
+
+void CViewer::KeepZoom() {
+    if (m_settings && m_doc && !m_doc->Path().empty()) m_settings->RememberZoom(m_doc->Path(), m_view.Zoom());
 }
 
 bool CViewer::SetPalette(const picture::Palette& palette, const std::string& source, std::size_t entries) {

@@ -68,6 +68,8 @@ public:
     const CViewModel& View() const { return m_view; }
     // The zoom set (a command, the wheel), and kept for the file shown; false when it was so.
     bool SetZoom(int zoom);
+    // The zoom the view shows now kept for the file shown (a window's grid set it itself).
+    void KeepZoom();
 
     // --- the long work on a second thread ---
     // While a job runs, what it reads stays as it is: only the commands that change nothing

@@ -366,8 +366,7 @@ QString CViewerWindow::StatusText() const { return m_status->text(); }
 
 void CViewerWindow::OnZoom(int zoom) {
     m_zoomLabel->setText(QString::fromStdString(ZoomText(zoom)));
-    if (!Doc() || Doc()->Path().empty()) return;
-    m_settings.RememberZoom(Doc()->Path(), zoom);
+    m_viewer.KeepZoom();
 }
 
 void CViewerWindow::OnHovered(std::optional<GridPoint> point) {

@@ -143,10 +143,9 @@ void CViewerFrame::Watch() {
     Unwatch();
     const CDocument* doc = m_viewer.Document();
     if (!doc || doc->Path().empty() || doc->GetKind() == Kind::RawSeries) return;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
+    m_stamp = tool::StampOf(doc->Path());
+    if (!m_stamp) return;
     const std::filesystem::path path = tool::PathFromUtf8(doc->Path());
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return;
-    m_stamp = Stamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
     m_fileWatch.Start(folder.native(), m_hwnd, kFolderChanged, kShownFolder);
@@ -160,10 +159,8 @@ void CViewerFrame::Reload() {
         ::SetTimer(m_hwnd, kWatchTimer, kWatchTick, nullptr);
         return;
     }
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(tool::PathFromUtf8(doc->Path()).c_str(), GetFileExInfoStandard, &data)) return;  // gone for now
-    const Stamp now{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
-    if (now == *m_stamp) return;
+    const auto now = tool::StampOf(doc->Path());
+    if (!now || *now == *m_stamp) return;  // gone for now, or unchanged
     m_stamp = now;
     // The core decides: with edits pending the user's answer, else the file opened again.
     if (m_viewer.Rewritten([this](const Question& q) { return Ask(q); }) != CViewer::OnRewrite::kReload) {

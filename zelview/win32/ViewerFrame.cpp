@@ -99,8 +99,8 @@ bool CViewerFrame::Create(int show) {
     m_grid.onMove = [this](std::uint64_t target) {
         if (m_viewer.MoveSelectionOnto(target)) AfterEdit();
     };
-    m_grid.onZoom = [this](int zoom) {
-        if (const CDocument* doc = m_viewer.Document(); doc && !doc->Path().empty()) m_settings.RememberZoom(doc->Path(), zoom);
+    m_grid.onZoom = [this](int) {
+        m_viewer.KeepZoom();
         ShowZoom();
     };
     ApplyDpi(DpiOf(m_hwnd));

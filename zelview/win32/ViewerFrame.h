@@ -14,6 +14,7 @@
 #include "zelview/core/PaletteMove.h"
 #include "zelview/core/Viewer.h"
 #include "zelview/win32/Fields.h"
+#include "io/FileIo.h"
 #include "zelview/win32/FolderWatch.h"
 #include "zelview/win32/GridPane.h"
 #include "zelview/win32/Settings.h"
@@ -221,14 +222,7 @@ private:
     HWND m_progress = nullptr;  // the job's progress window, once shown
     bool m_closeAfterJob = false;  // the user closed the window during a job and cancelled it
     CFolderWatch m_fileWatch;  // the shown file's folder's watch
-    struct Stamp {
-        ULONGLONG size = 0;
-        FILETIME written{};
-        bool operator==(const Stamp& o) const {
-            return size == o.size && written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime;
-        }
-    };
-    std::optional<Stamp> m_stamp;  // the shown file as it was opened or saved
+    std::optional<tool::CFile::Stamp> m_stamp;  // the shown file as it was opened or saved
     picture::PaletteColours m_paletteFile;  // the palette shown as its file gave it (alpha, name)
 };
 
