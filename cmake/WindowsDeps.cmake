@@ -7,6 +7,7 @@ enable_language(C)
 set(ZEL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows build")
 set(ZEL_LIBPNG_SOURCE "" CACHE PATH "libpng's unpacked sources, for the Windows build")
 set(ZEL_GIFLIB_SOURCE "" CACHE PATH "giflib's unpacked sources, for the Windows build")
+set(ZEL_MINGW_NOTICES /usr/share/doc CACHE PATH "Where the mingw-w64 packages' copyright files are")
 
 find_package(ZLIB REQUIRED)
 

@@ -108,8 +108,8 @@ char AccessKey(const std::string& text) {
     return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
 }
 
-std::string HelpText() {
-    std::string text =
+std::string HelpIntro() {
+    return
         "Keys and mouse:\n"
         "Click selects an image, Shift+click a range, Ctrl+click adds or removes one.\n"
         "Arrow keys move the current image; Shift+arrows extend the selection.\n"
@@ -125,19 +125,25 @@ std::string HelpText() {
         "as zeltool import does. Edit in Paint Program opens the current image in the program set "
         "in Preferences (or the desktop's program for PNG files); each save there replaces the "
         "image, as one step to undo.\n";
-    for (const char* menu : Menus()) {
-        text += "\n" + PlainText(menu) + ":\n";
+}
+
+std::vector<HelpRow> HelpRows() {
+    std::vector<HelpRow> rows;
+    for (const char* menu : Menus())
         for (const Command& c : Commands()) {
             if (c.menu != menu) continue;
-            text += "  " + PlainText(c.text);
-            if (!c.keys.empty()) {
-                text += " (";
-                for (std::size_t i = 0; i < c.keys.size(); ++i) text += (i ? ", " : "") + std::string(c.keys[i]);
-                text += ")";
-            }
-            if (c.editing) text += " *";
-            text += "\n";
+            HelpRow row{PlainText(menu), PlainText(c.text), {}, c.editing};
+            for (std::size_t i = 0; i < c.keys.size(); ++i) row.keys += (i ? ", " : "") + std::string(c.keys[i]);
+            rows.push_back(std::move(row));
         }
+    return rows;
+}
+
+std::string HelpText() {
+    std::string text = HelpIntro(), menu;
+    for (const HelpRow& row : HelpRows()) {
+        if (row.menu != menu) text += "\n" + (menu = row.menu) + ":\n";
+        text += "  " + row.command + (row.keys.empty() ? "" : " (" + row.keys + ")") + (row.editing ? " *" : "") + "\n";
     }
     text += "\n* on a bank open for editing.";
     return text;

@@ -51,8 +51,15 @@ std::vector<const char*> Menus();
 std::string PlainText(const char* text);
 // The access key of a menu text, lower case ('u' of "&Undo"); 0 when it has none.
 char AccessKey(const std::string& text);
-// zelview Help: how the mouse and keys move about, then every command with its keys.
+// zelview Help: how the mouse and keys move about (HelpIntro), then every command with its
+// keys (HelpRows), as one text.
 std::string HelpText();
+std::string HelpIntro();
+struct HelpRow {
+    std::string menu, command, keys;  // "Edit", "Undo", "Ctrl+Z"
+    bool editing = false;             // only on a bank open for editing
+};
+std::vector<HelpRow> HelpRows();
 // About zelview: its version and what it does.
 std::string AboutText();
 

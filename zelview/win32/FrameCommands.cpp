@@ -6,6 +6,7 @@
 
 #include "convert/Export.h"
 #include "platform/win32/Utf16.h"
+#include "zelview/win32/HelpWindows.h"
 
 namespace zelview::win32 {
 
@@ -47,21 +48,20 @@ void CViewerFrame::ExportAnimationDialog() {
     // BANK.gif beside the bank, to begin with.
     const std::string path = Dialog(zelview::FileDialog::kExportAnimation, L"Export Animation", m_viewer.Document()->Path(), true);
     if (path.empty()) return;
-    const std::string most = std::to_string(convert::kMaxScale);
-    const auto got = Fields("Export Animation", {{"Scale (1 to " + most + "):", std::to_string(m_settings.GifScale())}});
+    Field scaleField{"Scale:", std::to_string(m_settings.GifScale()), FieldKind::kNumber};
+    scaleField.low = 1;
+    scaleField.high = convert::kMaxScale;
+    const auto got = Fields("Export Animation", {scaleField});
     if (!got) return;
     const auto scale = Number((*got)[0], 1, convert::kMaxScale);
-    if (!scale) {
-        Tell("Export Animation: the scale is a whole number from 1 to " + most, MB_ICONWARNING | MB_OK);
-        return;
-    }
+    if (!scale) return;
     m_settings.SetGifScale(*scale);
     if (const std::string report = ExportAnimation(path, *scale); !report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
 }
 
-void CViewerFrame::ShowHelp(const std::string& text) { Tell(text, MB_OK); }
+void CViewerFrame::ShowHelp(const std::string&) { ShowHelpWindow(m_hwnd); }
 
-void CViewerFrame::ShowAbout(const std::string& text) { Tell(text, MB_OK); }
+void CViewerFrame::ShowAbout(const std::string& text) { ShowAboutWindow(m_hwnd, text); }
 
 void CViewerFrame::SelectionChanged() {
     ::InvalidateRect(m_grid.Handle(), nullptr, FALSE);

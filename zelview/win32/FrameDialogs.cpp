@@ -42,30 +42,55 @@ using namespace frame;
 
 namespace {
 
-// The offer to remap's choices: none, ordered or fs; 0 to 1; a list of indices.
+// The dithers as the drop-down lists name them, in the core's order.
+std::vector<std::string> DitherChoices() {
+    std::vector<std::string> names;
+    for (const picture::Dither d : CMoveToPalette::Dithers()) names.push_back(CMoveToPalette::DitherName(d));
+    return names;
+}
+
+picture::Dither DitherOf(const std::string& chosen) {
+    for (const picture::Dither d : CMoveToPalette::Dithers())
+        if (CMoveToPalette::DitherName(d) == chosen) return d;
+    return picture::Dither::kNone;
+}
+
+// The offer to remap's choices: a dither, its amount in per cent, a list of indices.
 std::optional<picture::ColourOptions> RemapChoices(const std::vector<std::string>& values, std::string& problem) {
-    picture::ColourOptions options = picture::RemapOptions();
-    const auto dither = values[0].empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither(values[0]);
-    const auto amount = picture::ParseAmount(values[1]);
-    if (!dither) problem = "the dither is none, ordered or fs";
-    else if (!amount) problem = "the amount is a number from 0 to 1";
+    picture::ColourOptions options = picture::RemapOptions(DitherOf(values[0]));
+    const auto amount = Number(values[1], 0, 100);
+    if (!amount) problem = "Amount is a whole number from 0 to 100";
     else if (!values[2].empty()) {
         if (const auto reserved = picture::ParseIndexList(values[2], problem)) options.reserved = *reserved;
     }
     if (!problem.empty()) return std::nullopt;
-    options.dither = *dither;
-    options.amount = *amount;
+    options.amount = static_cast<float>(*amount) / 100.0f;
     return options;
+}
+
+Field NumberField(const std::string& label, std::int64_t value, std::int64_t low, std::int64_t high) {
+    Field f{label, std::to_string(value)};
+    f.kind = FieldKind::kNumber;
+    f.low = low;
+    f.high = high;
+    return f;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, const std::vector<Field>& fields,
-                                                          const std::string& note, const PreviewOf& preview) {
-    if (!askFields) return AskFields(m_hwnd, title, fields, note, preview);
-    auto got = askFields(title, fields);
-    lastPreview = got && preview ? preview(*got) : std::nullopt;
-    return got;
+std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& title, std::vector<Field> fields, const FormExtras& extras) {
+    if (!askFields) return AskFields(m_hwnd, title, fields, extras);
+    // As the dialog does: a refusal said, and the fields asked again as they were answered.
+    for (;;) {
+        auto got = askFields(title, fields);
+        lastPreview = got && extras.preview ? extras.preview(*got) : std::nullopt;
+        if (!got) return got;
+        auto refused = FieldRefusal(fields, *got);
+        if (!refused && extras.check) refused = extras.check(*got);
+        if (!refused) return got;
+        Tell(title + ": " + refused->words, MB_ICONWARNING | MB_OK);
+        for (std::size_t i = 0; i < fields.size() && i < got->size(); ++i) fields[i].value = (*got)[i];
+    }
 }
 
 Preview CViewerFrame::PreviewOfImages(const picture::PngPicture& before, const bank::Pixels& after) const {
@@ -94,34 +119,34 @@ Preview CViewerFrame::PreviewOfImages(const picture::PngPicture& before, const b
 }
 
 std::optional<picture::ColourOptions> CViewerFrame::AskRemap(const std::string& said, const picture::PngPicture& picture) {
-    const PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
+    FormExtras extras;
+    extras.note = said + "\n\nTake the nearest palette colour for each colour the palette lacks?";
+    extras.preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
         std::string problem;
         const auto options = RemapChoices(values, problem);
-        if (!options) return std::nullopt;
+        if (!options) return Preview{0, 0, {}, {}, problem};
         const CViewer::PictureImages got = m_viewer.ImagesOf(picture, options);
         if (got.images.empty()) return std::nullopt;
         return PreviewOfImages(picture, got.images.front());
     };
-    for (;;) {
-        const auto got = Fields("Take the Nearest Colours",
-                                {{"Dither (none, ordered or fs):", "none"}, {"Amount of the dither (0 to 1):", "1"},
-                                 {"Reserved indices (e.g. 240-255,7):", ""}},
-                                said + "\n\nTake the nearest palette colour for each colour the palette lacks?", preview);
-        if (!got) return std::nullopt;
+    extras.check = [](const std::vector<std::string>& values) -> std::optional<Refusal> {
         std::string problem;
-        if (const auto options = RemapChoices(*got, problem)) return options;
-        Tell("Take the Nearest Colours: " + problem, MB_ICONWARNING | MB_OK);
-    }
+        if (RemapChoices(values, problem)) return std::nullopt;
+        return Refusal{problem, 2};
+    };
+    Field dither{"Dither:", DitherChoices().front(), FieldKind::kChoice, DitherChoices()};
+    const auto got = Fields("Take the Nearest Colours",
+                            {dither, NumberField("Amount (%):", 100, 0, 100), {"Reserved indices (e.g. 240-255,7):", ""}}, extras);
+    if (!got) return std::nullopt;
+    std::string problem;
+    return RemapChoices(*got, problem);
 }
 
 void CViewerFrame::NewBankDialog() {
-    const auto got = Fields("New Bank", {{"Width:", "32"}, {"Height:", "32"}});
+    const auto got = Fields("New Bank", {NumberField("Width:", 32, 1, zel::kMaxImageSide), NumberField("Height:", 32, 1, zel::kMaxImageSide)});
     if (!got) return;
     const auto w = Number((*got)[0], 1, zel::kMaxImageSide), h = Number((*got)[1], 1, zel::kMaxImageSide);
-    if (!w || !h) {
-        Tell("New Bank: width and height are whole numbers from 1 to " + std::to_string(zel::kMaxImageSide), MB_ICONWARNING | MB_OK);
-        return;
-    }
+    if (!w || !h) return;
     std::string error;
     auto doc = CEditDocument::New(*w, *h, error);
     if (!doc) {
@@ -133,14 +158,15 @@ void CViewerFrame::NewBankDialog() {
 
 void CViewerFrame::OpenRawDialog() {
     if (m_viewer.Busy() || !MaySetEditsAside()) return;
-    const auto got = Fields("Open Raw Series", {{"Base name:", ""}, {"Width:", "32"}, {"Height:", "32"}, {"From:", "0"}, {"To:", "0"}});
+    const auto got = Fields("Open Raw Series", {{"Base name:", ""},
+                                                NumberField("Width:", 32, 0, zel::kMaxImageSide),
+                                                NumberField("Height:", 32, 0, zel::kMaxImageSide),
+                                                NumberField("From:", 0, 0, tool::kMaxSeriesIndex),
+                                                NumberField("To:", 0, 0, tool::kMaxSeriesIndex)});
     if (!got) return;
     const auto w = Number((*got)[1], 0, zel::kMaxImageSide), h = Number((*got)[2], 0, zel::kMaxImageSide);
     const auto from = Number((*got)[3], 0, tool::kMaxSeriesIndex), to = Number((*got)[4], 0, tool::kMaxSeriesIndex);
-    if (!w || !h || !from || !to) {
-        Tell("Open Raw Series: width and height at most 65535, indices at most 9999", MB_ICONWARNING | MB_OK);
-        return;
-    }
+    if (!w || !h || !from || !to) return;
     std::string error;
     auto doc = CDocument::OpenRaw(".", (*got)[0], *w, *h, *from, *to, error);
     if (!doc) {
@@ -178,15 +204,47 @@ void CViewerFrame::ExportAllDialog() {
 }
 
 void CViewerFrame::PreferencesDialog() {
-    const auto got = Fields("Preferences", {{"Paint program (%f: the picture; empty: Windows' own):", m_settings.PaintCommand()},
-                                            {"Frames a second:", std::to_string(Fps())}});
+    const std::string desktop = "Windows' own program for PNG files", own = "This command:";
+    Field program{"Edit in Paint Program opens the image in:", m_settings.PaintCommand().empty() ? desktop : own, FieldKind::kRadio,
+                  {desktop, own}};
+    Field command{"Command:", m_settings.PaintCommandText()};
+    command.browse = [](HWND owner, const std::string&) -> std::optional<std::string> {
+        wchar_t file[MAX_PATH] = L"";
+        OPENFILENAMEW ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrTitle = L"Paint Program";
+        ofn.lpstrFilter = L"Programs (*.exe)\0*.exe\0All files (*.*)\0*.*\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = MAX_PATH;
+        ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
+        return "\"" + Narrow(file) + "\" %f";
+    };
+    FormExtras extras;
+    extras.note = "%f stands for the image's file, as one word whatever it holds; double quotes keep words together. No shell "
+                  "runs the command. Without %f the file comes last.";
+    const auto chosen = [own](const std::vector<std::string>& values) { return values[0] == own ? values[1] : std::string(); };
+    // A sample image, opened the way chosen: the palette shown, each index once.
+    extras.buttons.push_back({"Test", [this, chosen](HWND owner, const std::vector<std::string>& values) {
+                                  const std::string sample = PaintSample();
+                                  if (sample.empty()) {
+                                      ::MessageBoxW(owner, L"Test: the sample image cannot be written", L"zelview", MB_ICONWARNING | MB_OK);
+                                      return;
+                                  }
+                                  if (const std::string why = Launch(sample, chosen(values), false); !why.empty())
+                                      ::MessageBoxW(owner, Widen("Test: " + why).c_str(), L"zelview", MB_ICONWARNING | MB_OK);
+                              }});
+    extras.check = [own](const std::vector<std::string>& values) -> std::optional<Refusal> {
+        if (values[0] == own && values[1].find_first_not_of(" \t") == std::string::npos) return Refusal{"the command is empty", 1};
+        return std::nullopt;
+    };
+    const auto got = Fields("Preferences", {program, command, NumberField("Frames a second:", Fps(), 1, 60)}, extras);
     if (!got) return;
-    const auto fps = Number((*got)[1], 1, 60);
-    if (!fps) {
-        Tell("Preferences: frames a second are a whole number from 1 to 60", MB_ICONWARNING | MB_OK);
-        return;
-    }
-    m_settings.SetPaintCommand((*got)[0]);
+    const auto fps = Number((*got)[2], 1, 60);
+    if (!fps) return;
+    m_settings.SetPaintCommand(chosen(*got));
+    m_settings.SetPaintCommandText((*got)[1]);
     m_settings.SetFps(static_cast<int>(*fps));
     m_viewer.SetFps(static_cast<int>(*fps));
 }

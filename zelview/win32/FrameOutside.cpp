@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "io/FileIo.h"
+#include "convert/PngFile.h"
 #include "convert/Recolour.h"
 #include "picture/Decimal.h"
 #include "picture/Dib.h"
@@ -103,9 +104,9 @@ bool CViewerFrame::Paste(bool over) {
     return done;
 }
 
-bool CViewerFrame::Launch(const std::string& path) {
-    const std::string command = m_settings.PaintCommand();
+std::string CViewerFrame::Launch(const std::string& path, const std::string& command, bool offerPreferences) {
     const std::wstring file = Widen(path);
+    std::string why;
     if (command.empty()) {
         // The program Windows edits PNG files with, or opens them with.
         for (const wchar_t* verb : {L"edit", L"open"}) {
@@ -116,45 +117,58 @@ bool CViewerFrame::Launch(const std::string& path) {
             info.lpVerb = verb;
             info.lpFile = file.c_str();
             info.nShow = SW_SHOWNORMAL;
-            if (::ShellExecuteExW(&info)) return true;
+            if (::ShellExecuteExW(&info)) return {};
         }
-        if (Ask(PaintProgramQuestion(FileName(path) + ": no program to edit PNG files is set up")) == kOpenPreferences)
-            PreferencesDialog();
-        return false;
+        why = FileName(path) + ": no program to edit PNG files is set up";
+    } else {
+        // The command's words as the core reads them, %f the path (or the path added at its
+        // end), started as a program with each word quoted so that it comes back whole: no
+        // shell reads it.
+        std::wstring line = Widen(WindowsCommandLine(PaintCommandWords(command, path)));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            // Not waited for: its handles go at once.
+            const CScopedHandle thread(process.hThread), started(process.hProcess);
+            return {};
+        }
+        why = command + ": cannot be started";
     }
-    // The command's words as the core reads them, %f the path (or the path added at its end),
-    // started as a program with each word quoted so that it comes back whole: no shell reads it.
-    std::wstring line = Widen(WindowsCommandLine(PaintCommandWords(command, path)));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        if (Ask(PaintProgramQuestion(command + ": cannot be started")) == kOpenPreferences) PreferencesDialog();
-        return false;
+    if (offerPreferences && Ask(PaintProgramQuestion(why)) == kOpenPreferences) PreferencesDialog();
+    return why;
+}
+
+bool CViewerFrame::MakePaintDir() {
+    if (!m_paintDir.empty()) return true;
+    // A folder of our own under the user's temporary folder, under a name no other has.
+    wchar_t temp[MAX_PATH + 1] = L"";
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && n > 0 && m_paintDir.empty(); ++attempt) {
+        const std::wstring dir = std::wstring(temp, n) + L"zelview-" + std::to_wstring(seed());
+        if (::CreateDirectoryW(dir.c_str(), nullptr)) m_paintDir = dir;
     }
-    // Not waited for: its handles go at once.
-    const CScopedHandle thread(process.hThread), started(process.hProcess);
+    if (m_paintDir.empty()) return false;
+    m_paintWatch.Start(m_paintDir, m_hwnd, kFolderChanged, kPaintFolder);
+    ::SetTimer(m_hwnd, kPaintTimer, kPaintTick, nullptr);
     return true;
+}
+
+std::string CViewerFrame::PaintSample() {
+    if (!MakePaintDir()) return {};
+    const std::string path = Narrow(m_paintDir) + "\\zelview-sample.png";
+    std::vector<std::uint8_t> indices(256);
+    for (unsigned i = 0; i < 256; ++i) indices[i] = static_cast<std::uint8_t>(i);
+    return convert::ReplaceWithPng(path, indices, 16, 16, m_viewer.Palette(), false) ? path : std::string();
 }
 
 std::optional<std::string> CViewerFrame::EditInPaintProgram() {
     const auto* edit = m_viewer.EditDoc();
     if (!edit || edit->Count() == 0) return std::nullopt;
-    if (m_paintDir.empty()) {
-        // A folder of our own under the user's temporary folder, under a name no other has.
-        wchar_t temp[MAX_PATH + 1] = L"";
-        const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
-        std::random_device seed;
-        for (int attempt = 0; attempt < 100 && n > 0 && m_paintDir.empty(); ++attempt) {
-            const std::wstring dir = std::wstring(temp, n) + L"zelview-" + std::to_wstring(seed());
-            if (::CreateDirectoryW(dir.c_str(), nullptr)) m_paintDir = dir;
-        }
-        if (m_paintDir.empty()) {
-            Tell("Edit in Paint Program: no folder for the picture can be made", MB_ICONWARNING | MB_OK);
-            return std::nullopt;
-        }
-        m_paintWatch.Start(m_paintDir, m_hwnd, kFolderChanged, kPaintFolder);
-        ::SetTimer(m_hwnd, kPaintTimer, kPaintTick, nullptr);
+    if (!MakePaintDir()) {
+        Tell("Edit in Paint Program: no folder for the picture can be made", MB_ICONWARNING | MB_OK);
+        return std::nullopt;
     }
     std::string error;
     const auto written = PaintOut(m_viewer, Narrow(m_paintDir), m_viewer.Selection().Current(), error);
@@ -162,7 +176,7 @@ std::optional<std::string> CViewerFrame::EditInPaintProgram() {
         Tell(error, MB_ICONWARNING | MB_OK);
         return std::nullopt;
     }
-    Launch(*written);
+    Launch(*written, m_settings.PaintCommand());
     return written;
 }
 

@@ -29,6 +29,7 @@
 #include "tool/Version.h"
 #include "zel/ZelLayout.h"
 #include "zelview/core/StatusWords.h"
+#include "zelview/win32/CyclingDialog.h"
 #include "zelview/win32/Keys.h"
 #include "zelview/win32/WindowProc.h"
 #include "zelview/win32/FrameShared.h"
@@ -96,22 +97,15 @@ void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) 
 
 void CViewerFrame::ColourCyclingDialog() {
     const auto& cycling = m_viewer.Cycling();
-    const auto got = Fields("Colour Cycling", {{"Ranges (lo-hi:steps a second, a minus to run backwards; commas between):",
-                                                picture::CycleRangesText(cycling.Ranges())},
-                                               {"On (yes or no):", cycling.On() || cycling.Ranges().empty() ? "yes" : "no"}});
+    const bool on = cycling.On() || cycling.Ranges().empty();
+    const auto got = askCycling ? askCycling(cycling.Ranges(), on) : AskCycling(m_hwnd, cycling.Ranges(), on);
     if (!got) return;
-    std::string why;
-    const auto ranges = (*got)[0].empty() ? std::optional<std::vector<picture::CycleRange>>(std::vector<picture::CycleRange>{})
-                                          : picture::ParseCycleRanges((*got)[0], why);
-    if (!ranges) {
-        Tell("Colour Cycling: " + why, MB_ICONWARNING | MB_OK);
-        return;
-    }
-    if (const std::string problem = picture::CycleProblem(*ranges); !problem.empty()) {
+    // The dialog takes no ranges the palette can't cycle; a test's answer is checked the same.
+    if (const std::string problem = got->ranges.empty() ? std::string() : picture::CycleProblem(got->ranges); !problem.empty()) {
         Tell("Colour Cycling: " + problem, MB_ICONWARNING | MB_OK);
         return;
     }
-    SetCycling(*ranges, (*got)[1] != "no");
+    SetCycling(got->ranges, got->on);
 }
 
 bool CViewerFrame::MoveBankToPalette(const std::string& path, picture::ColourOptions options) {
@@ -146,32 +140,30 @@ void CViewerFrame::MoveBankToPaletteDialog() {
         if (!move.Refusal().empty()) Tell(move.Refusal(), MB_ICONWARNING | MB_OK);
         return;
     }
-    const auto ditherOf = [](const std::string& typed) {
-        return typed.empty() ? std::optional(picture::Dither::kNone) : picture::ParseDither(typed);
+    const auto planOf = [&](const std::vector<std::string>& values) {
+        for (const picture::Dither d : CMoveToPalette::Dithers())
+            if (CMoveToPalette::DitherName(d) == values[1]) return move.PlanFor(values[0], d);
+        return move.PlanFor(values[0], picture::Dither::kNone);
     };
-    const auto planOf = [&](const std::vector<std::string>& values) -> std::optional<CMoveToPalette::Plan> {
-        const auto dither = ditherOf(values[1]);
-        if (!dither) return std::nullopt;
-        return move.PlanFor(values[0], *dither);
-    };
-    const PreviewOf preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
+    FormExtras extras;
+    extras.note = "The current image before and after, in " + move.ToName() + ":";
+    extras.preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
         const auto plan = planOf(values);
-        if (!plan) return Preview{0, 0, {}, {}, "Dither: none, ordered or fs"};
-        return Preview{plan->width, plan->height, plan->before, plan->after, plan->said};
+        return Preview{plan.width, plan.height, plan.before, plan.after, plan.said};
     };
-    const auto got = Fields("Move Bank to Palette", {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither (none, ordered or fs):", "none"}},
-                            "The current image before and after, in " + move.ToName() + ":", preview);
+    extras.check = [&](const std::vector<std::string>& values) -> std::optional<Refusal> {
+        const auto plan = planOf(values);
+        if (plan.ok) return std::nullopt;
+        return Refusal{plan.said, 0};
+    };
+    std::vector<std::string> dithers;
+    for (const picture::Dither d : CMoveToPalette::Dithers()) dithers.push_back(CMoveToPalette::DitherName(d));
+    const auto got = Fields("Move Bank to Palette",
+                            {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither:", dithers.front(), FieldKind::kChoice, dithers}}, extras);
     if (!got) return;
     const auto plan = planOf(*got);
-    if (!plan) {
-        Tell("Move Bank to Palette: the dither is none, ordered or fs", MB_ICONWARNING | MB_OK);
-        return;
-    }
-    if (!plan->ok) {
-        Tell("Move Bank to Palette: " + plan->said, MB_ICONWARNING | MB_OK);
-        return;
-    }
-    MoveBank(move, *plan);
+    if (!plan.ok) return;
+    MoveBank(move, plan);
 }
 
 void CViewerFrame::RefreshPalette() {

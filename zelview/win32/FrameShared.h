@@ -12,6 +12,7 @@
 #include "picture/Png.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Job.h"
+#include "zelview/win32/DialogParts.h"
 #include "zelview/win32/Scoped.h"
 
 namespace zelview::win32::frame {
@@ -94,15 +95,6 @@ inline std::string FileName(const std::string& path) {
 }
 
 // The window's DPI where Windows can tell it (10, version 1607 on), else the system's.
-inline UINT DpiOf(HWND hwnd) {
-    using GetDpi = UINT(WINAPI*)(HWND);
-    static const auto get = reinterpret_cast<GetDpi>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (get && hwnd) return get(hwnd);
-    const HDC dc = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
-    ::ReleaseDC(nullptr, dc);
-    return static_cast<UINT>(dpi > 0 ? dpi : 96);
-}
+inline UINT DpiOf(HWND hwnd) { return DialogDpi(hwnd); }
 
 }  // namespace zelview::win32::frame

@@ -13,6 +13,7 @@
 #include "zelview/core/Host.h"
 #include "zelview/core/PaletteMove.h"
 #include "zelview/core/Viewer.h"
+#include "zelview/win32/CyclingDialog.h"
 #include "zelview/win32/Fields.h"
 #include "io/FileIo.h"
 #include "zelview/win32/FolderWatch.h"
@@ -85,6 +86,8 @@ public:
     void Tick();
     // The dialog of fields, unless a test answers.
     std::function<std::optional<std::vector<std::string>>(const std::string& title, const std::vector<Field>& fields)> askFields;
+    // The Colour Cycling dialog, unless a test answers.
+    std::function<std::optional<CyclingChoice>(const std::vector<picture::CycleRange>& ranges, bool on)> askCycling;
     // What the dialog answered by askFields would have shown as its preview, for the answers.
     std::optional<Preview> lastPreview;
     // The exports the File menu asks for, with their report (empty when nothing was run).
@@ -181,8 +184,9 @@ private:
     void StepFrame(int by);
     // The timer that calls Tick runs while the viewer says something moves.
     void UpdateMotion();
-    std::optional<std::vector<std::string>> Fields(const std::string& title, const std::vector<Field>& fields,
-                                                   const std::string& note = {}, const PreviewOf& preview = {});
+    // The dialog of fields; when a test answers, a refusal is told and the fields asked again
+    // with what was answered.
+    std::optional<std::vector<std::string>> Fields(const std::string& title, std::vector<Field> fields, const FormExtras& extras = {});
     // The offer to remap `picture`, whose colours the palette lacks (`said`: the refusal): the
     // dither, its amount and the reserved indices, with the picture before and after them;
     // nothing when the user declines.
@@ -202,7 +206,14 @@ private:
     void Reload();
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
-    bool Launch(const std::string& path);
+    // The picture at `path` opened by `command` (empty: Windows' own program for PNG files);
+    // why it can't be, else nothing. `offerPreferences`: a failure offers to open Preferences.
+    std::string Launch(const std::string& path, const std::string& command, bool offerPreferences = true);
+    // The private folder of the pictures out in a paint program, made and watched once.
+    bool MakePaintDir();
+    // Preferences' Test: a sample picture of the palette there; its path, empty when it
+    // cannot be written.
+    std::string PaintSample();
     void EndPaintEdits();
     void RememberRecent(const std::string& path);
     std::vector<std::string> Recent() const;

@@ -6,6 +6,7 @@
 #include "convert/Export.h"
 #include "convert/Recolour.h"
 #include "tool/Series.h"
+#include "tool/Version.h"
 #include "testing/StepHold.h"
 #include "testing/TestSupport.h"
 
@@ -22,15 +23,20 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "picture/PaletteFormats.h"
 #include "picture/Png.h"
 
 #include "platform/win32/Utf16.h"
+#include "zelview/core/Commands.h"
 #include "zelview/core/Marking.h"
 #include "zelview/core/StatusWords.h"
+#include "zelview/win32/CyclingDialog.h"
+#include "zelview/win32/DialogParts.h"
 #include "zelview/win32/Fields.h"
+#include "zelview/win32/HelpWindows.h"
 #include "zelview/win32/FolderWatch.h"
 #include "zelview/win32/Register.h"
 
@@ -744,9 +750,11 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     Shown s("a.zel");
     CViewerFrame& f = s.frame;
     std::vector<std::string> titles;
-    std::vector<std::vector<std::string>> answers = {{"16", "8"}};
+    std::vector<std::vector<std::string>> answers = {{"16", "8"}}, offered;
     f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>& fields) -> std::optional<std::vector<std::string>> {
         titles.push_back(title);
+        offered.emplace_back();
+        for (const auto& field : fields) offered.back().push_back(field.value);
         if (answers.empty()) return std::nullopt;
         auto answer = answers.front();
         answers.erase(answers.begin());
@@ -792,15 +800,34 @@ TEST(ZelviewWindow, NewBankExportsAndPreferences) {
     ASSERT_TRUE(saved) << error;
     EXPECT_EQ(saved->Read(0).pixels, pixels);
     // Preferences.
-    answers = {{"\"C:\\Tools\\paint.exe\" %f", "24"}};
+    answers = {{"This command:", "\"C:\\Tools\\paint.exe\" %f", "24"}};
     Send(f, CommandId::kPreferences);
     EXPECT_EQ(f.Settings().PaintCommand(), "\"C:\\Tools\\paint.exe\" %f");
     EXPECT_EQ(f.Settings().Fps(), 24);
     EXPECT_EQ(f.Fps(), 24);
-    answers = {{"", "0"}};
+    EXPECT_EQ(offered.back(), (std::vector<std::string>{"Windows' own program for PNG files", "", "12"})) << "as the settings had it";
+    // Windows' own program chosen; the command typed is kept for the next time.
+    answers = {{"Windows' own program for PNG files", "mspaint %f", "24"}};
     Send(f, CommandId::kPreferences);
-    EXPECT_EQ(f.Fps(), 24) << "a rate of 0 is refused and changes nothing";
-    EXPECT_FALSE(s.asked.empty());
+    EXPECT_EQ(f.Settings().PaintCommand(), "");
+    EXPECT_EQ(f.Settings().PaintCommandText(), "mspaint %f");
+    EXPECT_EQ(offered.back(), (std::vector<std::string>{"This command:", "\"C:\\Tools\\paint.exe\" %f", "24"}));
+    // A rate of 0 is refused by name, and the fields come back as they were typed.
+    s.asked.clear();
+    answers = {{"This command:", "paint %f", "0"}};
+    Send(f, CommandId::kPreferences);
+    EXPECT_EQ(f.Fps(), 24) << "refused, and cancelled after";
+    EXPECT_EQ(f.Settings().PaintCommand(), "");
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "Preferences: Frames a second is a whole number from 1 to 60");
+    EXPECT_EQ(offered.back(), (std::vector<std::string>{"This command:", "paint %f", "0"}));
+    // An empty command is refused too, naming it.
+    s.asked.clear();
+    answers = {{"This command:", " ", "30"}};
+    Send(f, CommandId::kPreferences);
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "Preferences: the command is empty");
+    EXPECT_EQ(f.Fps(), 24);
     f.Settings().SetPaintCommand("");
     f.Store().Set("fps", "");
     // The view's options are remembered too, as on Linux, and a new window starts with them.
@@ -822,8 +849,8 @@ TEST(ZelviewWindow, CyclingExportPaletteAndRepair) {
     TempDir dir;
     Shown s("a.zel");
     CViewerFrame& f = s.frame;
-    f.askFields = [](const std::string&, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
-        return std::vector<std::string>{"1-4:50", "yes"};
+    f.askCycling = [](const std::vector<picture::CycleRange>&, bool) -> std::optional<zelview::win32::CyclingChoice> {
+        return zelview::win32::CyclingChoice{{{1, 4, 50}}, true};
     };
     const auto swatch = [&](unsigned index) {
         for (int y = 0; y < 400; ++y)
@@ -899,7 +926,7 @@ TEST(ZelviewWindow, MoveBankToPaletteAndOpenRaw) {
     std::vector<std::string> titles;
     f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
         titles.push_back(title);
-        return std::vector<std::string>{"", "none"};
+        return std::vector<std::string>{"", "None (each index to one index)"};
     };
     Send(f, CommandId::kMoveBankToPalette);
     ASSERT_EQ(titles, std::vector<std::string>{"Move Bank to Palette"});
@@ -953,7 +980,7 @@ TEST(ZelviewWindow, TheOfferToRemapTakesTheChoices) {
     Drop(f, {"odd.png"}, at, false);
     ASSERT_EQ(titles, std::vector<std::string>{"Take the Nearest Colours"});
     EXPECT_EQ(f.Viewer().Document()->Count(), 8u) << "declined: nothing goes in";
-    answer = std::vector<std::string>{"ordered", "1", "250-255"};
+    answer = std::vector<std::string>{"Ordered (the same pattern in every frame)", "100", "250-255"};
     Drop(f, {"odd.png"}, at, false);
     ASSERT_EQ(f.Viewer().Document()->Count(), 9u);
     const Bytes in = f.Viewer().Document()->Read(f.Viewer().Selection().Current()).pixels;
@@ -1238,7 +1265,10 @@ TEST(ZelviewWindow, TheFieldsDialogAnswersWithItsFields) {
     };
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &AnswerFields);
     ASSERT_NE(timer, 0u);
-    const auto got = zelview::win32::AskFields(nullptr, "Fields Test", {{"One:", "1"}, {"Two:", "2"}}, "A note above the fields.", preview);
+    zelview::win32::FormExtras extras;
+    extras.note = "A note above the fields.";
+    extras.preview = preview;
+    const auto got = zelview::win32::AskFields(nullptr, "Fields Test", {{"One:", "1"}, {"Two:", "2"}}, extras);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, (std::vector<std::string>{"1", "changed"}));
     EXPECT_EQ(previewed, (std::vector<std::string>{"1", "changed"})) << "made again at each change";
@@ -1288,6 +1318,335 @@ TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
     ASSERT_TRUE(UnregisterFiles(L"C:\\Tools\\zelview.exe", error)) << error;
     EXPECT_EQ(value(classes + L".zel", nullptr), L"other.bank");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, (classes + L".zel").c_str());
+}
+
+// --- The dialogs as a user meets them: real controls, answered through them, at the DPI the
+// test runs at (scripts/test-windows runs these again at 120, 144 and 192). ---
+
+// What a timer does once the dialog titled `title` shows (it runs inside the dialog's loop).
+struct Inside {
+    std::wstring title;
+    std::function<void(HWND)> act;
+    bool seen = false;
+};
+Inside g_inside;
+
+void CALLBACK WhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND dialog = ::FindWindowW(L"#32770", g_inside.title.c_str());
+    if (!dialog || !::IsWindowVisible(dialog)) return;
+    ::KillTimer(nullptr, timer);
+    g_inside.seen = true;
+    g_inside.act(dialog);
+}
+
+// `act` is done inside the dialog titled `title` once it shows.
+void OnceShown(const std::wstring& title, std::function<void(HWND)> act) {
+    g_inside = {title, std::move(act), false};
+    ASSERT_NE(::SetTimer(nullptr, 0, 50, &WhenShown), 0u);
+}
+
+void Click(HWND dialog, int id) { ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+std::wstring TextOf(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The words of `dialog` that don't fit their control, and the controls that stand past its
+// edge or past the screen's work area, each named.
+std::vector<std::string> CutWords(HWND dialog) {
+    std::vector<HWND> children;
+    ::EnumChildWindows(
+        dialog, [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    std::vector<std::string> cut;
+    RECT inside{};
+    ::GetClientRect(dialog, &inside);
+    const auto name = [](const std::wstring& text) { return platform::win32::Narrow(text); };
+    for (const HWND child : children) {
+        if (!::IsWindowVisible(child) || ::GetParent(child) != dialog) continue;
+        wchar_t kind[64] = L"";
+        ::GetClassNameW(child, kind, 64);
+        const std::wstring cls = kind;
+        RECT client{}, at{};
+        ::GetClientRect(child, &client);
+        ::GetWindowRect(child, &at);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&at), 2);
+        std::wstring text = TextOf(child);
+        if (at.left < 0 || at.top < 0 || at.right > inside.right || at.bottom > inside.bottom)
+            cut.push_back(name(cls) + " \"" + name(text) + "\" stands past the dialog's edge");
+        const HDC dc = ::GetDC(child);
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        const auto extent = [&](const std::wstring& t) {
+            std::wstring plain;
+            for (const wchar_t c : t)
+                if (c != L'&') plain += c;
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc, plain.c_str(), static_cast<int>(plain.size()), &size);
+            return size;
+        };
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        if (_wcsicmp(kind, L"Static") == 0 && !text.empty() && (style & SS_TYPEMASK) != SS_ICON && (style & SS_TYPEMASK) != SS_BITMAP) {
+            RECT need{0, 0, client.right, 0};
+            ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            if (need.right > client.right || need.bottom > client.bottom) cut.push_back("label \"" + name(text) + "\" is cut");
+        } else if (_wcsicmp(kind, L"Button") == 0 && !text.empty()) {
+            const LONG type = style & BS_TYPEMASK;
+            const bool box = type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON;
+            const int room = client.right - (box ? ::GetSystemMetrics(SM_CXMENUCHECK) + 2 * ::GetSystemMetrics(SM_CXEDGE)
+                                                 : 4 * ::GetSystemMetrics(SM_CXEDGE));
+            const SIZE size = extent(text);
+            if (size.cx > room || size.cy > client.bottom) cut.push_back("button \"" + name(text) + "\" is cut");
+        } else if (_wcsicmp(kind, L"ComboBox") == 0) {
+            const auto count = ::SendMessageW(child, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                std::wstring item(static_cast<std::size_t>(::SendMessageW(child, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
+                item.resize(static_cast<std::size_t>(::SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()))));
+                if (extent(item).cx > client.right - ::GetSystemMetrics(SM_CXVSCROLL) - 4) cut.push_back("choice \"" + name(item) + "\" is cut");
+            }
+        } else if (_wcsicmp(kind, WC_LISTVIEWW) == 0) {
+            for (int c = 0;; ++c) {
+                wchar_t heading[64] = L"";
+                LVCOLUMNW column{};
+                column.mask = LVCF_TEXT | LVCF_WIDTH;
+                column.pszText = heading;
+                column.cchTextMax = 64;
+                if (!::SendMessageW(child, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column))) break;
+                if (extent(heading).cx > column.cx - 8) cut.push_back("heading \"" + name(heading) + "\" is cut");
+            }
+        }
+        ::SelectObject(dc, old);
+        ::ReleaseDC(child, dc);
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT whole{};
+    ::GetWindowRect(dialog, &whole);
+    if (whole.left < monitor.rcWork.left || whole.top < monitor.rcWork.top || whole.right > monitor.rcWork.right ||
+        whole.bottom > monitor.rcWork.bottom)
+        cut.push_back("the dialog stands past the screen's work area");
+    return cut;
+}
+
+// With ZEL_DIALOG_SHOTS set to a folder, `dialog` as it shows, into NAME-DPI.bmp there: for
+// looking at the dialogs by eye.
+void Shoot(HWND dialog, const std::wstring& name) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (::GetEnvironmentVariableW(L"ZEL_DIALOG_SHOTS", folder, MAX_PATH) == 0) return;
+    RECT r{};
+    ::GetWindowRect(dialog, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const HDC screen = ::GetDC(nullptr), dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(h));
+    ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + bits.size()), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof info};
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes.append(bits.begin(), bits.end());
+    const std::wstring path = std::wstring(folder) + L"\\" + name + L"-" + std::to_wstring(zelview::win32::DialogDpi(nullptr)) + L".bmp";
+    WriteFile(std::filesystem::path(path), Bytes(bytes.begin(), bytes.end()));
+}
+
+std::string DpiNote() { return "at " + std::to_string(zelview::win32::DialogDpi(nullptr)) + " DPI"; }
+
+// Each kind of field answered through its control; a bad number refused in the dialog, which
+// stays open with everything typed; Browse... and an extra button see the fields.
+TEST(ZelviewDialogs, EachKindOfFieldIsAnsweredThroughItsControl) {
+    using namespace zelview::win32;
+    std::vector<Field> fields = {{"Name:", "first"}, {"Rate:", "5", FieldKind::kNumber}, {"Cycle the colours", "no", FieldKind::kCheck},
+                                 {"Dither:", "B", FieldKind::kChoice, {"A", "B", "C"}}, {"Open in:", "one", FieldKind::kRadio, {"one", "two"}}};
+    fields[1].low = 1;
+    fields[1].high = 60;
+    fields[0].browse = [](HWND, const std::string& now) -> std::optional<std::string> { return now + "!"; };
+    std::vector<std::string> pressed;
+    FormExtras extras;
+    extras.buttons.push_back({"Test", [&](HWND, const std::vector<std::string>& values) { pressed = values; }});
+    std::wstring refusal;
+    std::wstring keptName;
+    OnceShown(L"Kinds", [&](HWND d) {
+        ::SetDlgItemTextW(d, kFieldControl, L"typed");
+        Click(d, kFieldBrowse);  // Browse... gives "typed!"
+        ::SetDlgItemTextW(d, kFieldControl + 1, L"99");
+        Click(d, IDOK);
+        refusal = TextOf(::GetDlgItem(d, kRefusalLine));
+        keptName = TextOf(::GetDlgItem(d, kFieldControl));
+        ::SetDlgItemTextW(d, kFieldControl + 1, L"12");
+        Click(d, kFieldControl + 2);
+        ::SendDlgItemMessageW(d, kFieldControl + 3, CB_SETCURSEL, 2, 0);
+        ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(kFieldControl + 3, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(d, kFieldControl + 3)));
+        Click(d, kFieldRadio + 4 * kRadioStride + 1);
+        Click(d, kFormButton);
+        Click(d, IDOK);
+    });
+    const auto got = AskFields(nullptr, "Kinds", fields, extras);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_EQ(refusal, L"Rate is a whole number from 1 to 60");
+    EXPECT_EQ(keptName, L"typed!") << "what was typed stays after a refusal";
+    ASSERT_TRUE(got);
+    const std::vector<std::string> want = {"typed!", "12", "yes", "C", "two"};
+    EXPECT_EQ(*got, want);
+    EXPECT_EQ(pressed, want) << "the extra button sees the fields as they stand";
+}
+
+// Every dialog of the window, opened as the menu opens it: no words cut, nothing past the
+// dialog's edge or the screen's work area.
+TEST(ZelviewDialogs, NoWordsAreCutInAnyDialog) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const std::string palette = kSamples + "game.pal";
+    f.askPath = [&](zelview::FileDialog kind) { return kind == zelview::FileDialog::kLoadPalette ? palette : std::string("run.gif"); };
+    f.Viewer().SetCycling({{1, 4, 50}, {16, 31, -8}}, true);
+    struct Case {
+        std::optional<CommandId> command;  // none: a colour PNG dropped, for the offer to remap
+        std::wstring title;
+    };
+    const std::vector<Case> cases = {{CommandId::kNewBank, L"New Bank"},
+                                     {CommandId::kOpenRaw, L"Open Raw Series"},
+                                     {CommandId::kExportAnimation, L"Export Animation"},
+                                     {CommandId::kPreferences, L"Preferences"},
+                                     {CommandId::kMoveBankToPalette, L"Move Bank to Palette"},
+                                     {CommandId::kColourCycling, L"Colour Cycling"},
+                                     {CommandId::kHelp, L"zelview Help"},
+                                     {CommandId::kAbout, L"About zelview"},
+                                     {std::nullopt, L"Take the Nearest Colours"}};
+    picture::Palette own{};
+    for (std::size_t i = 0; i < 256; ++i) own[3 * i] = static_cast<std::uint8_t>(i), own[3 * i + 1] = 77, own[3 * i + 2] = 201;
+    const std::uint32_t w = f.Viewer().Document()->CellWidth(), h = f.Viewer().Document()->CellHeight();
+    Bytes pixels(std::size_t{w} * h, 9), png;
+    ASSERT_TRUE(picture::WriteIndexedPng(pixels, w, h, own, false, png));
+    WriteFile("odd.png", png);
+    for (const Case& c : cases) {
+        std::vector<std::string> cut;
+        OnceShown(c.title, [&](HWND d) {
+            cut = CutWords(d);
+            Shoot(d, c.title);
+            ::SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        if (c.command) Send(f, *c.command);
+        else Drop(f, {"odd.png"}, POINT{20, 20}, false);
+        EXPECT_TRUE(g_inside.seen) << platform::win32::Narrow(c.title);
+        for (const std::string& words : cut) ADD_FAILURE() << platform::win32::Narrow(c.title) << ": " << words << " " << DpiNote();
+    }
+    EXPECT_TRUE(s.asked.empty()) << s.asked.front();
+}
+
+// Help is a window that fits the screen, scrolls to its end and keeps Close in reach when made
+// smaller; its table is the command table. About shows the icon, the version and the notices.
+TEST(ZelviewDialogs, HelpScrollsAndAboutShowsTheNotices) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    std::size_t rows = 0;
+    bool lastInSight = false, closeInReach = false, wordsToTheEnd = false;
+    OnceShown(L"zelview Help", [&](HWND d) {
+        const HWND list = ::GetDlgItem(d, zelview::win32::kHelpTable);
+        rows = static_cast<std::size_t>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, rows - 1, FALSE);
+        RECT item{LVIR_BOUNDS, 0, 0, 0}, client{};
+        ::SendMessageW(list, LVM_GETITEMRECT, rows - 1, reinterpret_cast<LPARAM>(&item));
+        ::GetClientRect(list, &client);
+        lastInSight = item.top >= 0 && item.bottom <= client.bottom;
+        const HWND words = ::GetDlgItem(d, zelview::win32::kHelpWords);
+        ::SendMessageW(words, WM_VSCROLL, SB_BOTTOM, 0);
+        const auto lines = ::SendMessageW(words, EM_GETLINECOUNT, 0, 0);
+        const auto first = ::SendMessageW(words, EM_GETFIRSTVISIBLELINE, 0, 0);
+        wordsToTheEnd = first > 0 && first < lines;
+        ::SetWindowPos(d, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
+        RECT inside{}, close{};
+        ::GetClientRect(d, &inside);
+        ::GetWindowRect(::GetDlgItem(d, IDCANCEL), &close);
+        ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&close), 2);
+        closeInReach = close.left >= 0 && close.bottom <= inside.bottom && close.right <= inside.right;
+        Click(d, IDCANCEL);
+    });
+    Send(f, CommandId::kHelp);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_EQ(rows, zelview::HelpRows().size());
+    EXPECT_TRUE(lastInSight);
+    EXPECT_TRUE(wordsToTheEnd);
+    EXPECT_TRUE(closeInReach);
+    bool icon = false;
+    std::wstring words, notices;
+    OnceShown(L"About zelview", [&](HWND d) {
+        icon = ::SendDlgItemMessageW(d, zelview::win32::kAboutIcon, STM_GETICON, 0, 0) != 0;
+        words = TextOf(::GetDlgItem(d, zelview::win32::kAboutWords));
+        notices = TextOf(::GetDlgItem(d, zelview::win32::kAboutNotices));
+        Click(d, IDOK);
+    });
+    Send(f, CommandId::kAbout);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_TRUE(icon);
+    EXPECT_NE(words.find(L"zelview " + platform::win32::Widen(tool::kVersion)), std::wstring::npos);
+    EXPECT_NE(words.find(L"MIT"), std::wstring::npos);
+    for (const wchar_t* part : {L"MIT License", L"libpng", L"giflib", L"zlib", L"MinGW-w64"})
+        EXPECT_NE(notices.find(part), std::wstring::npos) << platform::win32::Narrow(part);
+}
+
+// Colour Cycling's list: Add Range after the last one, its fields change the chosen range, a
+// range that can't cycle is named and OK waits, Remove Range takes the chosen one.
+TEST(ZelviewDialogs, ColourCyclingEditsItsListOfRanges) {
+    using namespace zelview::win32;
+    std::wstring problem;
+    bool okWhileWrong = true;
+    std::wstring cells[4];
+    std::size_t afterRemove = 0;
+    OnceShown(L"Colour Cycling", [&](HWND d) {
+        Click(d, kCycleAdd);  // 5-12, after 1-4
+        Click(d, kCycleAdd);  // 13-20
+        ::SetDlgItemTextW(d, kCycleTo, L"3");
+        problem = TextOf(::GetDlgItem(d, kCycleProblem));
+        okWhileWrong = ::IsWindowEnabled(::GetDlgItem(d, IDOK));
+        ::SetDlgItemTextW(d, kCycleTo, L"30");
+        ::SetDlgItemTextW(d, kCycleRate, L"20");
+        ::SendDlgItemMessageW(d, kCycleDirection, CB_SETCURSEL, 1, 0);
+        ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(kCycleDirection, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(d, kCycleDirection)));
+        for (int c = 0; c < 4; ++c) {
+            wchar_t text[32] = L"";
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = text;
+            item.cchTextMax = 32;
+            ::SendDlgItemMessageW(d, kCycleList, LVM_GETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item));
+            cells[c] = text;
+        }
+        // The middle one chosen and removed.
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendDlgItemMessageW(d, kCycleList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+        Click(d, kCycleRemove);
+        afterRemove = static_cast<std::size_t>(::SendDlgItemMessageW(d, kCycleList, LVM_GETITEMCOUNT, 0, 0));
+        Click(d, kCycleOn);
+        Click(d, IDOK);
+    });
+    const auto got = AskCycling(nullptr, {{1, 4, 50}}, true);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_EQ(problem, L"range 13-3 holds no two entries to cycle");
+    EXPECT_FALSE(okWhileWrong);
+    EXPECT_EQ(cells[0], L"13");
+    EXPECT_EQ(cells[1], L"30");
+    EXPECT_EQ(cells[2], L"20");
+    EXPECT_EQ(cells[3], L"Backward");
+    EXPECT_EQ(afterRemove, 2u);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->ranges, (std::vector<picture::CycleRange>{{1, 4, 50}, {13, 30, -20}}));
+    EXPECT_FALSE(got->on) << "the box was cleared";
 }
 
 }  // namespace
