@@ -182,24 +182,29 @@ void CViewerFrame::ExportAllDialog() {
         Tell("Export All: exports the images of a bank", MB_ICONWARNING | MB_OK);
         return;
     }
-    BROWSEINFOW browse{};
-    browse.hwndOwner = m_hwnd;
-    browse.lpszTitle = L"Export All into";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS;
-    const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
-    if (!chosen) return;
-    wchar_t folder[MAX_PATH] = L"";
-    const bool named = ::SHGetPathFromIDListW(chosen, folder);
-    ::CoTaskMemFree(chosen);
-    if (!named) return;
-    const auto got = Fields("Export All", {{"Base name (at most 4 letters, digits or _):", "img"}});
-    if (!got) return;
-    const std::string& base = (*got)[0];
-    if (base.size() > tool::kMaxBaseName || !tool::IsValidBaseName(base)) {
-        Tell(base + ": Invalid file name", MB_ICONWARNING | MB_OK);
-        return;
+    // One dialog: the folder, and the base name in it.
+    std::string folder, base = "img";
+    for (;;) {
+        if (askFolder) {
+            const auto got = askFolder(base);
+            if (!got) return;
+            folder = got->first;
+            base = got->second;
+        } else {
+            FileAsk request;
+            request.kind = FileAsk::Kind::kFolder;
+            request.title = L"Export All into";
+            request.baseName = Widen(base);
+            const auto paths = FileDialog(request, doc->Path());
+            if (paths.empty()) return;
+            folder = paths.front();
+            base = Narrow(*request.baseName);
+        }
+        if (base.size() <= tool::kMaxBaseName && tool::IsValidBaseName(base)) break;
+        // Asked again, with the name as it was typed.
+        Tell(base + ": Invalid file name (at most 4 letters, digits or _)", MB_ICONWARNING | MB_OK);
     }
-    const std::string report = ExportAll(Narrow(folder), base);
+    const std::string report = ExportAll(folder, base);
     if (!report.empty()) Tell(report, MB_ICONINFORMATION | MB_OK);
 }
 

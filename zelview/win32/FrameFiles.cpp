@@ -189,48 +189,41 @@ void CViewerFrame::AfterEdit() {
     UpdateTitle();
 }
 
-std::string CViewerFrame::FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                                     DWORD* filterIndex, const std::string& about, const std::string& offered, bool* readOnly) {
-    wchar_t file[32768] = L"";
-    const std::wstring name = Widen(offered);
-    if (name.size() < std::size(file)) std::copy(name.begin(), name.end(), file);
-    const std::wstring folder = Widen(StartFolder(about));
-    OPENFILENAMEW ofn{};
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hwnd;
-    ofn.lpstrFilter = filter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-    ofn.lpstrTitle = title;
-    ofn.lpstrDefExt = extension;
-    // The Open dialog's "Open as read-only" box only where the caller reads it.
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST) |
-                (readOnly ? (*readOnly ? OFN_READONLY : 0) : OFN_HIDEREADONLY);
-    const BOOL chosen = save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
-    if (chosen && filterIndex) *filterIndex = ofn.nFilterIndex;
-    if (chosen && readOnly) *readOnly = (ofn.Flags & OFN_READONLY) != 0;
-    return chosen ? Narrow(file) : std::string();
+std::vector<std::string> CViewerFrame::FileDialog(FileAsk& request, const std::string& about) {
+    request.folder = Widen(StartFolder(about));
+    bool failed = false;
+    const std::vector<std::wstring> chosen = AskFile(m_hwnd, request, &failed);
+    if (failed) Tell(Narrow(request.title) + ": the system's file dialog cannot be opened", MB_ICONWARNING | MB_OK);
+    std::vector<std::string> paths;
+    for (const std::wstring& path : chosen) paths.push_back(Narrow(path));
+    return paths;
 }
 
-std::wstring CViewerFrame::FilterOf(zelview::FileDialog kind) {
-    std::wstring filter;
+std::vector<FileFilter> CViewerFrame::FilterOf(zelview::FileDialog kind) {
+    std::vector<FileFilter> filters;
     for (const FileKind& k : KindsOf(kind)) {
         std::wstring patterns;
         for (const std::string& p : k.patterns) patterns += (patterns.empty() ? L"" : L";") + Widen(p == "*" ? std::string("*.*") : p);
-        filter += Widen(k.name) + L" (" + patterns + L")" + L'\0' + patterns + L'\0';
+        filters.push_back({Widen(k.name) + L" (" + patterns + L")", patterns});
     }
-    return filter + L'\0';
+    return filters;
 }
 
 std::string CViewerFrame::Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName,
                                  bool* readOnly) {
     if (askPath) return askPath(kind);
-    const std::wstring filter = FilterOf(kind);
-    const std::wstring extension = Widen(ExtensionOf(kind));
-    const bool save = !extension.empty();
-    return FileDialog(save, title, filter.c_str(), save ? extension.c_str() : nullptr, nullptr, about,
-                      offerName ? OfferedName(about, ExtensionOf(kind)) : std::string(), readOnly);
+    FileAsk request;
+    request.extension = Widen(ExtensionOf(kind));
+    if (!request.extension.empty() && request.extension.front() == L'.') request.extension.erase(0, 1);
+    request.kind = request.extension.empty() ? FileAsk::Kind::kOpen : FileAsk::Kind::kSave;
+    request.title = title;
+    request.filters = FilterOf(kind);
+    if (offerName) request.name = Widen(OfferedName(about, ExtensionOf(kind)));
+    // The Open dialog's "Open as read-only" box only where the caller reads it.
+    if (readOnly) request.readOnly = *readOnly;
+    const auto paths = FileDialog(request, about);
+    if (readOnly && request.readOnly) *readOnly = *request.readOnly;
+    return paths.empty() ? std::string() : paths.front();
 }
 
 void CViewerFrame::Dropped(HDROP drop) {
@@ -282,28 +275,17 @@ std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOfFiles(const std::
 
 void CViewerFrame::InsertImagesDialog() {
     if (!m_viewer.EditDoc()) return;
-    wchar_t buffer[65536] = L"";
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hwnd;
-    const std::wstring filter = FilterOf(zelview::FileDialog::kInsertImages);
-    const std::wstring folder = Widen(StartFolder(m_viewer.Document() ? m_viewer.Document()->Path() : std::string()));
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = static_cast<DWORD>(std::size(buffer));
-    ofn.lpstrTitle = L"Insert Images";
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
-    if (!::GetOpenFileNameW(&ofn)) return;
-    // One file: its path; several: the folder, then each name, each ended by a zero.
     std::vector<std::string> files;
-    const std::wstring first = buffer;
-    const wchar_t* next = buffer + first.size() + 1;
-    if (*next == L'\0') {
-        files.push_back(Narrow(first));
+    if (askPath) {
+        if (std::string path = askPath(zelview::FileDialog::kInsertImages); !path.empty()) files.push_back(std::move(path));
     } else {
-        for (; *next; next += wcslen(next) + 1) files.push_back(Narrow(first + L"\\" + next));
+        FileAsk request;
+        request.kind = FileAsk::Kind::kOpenMany;
+        request.title = L"Insert Images";
+        request.filters = FilterOf(zelview::FileDialog::kInsertImages);
+        files = FileDialog(request, m_viewer.Document() ? m_viewer.Document()->Path() : std::string());
     }
+    if (files.empty()) return;
     SortByNumber(files);
     auto images = ImagesOfFiles(files);
     if (images && m_viewer.Insert(m_viewer.InsertPlace(), std::move(*images))) AfterEdit();

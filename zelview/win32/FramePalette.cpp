@@ -76,17 +76,17 @@ bool CViewerFrame::ExportPalette(const std::string& path, picture::PaletteFormat
 void CViewerFrame::ExportPaletteDialog() {
     // One filter a format, in the order they are offered; the one chosen is the format.
     const std::vector<picture::PaletteFormat> formats = picture::WrittenPaletteFormats();
-    std::wstring filter;
+    FileAsk request;
+    request.kind = FileAsk::Kind::kSave;
+    request.title = L"Export Palette As";
     for (const FileKind& kind : PaletteExportKinds()) {
         const std::wstring pattern = Widen(kind.patterns.front());
-        filter += Widen(kind.name) + L" (" + pattern + L")" + L'\0' + pattern + L'\0';
+        request.filters.push_back({Widen(kind.name) + L" (" + pattern + L")", pattern});
     }
-    filter += L'\0';
-    DWORD chosen = 1;
-    const std::string path = FileDialog(true, L"Export Palette As", filter.c_str(), nullptr, &chosen, m_viewer.PaletteSource());
-    if (path.empty()) return;
-    const std::size_t at = chosen >= 1 ? chosen - 1 : 0;
-    ExportPalette(path, formats[std::min(at, formats.size() - 1)]);
+    const auto paths = FileDialog(request, m_viewer.PaletteSource());
+    if (paths.empty()) return;
+    const std::size_t at = request.filter >= 1 ? request.filter - 1 : 0;
+    ExportPalette(paths.front(), formats[std::min(at, formats.size() - 1)]);
 }
 
 void CViewerFrame::SetCycling(std::vector<picture::CycleRange> ranges, bool on) {

@@ -18,6 +18,7 @@
 #include "io/FileIo.h"
 #include "zelview/win32/FolderWatch.h"
 #include "zelview/win32/GridPane.h"
+#include "zelview/win32/ItemDialogs.h"
 #include "zelview/win32/Settings.h"
 #include "zelview/win32/SwatchPane.h"
 
@@ -79,6 +80,9 @@ public:
     std::function<std::size_t(const Question& question)> askQuestion;
     // The system's Open and Save dialogs, unless a test answers (the path; empty: cancelled).
     std::function<std::string(zelview::FileDialog kind)> askPath;
+    // Export All's folder picker with its base name, unless a test answers (the folder and
+    // the name; nothing: cancelled).
+    std::function<std::optional<std::pair<std::string, std::string>>(const std::string& base)> askFolder;
     // The playback's rate, in frames a second (the settings keep it).
     int Fps() const;
     // What the window's timer does while something moves by itself (the viewer's Moving):
@@ -161,17 +165,15 @@ private:
     bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
     int Tell(const std::string& text, UINT type);
     void ApplyDpi(UINT dpi);
-    // The system's Open or Save dialog; the filter chosen (from 1) into `filterIndex`.
-    // It starts in the folder of `about`, with `offered` as the name.
-    std::string FileDialog(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                           DWORD* filterIndex = nullptr, const std::string& about = {}, const std::string& offered = {},
-                           bool* readOnly = nullptr);
+    // The system's item dialog `ask`, in the folder of `about`: the paths chosen (none when
+    // cancelled, or when it can't be made, which is said).
+    std::vector<std::string> FileDialog(FileAsk& request, const std::string& about);
     // The core's dialog of `kind` (its kinds of file, a save where it writes): in the folder of
     // `about`, offering its name with the kind's extension when `offerName`.
     // `readOnly`: the Open dialog's "Open as read-only" box, checked to begin with as it says.
     std::string Dialog(zelview::FileDialog kind, const wchar_t* title, const std::string& about, bool offerName = false,
                        bool* readOnly = nullptr);
-    static std::wstring FilterOf(zelview::FileDialog kind);
+    static std::vector<FileFilter> FilterOf(zelview::FileDialog kind);
     void Dropped(HDROP drop);
     void Copy();
     bool Paste(bool over);

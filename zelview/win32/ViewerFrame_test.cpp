@@ -1650,3 +1650,93 @@ TEST(ZelviewDialogs, ColourCyclingEditsItsListOfRanges) {
 }
 
 }  // namespace
+namespace {
+
+// Every window under `parent`, at any depth.
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> all;
+    ::EnumChildWindows(
+        parent, [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+HWND EditHolding(HWND dialog, const std::wstring& text) {
+    for (const HWND child : Descendants(dialog)) {
+        wchar_t kind[16] = L"";
+        ::GetClassNameW(child, kind, 16);
+        if (_wcsicmp(kind, L"Edit") == 0 && TextOf(child) == text) return child;
+    }
+    return nullptr;
+}
+
+// Export All asks for the folder and the base name in one dialog, the system's folder picker:
+// answered there, the images go into the folder under that name. A name that isn't one is
+// said, and the picker asked again with it.
+TEST(ZelviewDialogs, ExportAllTakesTheFolderAndTheBaseNameInOneDialog) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    std::filesystem::create_directories("out");
+    const std::wstring out = std::filesystem::absolute("out").wstring();
+    bool baseNameField = false;
+    OnceShown(L"Export All into", [&](HWND d) {
+        const HWND base = EditHolding(d, L"img");
+        baseNameField = base != nullptr;
+        if (base) ::SetWindowTextW(base, L"shot");
+        ::SetDlgItemTextW(d, 1152, out.c_str());  // the dialog's own name field
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    Send(f, CommandId::kExportAll);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_TRUE(baseNameField) << "the base name is asked in the same dialog";
+    for (std::uint32_t n = 0; n < 8; ++n) EXPECT_TRUE(std::filesystem::exists(tool::SeriesName("out/shot", n, ".png"))) << n;
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "8 png files from 8 exported.");
+    // Through the test's answer: a bad name said, then asked again holding it.
+    std::vector<std::string> offered;
+    std::vector<std::optional<std::pair<std::string, std::string>>> answers = {std::pair<std::string, std::string>{"out", "toolong"},
+                                                                               std::nullopt};
+    f.askFolder = [&](const std::string& base) {
+        offered.push_back(base);
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    };
+    s.asked.clear();
+    Send(f, CommandId::kExportAll);
+    EXPECT_EQ(offered, (std::vector<std::string>{"img", "toolong"}));
+    ASSERT_EQ(s.asked.size(), 1u);
+    EXPECT_EQ(s.asked[0], "toolong: Invalid file name (at most 4 letters, digits or _)");
+}
+
+// Open's "Open as read-only" is a check box of the system's dialog: checked there, the bank
+// opens as it is, not for editing.
+TEST(ZelviewDialogs, OpenAsReadOnlyIsACheckBoxOfTheOpenDialog) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    std::filesystem::copy_file(kSamples + "sprites.zel", "b.zel");
+    const std::wstring b = std::filesystem::absolute("b.zel").wstring();
+    bool box = false;
+    OnceShown(L"Open", [&](HWND d) {
+        for (const HWND child : Descendants(d))
+            if (TextOf(child) == zelview::win32::kReadOnlyLabel) {
+                box = true;
+                ::SendMessageW(child, BM_CLICK, 0, 0);
+            }
+        ::SetDlgItemTextW(d, 1152, b.c_str());
+        ::SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    Send(f, CommandId::kOpen);
+    ASSERT_TRUE(g_inside.seen);
+    EXPECT_TRUE(box);
+    ASSERT_NE(f.Viewer().Document(), nullptr);
+    EXPECT_EQ(std::filesystem::path(platform::win32::Widen(f.Viewer().Document()->Path())).filename(), L"b.zel");
+    EXPECT_EQ(f.Viewer().EditDoc(), nullptr) << "shown as it is";
+}
+
+}  // namespace
