@@ -98,7 +98,8 @@ bool CViewModel::ScrollTo(std::int64_t top) {
 void CViewModel::ScrollToCell(std::uint64_t k) {
     if (!m_doc || Large()) return;
     const CGrid grid = Grid();
-    const std::int64_t y = grid.Origin(k, m_width).second, box = grid.BoxHeight();
+    // The cell's whole box, its margin and caption with it: the first row scrolls to the top.
+    const std::int64_t y = grid.Origin(k, m_width).second - CGrid::kGap / 2, box = grid.BoxHeight();
     if (y < m_top) ScrollTo(y);
     else if (y + box > m_top + m_height) ScrollTo(y + box - m_height);
 }

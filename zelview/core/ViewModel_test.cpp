@@ -43,7 +43,10 @@ TEST(ViewModel, ZoomAndScrollStayWithinTheirBoundsAndKeepTheCurrentImageInSight)
     EXPECT_EQ(view.PageStep(), 200);
     // Image 0 brought into sight, then a zoom keeps the current image there.
     view.ScrollToCell(0);
-    EXPECT_EQ(view.Top(), 4) << "its box's gap above it";
+    EXPECT_EQ(view.Top(), 0) << "its whole box, the gap above it too";
+    view.ScrollTo(1 << 30);
+    view.ScrollToCell(6);  // the second row
+    EXPECT_EQ(view.Top(), 56);
     view.SetViewport(250, 400);
     selection.SetCurrent(99);
     EXPECT_FALSE(view.SetZoom(2));

@@ -88,6 +88,7 @@ void CViewerFrame::PaletteChanged() {
 
 void CViewerFrame::PlaybackChanged() {
     UpdateMotion();
+    UpdatePlayButton();
     ShowPlayFrame();
     if (m_viewer.Playback().Playing()) ::SetFocus(m_grid.Handle());
 }

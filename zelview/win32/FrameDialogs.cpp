@@ -252,6 +252,7 @@ void CViewerFrame::PreferencesDialog() {
     m_settings.SetPaintCommandText((*got)[1]);
     m_settings.SetFps(static_cast<int>(*fps));
     m_viewer.SetFps(static_cast<int>(*fps));
+    ShowFps();
 }
 
 }  // namespace zelview::win32

@@ -41,6 +41,62 @@ using namespace frame;
 
 int CViewerFrame::Fps() const { return m_viewer.Fps(); }
 
+namespace {
+// The status bar's own controls tell the frame, as the frame's would.
+LRESULT CALLBACK StatusForward(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_COMMAND) return ::SendMessageW(::GetParent(hwnd), msg, wParam, lParam);
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+}  // namespace
+
+void CViewerFrame::BuildStatusControls() {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const auto font = static_cast<WPARAM>(::SendMessageW(m_status, WM_GETFONT, 0, 0));
+    m_fps = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_RIGHT, 0, 0, 0, 0, m_status,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFpsId)), instance, nullptr);
+    m_fpsUpDown = ::CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                                    UDS_NOTHOUSANDS, 0, 0, 0, 0, m_status, nullptr, instance, nullptr);
+    ::SendMessageW(m_fpsUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_fps), 0);
+    ::SendMessageW(m_fpsUpDown, UDM_SETRANGE32, kMinFps, kMaxFps);
+    m_fpsLabel = ::CreateWindowExW(0, L"STATIC", L"fps", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 0, 0, m_status, nullptr,
+                                   instance, nullptr);
+    m_playButton = ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, m_status,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(ItemOf(CommandId::kPlay))), instance, nullptr);
+    for (const HWND control : {m_fps, m_fpsLabel, m_playButton}) ::SendMessageW(control, WM_SETFONT, font, FALSE);
+    // The suffix as wide as its word.
+    const HDC dc = ::GetDC(m_status);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(font));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, L"fps ", 4, &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_status, dc);
+    m_fpsSuffix = size.cx;
+    ::SetWindowSubclass(m_status, &StatusForward, 1, 0);
+    ShowFps();
+    UpdatePlayButton();
+}
+
+void CViewerFrame::ShowFps() {
+    if (!m_fps) return;
+    m_showingFps = true;
+    ::SetWindowTextW(m_fps, std::to_wstring(Fps()).c_str());
+    m_showingFps = false;
+}
+
+void CViewerFrame::TakeFps() {
+    if (m_showingFps) return;
+    const auto fps = Number(platform::win32::WindowText(m_fps), kMinFps, kMaxFps);
+    if (!fps || static_cast<int>(*fps) == Fps()) return;  // a rate not yet whole is left as typed
+    m_viewer.SetFps(static_cast<int>(*fps));
+    m_settings.SetFps(static_cast<int>(*fps));
+}
+
+void CViewerFrame::UpdatePlayButton() {
+    if (!m_playButton) return;
+    ::SetWindowTextW(m_playButton, Widen(PlainText(m_viewer.TextOf(CommandId::kPlay).c_str())).c_str());
+    ::EnableWindow(m_playButton, m_viewer.CanRun(CommandId::kPlay));
+}
+
 void CViewerFrame::UpdateMotion() {
     if (!m_hwnd) return;
     if (m_viewer.Moving()) ::SetTimer(m_hwnd, kMotionTimer, CViewer::kTickMs, nullptr);

@@ -17,7 +17,7 @@
 
 namespace zelview::win32::frame {
 inline constexpr const wchar_t* kClass = L"zelview.frame";
-inline constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3, kToolbarId = 4;
+inline constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3, kToolbarId = 4, kFpsId = 5;
 inline constexpr UINT_PTR kPaintTimer = 1, kMotionTimer = 2, kWatchTimer = 4;
 // A change to the shown file seen during a job is looked at again this long after.
 inline constexpr UINT kWatchTick = 300;

@@ -72,6 +72,7 @@ bool CViewerFrame::Create(int show) {
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), ::GetModuleHandleW(nullptr), nullptr);
     if (!m_grid.Create(m_hwnd, kGridId) || !m_swatches.Create(m_hwnd, kSwatchesId)) return false;
+    BuildStatusControls();
     BuildToolbar();
     m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
@@ -177,9 +178,21 @@ void CViewerFrame::Layout() {
     // The status line, then the zoom in a part of its own at the right, as on Linux.
     RECT whole{};
     ::GetClientRect(m_hwnd, &whole);
-    const int zoomWidth = 96 * m_grid.Scale();
-    const int parts[] = {std::max<int>(0, static_cast<int>(whole.right) - zoomWidth), -1};
-    ::SendMessageW(m_status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    // The status line; the zoom, the rate of Play and Play in parts of their own at the right,
+    // as on Linux.
+    const int scale = m_grid.Scale(), zoomWidth = 96 * scale, fpsWidth = 80 * scale, playWidth = 72 * scale;
+    const int right = static_cast<int>(whole.right) - ::GetSystemMetrics(SM_CXVSCROLL);
+    const int parts[] = {std::max(0, right - zoomWidth - fpsWidth - playWidth), std::max(0, right - fpsWidth - playWidth),
+                         std::max(0, right - playWidth), -1};
+    ::SendMessageW(m_status, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    RECT part{};
+    ::SendMessageW(m_status, SB_GETRECT, 2, reinterpret_cast<LPARAM>(&part));
+    const int gap = 2 * scale;
+    ::MoveWindow(m_fps, part.left + gap, part.top + 1, part.right - part.left - 2 * gap - m_fpsSuffix, part.bottom - part.top - 2, TRUE);
+    ::SendMessageW(m_fpsUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_fps), 0);
+    ::MoveWindow(m_fpsLabel, part.right - gap - m_fpsSuffix, part.top + 1, m_fpsSuffix, part.bottom - part.top - 2, TRUE);
+    ::SendMessageW(m_status, SB_GETRECT, 3, reinterpret_cast<LPARAM>(&part));
+    ::MoveWindow(m_playButton, part.left + gap, part.top + 1, part.right - part.left - 2 * gap, part.bottom - part.top - 2, TRUE);
     ShowZoom();
     LONG top = 0;
     if (m_toolbar) {
@@ -229,6 +242,7 @@ void CViewerFrame::BuildToolbar() {
 }
 
 void CViewerFrame::UpdateToolbar() {
+    UpdatePlayButton();
     if (!m_toolbar) return;
     for (const auto& id : ToolbarCommands())
         if (id) ::SendMessageW(m_toolbar, TB_ENABLEBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.CanRun(*id) ? TRUE : FALSE, 0));
@@ -325,6 +339,10 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 const auto files = Recent();
                 const auto at = static_cast<std::size_t>(item - kRecentBase);
                 if (at < files.size()) Open(files[at]);
+                return 0;
+            }
+            if (item == kFpsId && HIWORD(wParam) == EN_CHANGE) {
+                TakeFps();
                 return 0;
             }
             if (item >= kCommandBase) {

@@ -59,6 +59,9 @@ public:
     // The zoom's part of the status bar: "zoom 300 %".
     std::wstring ZoomStatus() const;
     HWND Toolbar() const { return m_toolbar; }
+    // The status bar's rate of Play (frames a second) and its Play button.
+    HWND FpsField() const { return m_fps; }
+    HWND PlayButton() const { return m_playButton; }
     // The right-click menu over an image or the grid, as the table gives it, enabled now; the
     // caller destroys it.
     HMENU ContextMenu(bool overImage);
@@ -161,6 +164,11 @@ private:
     void UpdateTitle();
     void SetStatus(const std::string& text);
     void ShowZoom();
+    // The rate field and the Play button in the status bar, as on Linux.
+    void BuildStatusControls();
+    void ShowFps();
+    void TakeFps();
+    void UpdatePlayButton();
     // With edits pending, the core's question: Save, Don't Save or Cancel.
     bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
     int Tell(const std::string& text, UINT type);
@@ -226,6 +234,9 @@ private:
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
     HWND m_toolbar = nullptr;
+    HWND m_fps = nullptr, m_fpsUpDown = nullptr, m_fpsLabel = nullptr, m_playButton = nullptr;
+    int m_fpsSuffix = 0;       // pixels: "fps" after the rate
+    bool m_showingFps = false;  // the field is set from the viewer, not typed
     CScopedAccel m_accel;
     CIniStore m_store;
     zelview::CSettings m_settings{m_store};

@@ -49,6 +49,8 @@ using zelview::win32::kCommandBase;
 
 const std::string kSamples = ZEL_SAMPLES_DIR "/";
 
+std::wstring TextOf(HWND hwnd);
+
 // Every message waiting, through the accelerators as the program's loop takes them.
 void Pump(CViewerFrame& frame) {
     MSG msg;
@@ -1178,10 +1180,55 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     }
     keys[VK_CONTROL] = 0;
     ::SetKeyboardState(keys);
+    // Ctrl and the wheel zoom too.
+    ::SendMessageW(f.Grid().Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(20, 20));
+    EXPECT_EQ(f.Grid().Zoom(), 6);
+    EXPECT_EQ(f.ZoomStatus(), L"zoom 600 %");
     f.Grid().SetZoom(16);
     const int top = f.Grid().Top();
     Press(f, VK_NEXT);
     EXPECT_GT(f.Grid().Top(), top) << "Page Down scrolls";
+    // Home and End go to the first and the last row.
+    Press(f, VK_END);
+    EXPECT_EQ(f.Grid().Top(), static_cast<int>(f.Viewer().View().MaxTop()));
+    Press(f, VK_HOME);
+    EXPECT_EQ(f.Grid().Top(), 0);
+}
+
+// The status bar has the rate of Play and a Play button, as on Linux: the rate typed there is
+// the viewer's and is remembered, Preferences' rate shows there, and the button plays and
+// pauses, named for what it does.
+TEST(ZelviewWindow, TheStatusBarHasTheRateAndPlay) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    ASSERT_NE(f.FpsField(), nullptr);
+    EXPECT_EQ(TextOf(f.FpsField()), std::to_wstring(zelview::kDefaultFps));
+    ::SetWindowTextW(f.FpsField(), L"30");
+    Pump(f);
+    EXPECT_EQ(f.Fps(), 30);
+    EXPECT_EQ(f.Settings().Fps(), 30);
+    ::SetWindowTextW(f.FpsField(), L"0");  // not a rate: left as typed, the rate stays
+    Pump(f);
+    EXPECT_EQ(f.Fps(), 30);
+    f.askFields = [](const std::string&, const std::vector<zelview::win32::Field>&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{"Windows' own program for PNG files", "", "25"};
+    };
+    Send(f, CommandId::kPreferences);
+    EXPECT_EQ(TextOf(f.FpsField()), L"25");
+    EXPECT_EQ(TextOf(f.PlayButton()), L"Play");
+    EXPECT_TRUE(::IsWindowEnabled(f.PlayButton()));
+    ::SendMessageW(f.PlayButton(), BM_CLICK, 0, 0);
+    Pump(f);
+    EXPECT_TRUE(f.Viewer().Playback().Playing());
+    EXPECT_EQ(TextOf(f.PlayButton()), L"Pause");
+    ::SendMessageW(f.PlayButton(), BM_CLICK, 0, 0);
+    Pump(f);
+    EXPECT_FALSE(f.Viewer().Playback().Playing());
+    // With nothing shown there is nothing to play.
+    Send(f, CommandId::kClose);
+    EXPECT_FALSE(::IsWindowEnabled(f.PlayButton()));
+    f.Store().Set("fps", "");
 }
 
 // A paint program that cannot be started leads to Preferences, where it is set.
