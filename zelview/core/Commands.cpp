@@ -53,6 +53,7 @@ std::vector<Command> MakeTable() {
         {C::kPlay, kView, "&Play", {"Space"}, false, true},
         {C::kPlayBackAndForth, kView, "Play &Back and Forth", {}, true},
         {C::kOnionSkin, kView, "O&nion Skin", {}, true},
+        {C::kPalettePanel, kView, "Palette Pan&el", {}, true, true},
         {C::kGrayscale, kPalette, "&Grayscale", {}, true},
         {C::kLoadPalette, kPalette, "&Load Palette...", {}},
         {C::kExportPalette, kPalette, "&Export Palette As...", {}},

@@ -16,6 +16,7 @@ enum class CommandId {
     kUndo, kRedo, kCut, kCopy, kPaste, kPasteOver, kDelete, kDuplicate, kMoveEarlier, kMoveLater, kSelectAll,
     kEditInPaintProgram, kPreferences,
     kZoomIn, kZoomOut, kActualSize, kZoomToFit, kPixelGrid, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
+    kPalettePanel,
     kGrayscale, kLoadPalette, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
     kHelp, kAbout,
 };

@@ -57,6 +57,7 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kIndexZeroAsColour:
         case C::kPlayBackAndForth:
         case C::kOnionSkin:
+        case C::kPalettePanel:
             Toggle(id);
             return host.ViewChanged();
         case C::kPlay:

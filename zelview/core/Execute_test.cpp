@@ -121,7 +121,7 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
     const std::set<CommandId> own = {C::kUndo,      C::kRedo,      C::kCut,        C::kDelete,         C::kDuplicate,
                                      C::kMoveEarlier, C::kMoveLater, C::kSelectAll, C::kZoomIn,          C::kZoomOut,
                                      C::kActualSize, C::kZoomToFit, C::kPixelGrid,  C::kIndexZeroAsColour, C::kPlay,
-                                     C::kPlayBackAndForth, C::kOnionSkin, C::kGrayscale, C::kCycleColours};
+                                     C::kPlayBackAndForth, C::kOnionSkin, C::kPalettePanel, C::kGrayscale, C::kCycleColours};
     for (const Command& c : Commands()) EXPECT_TRUE(dialogs.count(c.id) + own.count(c.id) == 1) << PlainText(c.text);
 }
 
@@ -154,7 +154,8 @@ TEST_F(Execute, TheStepsAndTheViewAreTheCoresOwn) {
     EXPECT_EQ(viewer.View().Zoom(), viewer.View().FitZoom());
     EXPECT_EQ(settings.ZoomOf(viewer.Document()->Path()), viewer.View().Zoom()) << "kept for the file";
     // The view's options turn over and their check marks follow.
-    for (const CommandId id : {CommandId::kPixelGrid, CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin}) {
+    for (const CommandId id : {CommandId::kPixelGrid, CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin,
+                               CommandId::kPalettePanel}) {
         const bool was = viewer.Checked(id);
         EXPECT_EQ(Run(id), Calls{"ViewChanged"});
         EXPECT_NE(viewer.Checked(id), was) << PlainText(CommandOf(id).text);

@@ -19,6 +19,7 @@ const char* FlagKey(ViewFlag flag) {
         case ViewFlag::kIndexZeroAsColour: return "indexZeroAsColour";
         case ViewFlag::kPlayBackAndForth: return "playBackAndForth";
         case ViewFlag::kOnionSkin: return "onionSkin";
+        case ViewFlag::kPalettePanel: return "palettePanel";
     }
     return "";
 }
@@ -29,10 +30,21 @@ std::optional<std::uint64_t> Whole(const std::string& text) { return picture::Pa
 
 bool CSettings::Flag(ViewFlag flag) const {
     const std::string v = m_store->Get(FlagKey(flag));
+    if (v.empty()) return flag == ViewFlag::kPalettePanel;
     return v == "true" || v == "1";
 }
 
 void CSettings::SetFlag(ViewFlag flag, bool on) { m_store->Set(FlagKey(flag), on ? "true" : "false"); }
+
+int CSettings::PanelWidth() const {
+    const auto width = Whole(m_store->Get("palettePanelWidth"));
+    if (!width || *width == 0) return 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(*width, kMinPanelWidth, kMaxPanelWidth));
+}
+
+void CSettings::SetPanelWidth(int width) {
+    m_store->Set("palettePanelWidth", std::to_string(std::clamp(width, kMinPanelWidth, kMaxPanelWidth)));
+}
 
 int CSettings::Fps() const {
     const auto fps = Whole(m_store->Get("fps"));

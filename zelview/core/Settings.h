@@ -37,7 +37,8 @@ private:
 };
 
 // The views a window shows or not, each remembered.
-enum class ViewFlag { kPixelGrid, kIndexZeroAsColour, kPlayBackAndForth, kOnionSkin };
+// The palette panel is on until it is turned off; the others are off until turned on.
+enum class ViewFlag { kPixelGrid, kIndexZeroAsColour, kPlayBackAndForth, kOnionSkin, kPalettePanel };
 
 class CSettings {
 public:
@@ -51,6 +52,10 @@ public:
     bool Flag(ViewFlag flag) const;
     void SetFlag(ViewFlag flag, bool on);
     // The rate of Play and Export Animation (CViewer's default and bounds).
+    // The palette panel's width where the user dragged it, in pixels at 100 %; 0: its own.
+    static constexpr int kMinPanelWidth = 60, kMaxPanelWidth = 1200;
+    int PanelWidth() const;
+    void SetPanelWidth(int width);
     int Fps() const;
     void SetFps(int fps);
     // Export Animation's scale, 1 to convert's largest.

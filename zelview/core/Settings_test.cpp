@@ -20,6 +20,14 @@ TEST(Settings, DefaultsAndBoundsAreTheCoresOwn) {
     EXPECT_EQ(settings.Fps(), kDefaultFps);
     EXPECT_EQ(settings.GifScale(), 1u);
     EXPECT_FALSE(settings.Flag(ViewFlag::kPixelGrid));
+    EXPECT_TRUE(settings.Flag(ViewFlag::kPalettePanel)) << "the palette panel shows until it is hidden";
+    EXPECT_EQ(settings.PanelWidth(), 0) << "the panel's own width";
+    settings.SetPanelWidth(300);
+    EXPECT_EQ(settings.PanelWidth(), 300);
+    settings.SetPanelWidth(5);
+    EXPECT_EQ(settings.PanelWidth(), CSettings::kMinPanelWidth);
+    store.Set("palettePanelWidth", "123456789");
+    EXPECT_EQ(settings.PanelWidth(), CSettings::kMaxPanelWidth);
     EXPECT_TRUE(settings.Recent().empty());
     EXPECT_EQ(settings.Palette(), "");
     settings.SetFps(500);
@@ -30,7 +38,8 @@ TEST(Settings, DefaultsAndBoundsAreTheCoresOwn) {
     EXPECT_EQ(settings.GifScale(), 1u);
     settings.SetGifScale(3);
     EXPECT_EQ(settings.GifScale(), 3u);
-    for (const ViewFlag f : {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin}) {
+    for (const ViewFlag f :
+         {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin, ViewFlag::kPalettePanel}) {
         settings.SetFlag(f, true);
         EXPECT_TRUE(settings.Flag(f));
         settings.SetFlag(f, false);

@@ -1,4 +1,5 @@
-// The view's options (the pixel grid, index 0 as a colour, the playback's way, the onion skin)
+// The view's options (the pixel grid, index 0 as a colour, the playback's way, the onion skin,
+// the palette panel)
 // and their check marks, kept in the viewer and its settings for both windows.
 #include "zelview/core/Viewer.h"
 
@@ -11,6 +12,7 @@ std::optional<ViewFlag> FlagOf(CommandId id) {
         case CommandId::kIndexZeroAsColour: return ViewFlag::kIndexZeroAsColour;
         case CommandId::kPlayBackAndForth: return ViewFlag::kPlayBackAndForth;
         case CommandId::kOnionSkin: return ViewFlag::kOnionSkin;
+        case CommandId::kPalettePanel: return ViewFlag::kPalettePanel;
         default: return std::nullopt;
     }
 }
@@ -19,7 +21,8 @@ std::optional<ViewFlag> FlagOf(CommandId id) {
 void CViewer::UseSettings(CSettings* settings) {
     m_settings = settings;
     if (!settings) return;
-    for (const ViewFlag f : {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin})
+    for (const ViewFlag f :
+         {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin, ViewFlag::kPalettePanel})
         m_flags[static_cast<std::size_t>(f)] = settings->Flag(f);
     m_playback.SetBackAndForth(Flag(ViewFlag::kPlayBackAndForth));
     m_fps = settings->Fps();

@@ -290,7 +290,7 @@ private:
     static inline const CClock kSteadyClock{};
     int m_fps = kDefaultFps;
     CSettings* m_settings = nullptr;
-    std::array<bool, 4> m_flags{};
+    std::array<bool, 5> m_flags{false, false, false, false, true};  // by ViewFlag: the palette panel shows
     std::uint64_t m_frameAt = 0;  // when the frame shown began, on the clock
     std::uint64_t m_cycleAt = 0;  // how far the cycling has been moved on, on the clock
     std::uint64_t m_jobAt = 0;    // when the job began

@@ -60,11 +60,14 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     connect(m_fps, &QSpinBox::valueChanged, this, [this](int fps) {
         m_viewer.SetFps(fps);
     });
-    auto* dock = new QDockWidget("Palette", this);
-    dock->setObjectName("paletteDock");
-    m_swatches = new CSwatches(dock);
-    dock->setWidget(m_swatches);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
+    // The palette panel: View > Palette Panel hides it and brings it back (the dock's own close
+    // button would hide it behind the menu's back, so it has none).
+    m_paletteDock = new QDockWidget("Palette", this);
+    m_paletteDock->setObjectName("paletteDock");
+    m_paletteDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_swatches = new CSwatches(m_paletteDock);
+    m_paletteDock->setWidget(m_swatches);
+    addDockWidget(Qt::RightDockWidgetArea, m_paletteDock);
     connect(m_swatches, &CSwatches::Hovered, this, &CViewerWindow::OnSwatchHovered);
     // What moves by itself is read off the viewer's clock at each tick.
     m_tickTimer.setTimerType(Qt::PreciseTimer);
@@ -100,6 +103,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The view's options as the settings kept them, through the viewer.
     m_viewer.UseSettings(&m_settings);
     m_fps->setValue(m_viewer.Fps());
+    m_paletteDock->setVisible(m_viewer.Flag(ViewFlag::kPalettePanel));
     for (const CommandId id : {CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin, CommandId::kPixelGrid})
         m_actions[id]->setChecked(m_viewer.Checked(id));
     m_zoomLabel->setText(QString::fromStdString(ZoomText(m_grid->Zoom())));
@@ -229,6 +233,7 @@ void CViewerWindow::SelectionChanged() {
 void CViewerWindow::ViewChanged() {
     m_grid->SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid->SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
+    m_paletteDock->setVisible(m_viewer.Flag(ViewFlag::kPalettePanel));
     m_grid->UpdateScrollBars();
     m_grid->viewport()->update();
     m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));

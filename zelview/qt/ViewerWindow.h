@@ -5,6 +5,7 @@
 // the command table, paints, forwards input, and shows boxes and dialogs.
 #include <QFileSystemWatcher>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -231,6 +232,7 @@ private:
     CViewer m_viewer;
     CGridView* m_grid;
     CSwatches* m_swatches;
+    QDockWidget* m_paletteDock;
     QLabel* m_status;
     QLabel* m_zoomLabel = nullptr;
     QDialog* m_help = nullptr;

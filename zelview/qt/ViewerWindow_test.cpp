@@ -1,6 +1,7 @@
 // zelview's real window, on Qt's offscreen platform or an X server (QT_QPA_PLATFORM): what
 // it paints is grabbed and compared, pixel by pixel, with the palette's colours.
 #include <QApplication>
+#include <QDockWidget>
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
@@ -1070,6 +1071,24 @@ TEST_F(Viewer, PixelGridFromZoomFour) {
     window.Grid()->SetZoom(3);
     EXPECT_EQ(between(), seven);
     EXPECT_TRUE(QSettings().value("pixelGrid").toBool());
+}
+
+// View > Palette Panel hides the panel and brings it back; a new window starts as it was left.
+TEST_F(Viewer, ThePalettePanelIsHiddenFromTheViewMenuAndStaysSo) {
+    auto* dock = window.findChild<QDockWidget*>("paletteDock");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(window.Action(CommandId::kPalettePanel)->isChecked());
+    window.Action(CommandId::kPalettePanel)->trigger();
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(window.Action(CommandId::kPalettePanel)->isChecked());
+    {
+        CViewerWindow again;
+        again.show();
+        EXPECT_FALSE(again.findChild<QDockWidget*>("paletteDock")->isVisible()) << "remembered";
+    }
+    window.Action(CommandId::kPalettePanel)->trigger();
+    EXPECT_TRUE(dock->isVisible());
 }
 
 // Ctrl with the numeric keypad's + and - zooms, as with the main keyboard's.

@@ -69,6 +69,7 @@ void CViewerFrame::SelectionChanged() {
 }
 
 void CViewerFrame::ViewChanged() {
+    Layout();  // the palette panel shown or hidden
     m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid.Redraw();

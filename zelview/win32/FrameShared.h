@@ -17,6 +17,8 @@
 
 namespace zelview::win32::frame {
 inline constexpr const wchar_t* kClass = L"zelview.frame";
+// The window's first size, in pixels at 100 %.
+inline constexpr int kWindowWidth = 900, kWindowHeight = 640;
 inline constexpr int kGridId = 1, kStatusId = 2, kSwatchesId = 3, kToolbarId = 4, kFpsId = 5;
 inline constexpr UINT_PTR kPaintTimer = 1, kMotionTimer = 2, kWatchTimer = 4;
 // A change to the shown file seen during a job is looked at again this long after.
@@ -96,5 +98,6 @@ inline std::string FileName(const std::string& path) {
 
 // The window's DPI where Windows can tell it (10, version 1607 on), else the system's.
 inline UINT DpiOf(HWND hwnd) { return DialogDpi(hwnd); }
+using win32::Scaled;
 
 }  // namespace zelview::win32::frame

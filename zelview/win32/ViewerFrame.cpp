@@ -3,6 +3,7 @@
 #include "zelview/win32/ViewerFrame.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -65,8 +66,15 @@ bool CViewerFrame::Create(int show) {
         return ::RegisterClassExW(&wc) != 0;
     }();
     if (!registered) return false;
-    m_hwnd = ::CreateWindowExW(WS_EX_ACCEPTFILES, kClass, L"zelview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                               900, 640, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // 900 x 640 at 100 %, as large at the screen's DPI, within its work area and in its middle.
+    RECT work{0, 0, 1024, 768};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const UINT dpi = DpiOf(nullptr);
+    const int width = std::min<int>(Scaled(kWindowWidth, dpi), work.right - work.left);
+    const int height = std::min<int>(Scaled(kWindowHeight, dpi), work.bottom - work.top);
+    m_hwnd = ::CreateWindowExW(WS_EX_ACCEPTFILES, kClass, L"zelview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2, width,
+                               height, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     if (!m_hwnd) return false;
     BuildMenus();
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hwnd,
@@ -172,6 +180,45 @@ void CViewerFrame::ApplyDpi(UINT dpi) {
     Layout();
 }
 
+int CViewerFrame::SplitterWidth() const { return frame::Scaled(5, DpiOf(m_hwnd)); }
+
+LONG CViewerFrame::PanelWidth() const {
+    RECT client{};
+    ::GetClientRect(m_hwnd, &client);
+    const UINT dpi = DpiOf(m_hwnd);
+    const int kept = m_settings.PanelWidth();
+    const int least = frame::Scaled(zelview::CSettings::kMinPanelWidth, dpi);
+    const int width = kept > 0 ? frame::Scaled(kept, dpi) : m_swatches.Width();
+    // The grid keeps a third of the window at least.
+    return std::clamp<LONG>(width, std::min<LONG>(least, client.right), std::max<LONG>(least, client.right * 2 / 3));
+}
+
+bool CViewerFrame::Splitting(UINT msg, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+            if (!::PtInRect(&m_splitter, at)) return false;
+            ::SetCapture(m_hwnd);
+            m_dragging = true;
+            return true;
+        case WM_MOUSEMOVE: {
+            if (!m_dragging) return false;
+            RECT client{};
+            ::GetClientRect(m_hwnd, &client);
+            const int width = static_cast<int>(client.right) - at.x - SplitterWidth() / 2;
+            m_settings.SetPanelWidth(::MulDiv(width, 96, static_cast<int>(DpiOf(m_hwnd))));
+            Layout();
+            return true;
+        }
+        case WM_LBUTTONUP:
+            if (!m_dragging) return false;
+            m_dragging = false;
+            ::ReleaseCapture();
+            return true;
+        default: return false;
+    }
+}
+
 void CViewerFrame::Layout() {
     if (!m_status) return;
     ::SendMessageW(m_status, WM_SIZE, 0, 0);
@@ -206,10 +253,14 @@ void CViewerFrame::Layout() {
     ::GetWindowRect(m_status, &bar);
     const int barHeight = bar.bottom - bar.top;
     const LONG height = std::max<LONG>(0, client.bottom - barHeight - top);
-    // The toolbar at the top, the palette panel at the right, the grid in the rest.
-    const LONG panel = std::min<LONG>(m_swatches.Width(), client.right);
-    ::MoveWindow(m_grid.Handle(), 0, top, client.right - panel, height, TRUE);
-    ::MoveWindow(m_swatches.Handle(), client.right - panel, top, panel, height, TRUE);
+    // The toolbar at the top, the palette panel at the right (unless it is hidden) beyond the
+    // splitter, the grid in the rest.
+    const bool shown = m_viewer.Flag(ViewFlag::kPalettePanel);
+    ::ShowWindow(m_swatches.Handle(), shown ? SW_SHOWNA : SW_HIDE);
+    const LONG panel = shown ? PanelWidth() : 0, splitter = shown ? SplitterWidth() : 0;
+    ::MoveWindow(m_grid.Handle(), 0, top, std::max<LONG>(0, client.right - panel - splitter), height, TRUE);
+    if (shown) ::MoveWindow(m_swatches.Handle(), client.right - panel, top, panel, height, TRUE);
+    m_splitter = {std::max<LONG>(0, client.right - panel - splitter), top, std::max<LONG>(0, client.right - panel), top + height};
 }
 
 void CViewerFrame::BuildToolbar() {
@@ -331,6 +382,22 @@ void CViewerFrame::Command(CommandId id) { m_viewer.Execute(id, *this); }
 LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_SIZE: Layout(); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            if (Splitting(msg, lParam)) return 0;
+            break;
+        case WM_SETCURSOR: {
+            // The splitter's own cursor over it.
+            POINT at{};
+            ::GetCursorPos(&at);
+            ::ScreenToClient(m_hwnd, &at);
+            if (reinterpret_cast<HWND>(wParam) == m_hwnd && (m_dragging || ::PtInRect(&m_splitter, at))) {
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+                return TRUE;
+            }
+            break;
+        }
         case WM_SETFOCUS: ::SetFocus(m_grid.Handle()); return 0;
         case WM_INITMENUPOPUP: UpdateMenu(reinterpret_cast<HMENU>(wParam)); return 0;
         case WM_COMMAND: {

@@ -154,6 +154,11 @@ private:
     void BuildMenus();
     void UpdateMenu(HMENU menu);
     void Layout();
+    // The palette panel's width (as the user dragged it, at this DPI) and the splitter's
+    // before it; a press, a drag and a release on the splitter.
+    LONG PanelWidth() const;
+    int SplitterWidth() const;
+    bool Splitting(UINT msg, LPARAM lParam);
     // The toolbar of the table's common commands, enabled as their menu items are.
     void BuildToolbar();
     void UpdateToolbar();
@@ -235,6 +240,8 @@ private:
     HWND m_status = nullptr;
     HWND m_toolbar = nullptr;
     HWND m_fps = nullptr, m_fpsUpDown = nullptr, m_fpsLabel = nullptr, m_playButton = nullptr;
+    RECT m_splitter{};       // between the grid and the palette panel
+    bool m_dragging = false;  // the splitter is being dragged
     int m_fpsSuffix = 0;       // pixels: "fps" after the rate
     bool m_showingFps = false;  // the field is set from the viewer, not typed
     CScopedAccel m_accel;

@@ -1195,6 +1195,53 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     EXPECT_EQ(f.Grid().Top(), 0);
 }
 
+// The window opens within the screen's work area. The palette panel is as wide as its
+// splitter is dragged and hidden from the View menu, and a new window starts as it was left.
+TEST(ZelviewWindow, ThePalettePanelIsResizedHiddenAndRemembered) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    RECT work{}, window{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    ::GetWindowRect(f.Handle(), &window);
+    EXPECT_TRUE(window.left >= work.left && window.top >= work.top && window.right <= work.right && window.bottom <= work.bottom);
+    const auto width = [](HWND hwnd) {
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        return static_cast<int>(r.right - r.left);
+    };
+    const int panel = width(f.Swatches().Handle());
+    RECT grid{};
+    ::GetWindowRect(f.Grid().Handle(), &grid);
+    ::MapWindowPoints(nullptr, f.Handle(), reinterpret_cast<POINT*>(&grid), 2);
+    // The splitter stands between the grid's right edge and the panel.
+    const int x = grid.right + 2, y = (grid.top + grid.bottom) / 2;
+    ::SendMessageW(f.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageW(f.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - 100, y));
+    ::SendMessageW(f.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x - 100, y));
+    Pump(f);
+    EXPECT_NEAR(width(f.Swatches().Handle()), panel + 100, 1);
+    EXPECT_NEAR(width(f.Grid().Handle()), grid.right - grid.left - 100, 1);
+    {
+        CViewerFrame again;
+        ASSERT_TRUE(again.Create(SW_SHOWNORMAL));
+        EXPECT_EQ(width(again.Swatches().Handle()), width(f.Swatches().Handle())) << "the width is remembered";
+    }
+    Send(f, CommandId::kPalettePanel);
+    EXPECT_FALSE(::IsWindowVisible(f.Swatches().Handle()));
+    RECT client{};
+    ::GetClientRect(f.Handle(), &client);
+    EXPECT_EQ(width(f.Grid().Handle()), client.right) << "the grid takes the whole width";
+    {
+        CViewerFrame again;
+        ASSERT_TRUE(again.Create(SW_SHOWNORMAL));
+        EXPECT_FALSE(::IsWindowVisible(again.Swatches().Handle())) << "hidden after a restart";
+        EXPECT_FALSE(again.Viewer().Checked(CommandId::kPalettePanel));
+    }
+    Send(f, CommandId::kPalettePanel);
+    EXPECT_TRUE(::IsWindowVisible(f.Swatches().Handle()));
+}
+
 // The status bar has the rate of Play and a Play button, as on Linux: the rate typed there is
 // the viewer's and is remembered, Preferences' rate shows there, and the button plays and
 // pauses, named for what it does.
