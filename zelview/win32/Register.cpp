@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/win32/Utf16.h"
@@ -73,9 +74,32 @@ std::vector<Entry> Entries(const std::wstring& exe) {
     };
 }
 
+// The association's command when it starts another zelview than `exe`, one that is still
+// there (a copy removed without unregistering leaves nothing to keep).
+std::optional<std::wstring> OthersCommand(const std::wstring& exe, bool evenIfGone) {
+    const std::wstring command = Value(kClasses + kBankProgId + L"\\shell\\open\\command", nullptr);
+    const std::wstring ours = L"\"" + exe + L"\" \"%1\"";
+    if (command.empty() || ::CompareStringOrdinal(command.c_str(), static_cast<int>(command.size()), ours.c_str(), -1, TRUE) == CSTR_EQUAL)
+        return std::nullopt;
+    if (!evenIfGone && command.size() > 2 && command.front() == L'"') {
+        const std::wstring program = command.substr(1, command.find(L'"', 1) - 1);
+        if (::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    }
+    return command;
+}
+
+std::string LeftAsItIs(const std::wstring& command) {
+    return "the association is another zelview's (" + platform::win32::Narrow(command) + "); it was left as it is";
+}
+
 }  // namespace
 
-bool RegisterFiles(const std::wstring& exe, std::string& error) {
+bool RegisterFiles(const std::wstring& exe, std::string& error, std::string* note) {
+    // Another copy's association stays, as long as that copy is there.
+    if (const auto other = OthersCommand(exe, false)) {
+        if (note) *note = LeftAsItIs(*other);
+        return true;
+    }
     for (const Entry& e : Entries(exe))
         if (!SetValue(e.key, e.name, e.value, error)) return false;
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -84,10 +108,8 @@ bool RegisterFiles(const std::wstring& exe, std::string& error) {
 
 bool UnregisterFiles(const std::wstring& exe, std::string& error, std::string* note) {
     // Another copy's association stays: only the one that starts `exe` is ours to take away.
-    const std::wstring command = Value(kClasses + kBankProgId + L"\\shell\\open\\command", nullptr);
-    if (!command.empty() && ::CompareStringOrdinal(command.c_str(), static_cast<int>(command.size()), (L"\"" + exe + L"\" \"%1\"").c_str(),
-                                                   -1, TRUE) != CSTR_EQUAL) {
-        if (note) *note = "the association is another zelview's (" + platform::win32::Narrow(command) + "); it was left as it is";
+    if (const auto other = OthersCommand(exe, true)) {
+        if (note) *note = LeftAsItIs(*other);
         return true;
     }
     // Our values in the extensions' keys, and .zel's default only while it is still ours.

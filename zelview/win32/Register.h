@@ -13,8 +13,9 @@ inline constexpr const wchar_t* kPictureProgId = L"zeltools.zelview.picture";
 inline constexpr const wchar_t* kAppKey = L"Software\\Classes\\Applications\\zelview.exe";
 
 // Associates the files with the program at `exe`; false, with `error`, when a key cannot be
-// written.
-bool RegisterFiles(const std::wstring& exe, std::string& error);
+// written. Another copy's association (one that starts a zelview still there) is left as it
+// is, and `note` says so.
+bool RegisterFiles(const std::wstring& exe, std::string& error, std::string* note = nullptr);
 // Takes the association away when it is the one of the program at `exe`; another copy's (an
 // installed zelview, when a portable one unregisters) is left as it is, and `note` says so.
 bool UnregisterFiles(const std::wstring& exe, std::string& error, std::string* note = nullptr);

@@ -1398,6 +1398,22 @@ TEST(ZelviewWindow, RegisterAndUnregisterTheAssociation) {
     EXPECT_EQ(value(classes + L".zel", nullptr), L"(none)");
     EXPECT_EQ(value(classes + kBankProgId, nullptr), L"(none)");
     EXPECT_EQ(value(classes + L".png\\OpenWithProgids", kPictureProgId), L"(none)");
+    // --register leaves an association that starts another copy still there (this test's own
+    // program stands for it), and says so; one whose program is gone is taken over.
+    wchar_t self[MAX_PATH] = L"";
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_TRUE(RegisterFiles(self, error)) << error;
+    note.clear();
+    ASSERT_TRUE(RegisterFiles(L"D:\\Portable\\zelview.exe", error, &note)) << error;
+    EXPECT_EQ(note, "the association is another zelview's (\"" + platform::win32::Narrow(self) + "\" \"%1\"); it was left as it is");
+    EXPECT_EQ(value(classes + kBankProgId + L"\\shell\\open\\command", nullptr), L"\"" + std::wstring(self) + L"\" \"%1\"");
+    ASSERT_TRUE(UnregisterFiles(self, error)) << error;
+    ASSERT_TRUE(RegisterFiles(L"C:\\Gone\\zelview.exe", error)) << error;
+    note.clear();
+    ASSERT_TRUE(RegisterFiles(L"D:\\Portable\\zelview.exe", error, &note)) << error;
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(value(classes + kBankProgId + L"\\shell\\open\\command", nullptr), L"\"D:\\Portable\\zelview.exe\" \"%1\"");
+    ASSERT_TRUE(UnregisterFiles(L"D:\\Portable\\zelview.exe", error)) << error;
     HKEY gone = nullptr;
     EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, (classes + L".zel").c_str(), 0, KEY_READ, &gone), ERROR_SUCCESS)
         << "the keys it made and left empty go too";
@@ -1831,6 +1847,31 @@ TEST(ZelviewDialogs, OpenAsReadOnlyIsACheckBoxOfTheOpenDialog) {
     ASSERT_NE(f.Viewer().Document(), nullptr);
     EXPECT_EQ(std::filesystem::path(platform::win32::Widen(f.Viewer().Document()->Path())).filename(), L"b.zel");
     EXPECT_EQ(f.Viewer().EditDoc(), nullptr) << "shown as it is";
+}
+
+// The zip's zelview.ini beside the program makes the settings stay there, in any name, its
+// own words kept; without it they go under %APPDATA%.
+TEST(ZelviewWindow, TheZipsIniBesideTheProgramKeepsTheSettingsThere) {
+    TempDir dir;
+    std::filesystem::create_directories("portable");
+    std::filesystem::copy_file(kSamples + "../tool/windows/zelview.ini", "portable/zelview.ini");
+    const std::wstring exe = std::filesystem::absolute("portable/zelview.exe").wstring();
+    {
+        zelview::win32::CIniStore store(exe);
+        EXPECT_EQ(std::filesystem::path(store.File()), std::filesystem::absolute("portable/zelview.ini"));
+        const std::string name = "C:\\Bilder\\Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac.pal";
+        store.Set("palette", name);
+        EXPECT_EQ(store.Get("palette"), name);
+    }
+    const Bytes bytes = ReadFile("portable/zelview.ini");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF) << "kept in UTF-16";
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    EXPECT_NE(text.find(L"; zelview keeps its settings in this file"), std::wstring::npos) << "its own words kept";
+    EXPECT_NE(text.find(L"palette="), std::wstring::npos);
+    CleanSettings clean;
+    zelview::win32::CIniStore profile(std::filesystem::absolute("elsewhere/zelview.exe").wstring());
+    EXPECT_EQ(std::filesystem::path(profile.File()), CleanSettings::File());
 }
 
 }  // namespace

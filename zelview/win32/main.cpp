@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "  --register      .zel files open with this zelview for the current user, and it stands in\n"
     "                  Open with for .pcx and .png\n"
     "  --unregister    takes away what --register made\n"
+    "                  (each leaves another copy's association, while that copy is there)\n"
     "  --help          this text; --version: the version\n"
     "zelview Help (F1) lists the keys.";
 
@@ -67,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     }
     if (args.size() == 1 && (args[0] == L"--register" || args[0] == L"--unregister")) {
         std::string note;
-        const bool done = args[0] == L"--register" ? zelview::win32::RegisterFiles(ExePath(), error)
+        const bool done = args[0] == L"--register" ? zelview::win32::RegisterFiles(ExePath(), error, &note)
                                                    : zelview::win32::UnregisterFiles(ExePath(), error, &note);
         if (!done) Say("zelview: " + error);
         if (!note.empty()) Say("zelview: " + note);
