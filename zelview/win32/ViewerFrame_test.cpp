@@ -1548,8 +1548,10 @@ std::vector<std::string> CutWords(HWND dialog) {
 void Shoot(HWND dialog, const std::wstring& name) {
     wchar_t folder[MAX_PATH] = L"";
     if (::GetEnvironmentVariableW(L"ZEL_DIALOG_SHOTS", folder, MAX_PATH) == 0) return;
+    // Its client area: with no window manager on the Xvfb, nobody draws the frame.
     RECT r{};
-    ::GetWindowRect(dialog, &r);
+    ::GetClientRect(dialog, &r);
+    ::MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&r), 2);
     const int w = r.right - r.left, h = r.bottom - r.top;
     const HDC screen = ::GetDC(nullptr), dc = ::CreateCompatibleDC(screen);
     const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
