@@ -231,6 +231,17 @@ std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels) const {
     return std::make_shared<const Pixels>(std::move(records));
 }
 
+bool CEditModel::ReplaceSome(std::vector<std::pair<std::uint64_t, Pixels>> images, const std::string& name) {
+    std::sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (images.empty()) return false;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (images[i].first >= Count() || !Fits(images[i].second) || (i > 0 && images[i].first == images[i - 1].first)) return false;
+    Step step{name, {}};
+    for (auto& [k, pixels] : images) step.splices.push_back({k, {m_entries[k]}, {{std::nullopt, Encoded(pixels), nullptr}}});
+    Push(std::move(step));
+    return true;
+}
+
 bool CEditModel::Replace(std::uint64_t k, Pixels pixels) {
     if (k >= Count() || !Fits(pixels)) return false;
     Splice s{k, {m_entries[k]}, {{std::nullopt, Encoded(pixels), nullptr}}};

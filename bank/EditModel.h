@@ -72,6 +72,9 @@ public:
     // The steps; each is one undoable step, and false (with nothing changed) when its
     // range is outside the bank or a picture is not width x height.
     bool Replace(std::uint64_t k, Pixels pixels);
+    // Images replaced as one step named `name` ("Pencil", "Flip Horizontal"): each k once, each
+    // of the bank's size; the step holds their records only.
+    bool ReplaceSome(std::vector<std::pair<std::uint64_t, Pixels>> images, const std::string& name);
     bool Insert(std::uint64_t at, std::vector<Pixels> images);
     bool Delete(std::uint64_t from, std::uint64_t to);
     bool Duplicate(std::uint64_t from, std::uint64_t to);

@@ -11,12 +11,14 @@ namespace {
 constexpr const char* kFile = "&File";
 constexpr const char* kEdit = "&Edit";
 constexpr const char* kView = "&View";
+constexpr const char* kImage = "I&mage";
+constexpr const char* kTools = "&Tools";
 constexpr const char* kPalette = "&Palette";
 constexpr const char* kHelpMenu = "&Help";
 
 std::vector<Command> MakeTable() {
     using C = CommandId;
-    return {
+    std::vector<Command> table = {
         {C::kNewBank, kFile, "&New Bank...", {"Ctrl+N"}},
         {C::kOpen, kFile, "&Open...", {"Ctrl+O"}},
         {C::kOpenReadOnly, kFile, "Open Rea&d-Only...", {}},
@@ -60,9 +62,24 @@ std::vector<Command> MakeTable() {
         {C::kMoveBankToPalette, kPalette, "&Move Bank to Palette...", {}, false, false, true},
         {C::kColourCycling, kPalette, "Colour &Cycling...", {}, false, true},
         {C::kCycleColours, kPalette, "C&ycle Colours", {"Ctrl+Shift+C"}, true},
-        {C::kHelp, kHelpMenu, "zelview &Help", {"F1"}},
-        {C::kAbout, kHelpMenu, "&About zelview", {}},
+        {C::kFlipHorizontal, kImage, "Flip &Horizontal", {}, false, false, true},
+        {C::kFlipVertical, kImage, "Flip &Vertical", {}, false, false, true},
+        {C::kRotate180, kImage, "Rotate 1&80 Degrees", {}, false, true, true},
+        {C::kRotateRight, kImage, "Rotate 90 Degrees &Right", {}, false, false, true},
+        {C::kRotateLeft, kImage, "Rotate 90 Degrees &Left", {}, false, false, true},
+        {C::kShiftLeft, kImage, "Shift Le&ft", {}, false, true, true},
+        {C::kShiftRight, kImage, "Shift Righ&t", {}, false, false, true},
+        {C::kShiftUp, kImage, "Shift &Up", {}, false, false, true},
+        {C::kShiftDown, kImage, "Shift &Down", {}, false, false, true},
+        {C::kClearImage, kImage, "&Clear", {}, false, true, true},
     };
+    // The Tools menu: the tools' own table, then Swap Colours.
+    for (const ToolInfo& t : Tools())
+        table.push_back({static_cast<C>(static_cast<int>(C::kToolPencil) + static_cast<int>(t.id)), kTools, t.menuText, {t.key}, true, false, true});
+    table.push_back({C::kSwapColours, kTools, "S&wap Colours", {"X"}, false, true, true});
+    table.push_back({C::kHelp, kHelpMenu, "zelview &Help", {"F1"}});
+    table.push_back({C::kAbout, kHelpMenu, "&About zelview", {}});
+    return table;
 }
 
 }  // namespace
@@ -92,7 +109,30 @@ std::vector<std::optional<CommandId>> ContextCommands(bool overImage) {
             C::kEditInPaintProgram, C::kExportSelected, std::nullopt, C::kPlay};
 }
 
-std::vector<const char*> Menus() { return {kFile, kEdit, kView, kPalette, kHelpMenu}; }
+std::vector<const char*> Menus() { return {kFile, kEdit, kView, kImage, kTools, kPalette, kHelpMenu}; }
+
+std::optional<ToolId> ToolOfCommand(CommandId id) {
+    const int at = static_cast<int>(id) - static_cast<int>(CommandId::kToolPencil);
+    if (at < 0 || static_cast<std::size_t>(at) >= Tools().size()) return std::nullopt;
+    return Tools()[static_cast<std::size_t>(at)].id;
+}
+
+std::optional<ImageOp> OpOfCommand(CommandId id) {
+    using C = CommandId;
+    switch (id) {
+        case C::kFlipHorizontal: return ImageOp::kFlipHorizontal;
+        case C::kFlipVertical: return ImageOp::kFlipVertical;
+        case C::kRotate180: return ImageOp::kRotate180;
+        case C::kRotateRight: return ImageOp::kRotateRight;
+        case C::kRotateLeft: return ImageOp::kRotateLeft;
+        case C::kShiftLeft: return ImageOp::kShiftLeft;
+        case C::kShiftRight: return ImageOp::kShiftRight;
+        case C::kShiftUp: return ImageOp::kShiftUp;
+        case C::kShiftDown: return ImageOp::kShiftDown;
+        case C::kClearImage: return ImageOp::kClear;
+        default: return std::nullopt;
+    }
+}
 
 std::string PlainText(const char* text) {
     std::string plain;

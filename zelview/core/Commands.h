@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zelview/core/Drawing.h"
+
 namespace zelview {
 
 enum class CommandId {
@@ -18,6 +20,9 @@ enum class CommandId {
     kZoomIn, kZoomOut, kActualSize, kZoomToFit, kPixelGrid, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
     kPalettePanel,
     kGrayscale, kLoadPalette, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
+    // The drawing tools, in the order of Tools() (Drawing.h), and the image operations.
+    kToolPencil, kToolEraser, kToolEyedropper, kToolFill, kToolLine, kToolRectangle, kToolEllipse, kToolShade, kSwapColours,
+    kFlipHorizontal, kFlipVertical, kRotate180, kRotateRight, kRotateLeft, kShiftLeft, kShiftRight, kShiftUp, kShiftDown, kClearImage,
     kHelp, kAbout,
 };
 
@@ -48,6 +53,9 @@ std::vector<std::optional<CommandId>> ContextCommands(bool overImage);
 
 // The menus, in the order of the menu bar.
 std::vector<const char*> Menus();
+// The tool a command chooses, and the image operation one runs.
+std::optional<ToolId> ToolOfCommand(CommandId id);
+std::optional<ImageOp> OpOfCommand(CommandId id);
 // The text without its access key: "Undo".
 std::string PlainText(const char* text);
 // The access key of a menu text, lower case ('u' of "&Undo"); 0 when it has none.

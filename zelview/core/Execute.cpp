@@ -77,6 +77,9 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kCycleColours:
             SetCycling(m_cycling.Ranges(), !m_cycling.On());
             return host.PaletteChanged();
+        case C::kSwapColours:
+            m_drawing.SwapColours();
+            return host.ViewChanged();
         case C::kHelp: return host.ShowHelp(HelpText());
         case C::kAbout: return host.ShowAbout(AboutText());
         case C::kSelectAll:
@@ -89,6 +92,16 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kMoveEarlier:
         case C::kMoveLater:
             if (Run(id)) host.Edited();
+            return;
+        default:
+            // The tools and the image operations, from their own tables.
+            if (const auto tool = ToolOfCommand(id)) {
+                m_drawing.SetTool(*tool);
+                return host.ViewChanged();
+            }
+            if (const auto op = OpOfCommand(id)) {
+                if (ApplyToSelected(*op, PlainText(CommandOf(id).text))) host.Edited();
+            }
             return;
     }
 }

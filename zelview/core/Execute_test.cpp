@@ -121,7 +121,11 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
     const std::set<CommandId> own = {C::kUndo,      C::kRedo,      C::kCut,        C::kDelete,         C::kDuplicate,
                                      C::kMoveEarlier, C::kMoveLater, C::kSelectAll, C::kZoomIn,          C::kZoomOut,
                                      C::kActualSize, C::kZoomToFit, C::kPixelGrid,  C::kIndexZeroAsColour, C::kPlay,
-                                     C::kPlayBackAndForth, C::kOnionSkin, C::kPalettePanel, C::kGrayscale, C::kCycleColours};
+                                     C::kPlayBackAndForth, C::kOnionSkin, C::kPalettePanel, C::kGrayscale, C::kCycleColours,
+                                     C::kToolPencil, C::kToolEraser, C::kToolEyedropper, C::kToolFill, C::kToolLine,
+                                     C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kSwapColours, C::kFlipHorizontal,
+                                     C::kFlipVertical, C::kRotate180, C::kRotateRight, C::kRotateLeft, C::kShiftLeft,
+                                     C::kShiftRight, C::kShiftUp, C::kShiftDown, C::kClearImage};
     for (const Command& c : Commands()) EXPECT_TRUE(dialogs.count(c.id) + own.count(c.id) == 1) << PlainText(c.text);
 }
 

@@ -38,6 +38,7 @@ bool CViewer::Checked(CommandId id) const {
     if (const auto flag = FlagOf(id)) return Flag(*flag);
     if (id == CommandId::kGrayscale) return m_paletteSource.empty() && m_palette == picture::GrayscalePalette();
     if (id == CommandId::kCycleColours) return m_cycling.On();
+    if (const auto tool = ToolOfCommand(id)) return m_drawing.Tool() == *tool;
     return false;
 }
 

@@ -206,6 +206,51 @@ bool CViewer::Replace(std::uint64_t k, bank::Pixels pixels) {
     return Stepped(doc->Model().Replace(k, std::move(pixels)), before, k, k);
 }
 
+bool CViewer::BeginStroke(std::uint64_t k, std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys) {
+    CEditDocument* doc = EditDoc();
+    if (Busy() || !doc || k >= doc->Count()) return false;
+    Raster image{doc->Model().Width(), doc->Model().Height(), {}};
+    std::string why;
+    if (!doc->Model().ImagePixels(k, image.pixels, why)) return false;
+    m_drawing.Press(k, std::move(image), x, y, b, keys);
+    return true;
+}
+
+void CViewer::MoveStroke(std::int64_t x, std::int64_t y) { m_drawing.Drag(x, y); }
+
+bool CViewer::EndStroke(std::int64_t x, std::int64_t y) {
+    const auto k = m_drawing.Image();
+    auto made = m_drawing.Release(x, y);
+    CEditDocument* doc = EditDoc();
+    if (!k || !made || !doc || Busy()) return false;
+    const auto before = m_selection.Save();
+    std::vector<std::pair<std::uint64_t, bank::Pixels>> images;
+    images.emplace_back(*k, std::move(made->pixels));
+    return Stepped(doc->Model().ReplaceSome(std::move(images), m_drawing.StepName()), before, *k, *k);
+}
+
+bool CViewer::ApplyToSelected(ImageOp op, const std::string& name) {
+    CEditDocument* doc = EditDoc();
+    if (Busy() || !doc || doc->Count() == 0) return false;
+    std::vector<std::uint64_t> chosen = m_view.Large() ? std::vector<std::uint64_t>{m_selection.Current()} : m_selection.Selected();
+    if (chosen.empty()) chosen.push_back(m_selection.Current());
+    std::vector<std::pair<std::uint64_t, bank::Pixels>> images;
+    for (const std::uint64_t k : chosen) {
+        Raster image{doc->Model().Width(), doc->Model().Height(), {}};
+        std::string why;
+        if (!doc->Model().ImagePixels(k, image.pixels, why)) continue;  // a broken image is left as it is
+        const auto was = image.pixels;
+        if (Apply(image, op) && image.pixels != was) images.emplace_back(k, std::move(image.pixels));
+    }
+    if (images.empty()) return false;
+    const auto before = m_selection.Save();
+    if (!Stepped(doc->Model().ReplaceSome(std::move(images), name), before, m_selection.Current(), m_selection.Current())) return false;
+    // The images chosen stay chosen, as they were.
+    m_selection.Restore(before);
+    m_steps.back().after = m_selection.Save();
+    return true;
+}
+
 bool CViewer::Repair(const std::vector<std::uint64_t>& broken, bool blank) {
     if (Busy()) return false;
     CEditDocument* doc = EditDoc();

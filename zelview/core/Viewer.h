@@ -19,6 +19,7 @@
 #include "zelview/core/Commands.h"
 #include "zelview/core/Cycling.h"
 #include "zelview/core/Document.h"
+#include "zelview/core/Drawing.h"
 #include "zelview/core/Job.h"
 #include "zelview/core/PaintLoop.h"
 #include "zelview/core/Playback.h"
@@ -163,6 +164,20 @@ public:
     std::uint64_t InsertPlace() const;
     bool Insert(std::uint64_t at, std::vector<bank::Pixels> images);
     bool Replace(std::uint64_t k, bank::Pixels pixels);
+
+    // --- drawing (Drawing.h): the tools, the colours, and strokes on the edited bank's images ---
+    CDrawing& Drawing() { return m_drawing; }
+    const CDrawing& Drawing() const { return m_drawing; }
+    // A press at pixel (x, y) of image k begins a stroke there; false when there is nothing to
+    // draw on (no bank open for editing, a broken image, a job under way).
+    bool BeginStroke(std::uint64_t k, std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys);
+    void MoveStroke(std::int64_t x, std::int64_t y);
+    // The stroke made one step of the bank, named for its tool; false when it changed nothing.
+    bool EndStroke(std::int64_t x, std::int64_t y);
+    void CancelStroke() { m_drawing.Cancel(); }
+    // `op` on every selected image (the one shown when one is shown large) as one step,
+    // the selection kept; false when it changes none (a rotation of images not square).
+    bool ApplyToSelected(ImageOp op, const std::string& name);
     // File > Repair: the broken images (BrokenImages of the model, ascending) left out, or
     // with `blank` empty in their places, as one step.
     bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
@@ -285,6 +300,7 @@ private:
     };
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;
+    CDrawing m_drawing;
     CPaintLoop m_paint;
     const CClock* m_clock = &kSteadyClock;
     static inline const CClock kSteadyClock{};

@@ -1,0 +1,151 @@
+// The tools as the viewer runs them: a stroke from press to release is one step of the bank,
+// named for its tool, undone to the bytes it began from; what a stroke shows while it is drawn,
+// and Escape; the image operations on the images selected.
+#include "zelview/core/Drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/TestSupport.h"
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+namespace {
+
+using namespace testing_support;
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<Bytes> images;
+        for (std::uint8_t k = 0; k < 4; ++k) images.push_back(Bytes(64, static_cast<std::uint8_t>(k + 1)));
+        WriteFile("a.zel", MakeBank(8, 8, images));
+        std::string error;
+        ASSERT_TRUE(viewer.Show(CEditDocument::Open("a.zel", error))) << error;
+        ASSERT_NE(viewer.EditDoc(), nullptr);
+    }
+    Bytes Image(std::uint64_t k) const { return viewer.Document()->Read(k).pixels; }
+    Raster Of(std::uint64_t k) const { return {8, 8, Image(k)}; }
+    TempDir dir;
+    CViewer viewer;
+};
+
+TEST_F(Drawing, APencilStrokeIsOneStepNamedForItsTool) {
+    viewer.Drawing().SetTool(ToolId::kPencil);
+    viewer.Drawing().SetColour(MouseButton::kLeft, 9);
+    viewer.Drawing().SetBrush({2, BrushShape::kSquare});
+    ASSERT_TRUE(viewer.BeginStroke(1, 1, 1, MouseButton::kLeft, {}));
+    viewer.MoveStroke(4, 2);
+    viewer.MoveStroke(6, 6);
+    // While it is drawn the stroke shows, and the bank is as it was.
+    EXPECT_EQ(viewer.Drawing().Shown().At(6, 6), 9);
+    EXPECT_EQ(Image(1), Bytes(64, 2));
+    const Area dirty = viewer.Drawing().TakeDirty();
+    EXPECT_FALSE(dirty.Empty());
+    EXPECT_TRUE(viewer.Drawing().TakeDirty().Empty()) << "taken";
+    ASSERT_TRUE(viewer.EndStroke(6, 6));
+    Raster want = Of(0);  // image 0's size, drawn as the stroke went
+    want.pixels.assign(64, 2);
+    StrokeLine(want, 1, 1, 4, 2, {2, BrushShape::kSquare}, 9);
+    StrokeLine(want, 4, 2, 6, 6, {2, BrushShape::kSquare}, 9);
+    EXPECT_EQ(Image(1), want.pixels);
+    EXPECT_EQ(viewer.TextOf(CommandId::kUndo), "&Undo Pencil");
+    EXPECT_EQ(viewer.EditDoc()->Model().StepsDone(), 1u);
+    ASSERT_TRUE(viewer.Run(CommandId::kUndo));
+    EXPECT_EQ(Image(1), Bytes(64, 2));
+    ASSERT_TRUE(viewer.Run(CommandId::kRedo));
+    EXPECT_EQ(Image(1), want.pixels);
+    // Shift and a click: a line from where the last stroke ended.
+    ASSERT_TRUE(viewer.BeginStroke(1, 0, 6, MouseButton::kRight, {true, false}));
+    ASSERT_TRUE(viewer.EndStroke(0, 6));
+    StrokeLine(want, 6, 6, 0, 6, {2, BrushShape::kSquare}, 0);  // the right button: the secondary, 0
+    EXPECT_EQ(Image(1), want.pixels);
+}
+
+TEST_F(Drawing, EscapeAndStrokesThatChangeNothingMakeNoStep) {
+    ASSERT_TRUE(viewer.BeginStroke(0, 2, 2, MouseButton::kLeft, {}));
+    viewer.MoveStroke(5, 5);
+    viewer.CancelStroke();
+    EXPECT_FALSE(viewer.Drawing().Active());
+    EXPECT_FALSE(viewer.EndStroke(5, 5));
+    EXPECT_EQ(Image(0), Bytes(64, 1));
+    viewer.Drawing().SetColour(MouseButton::kLeft, 1);  // image 0's own index
+    ASSERT_TRUE(viewer.BeginStroke(0, 2, 2, MouseButton::kLeft, {}));
+    EXPECT_FALSE(viewer.EndStroke(3, 3));
+    EXPECT_EQ(viewer.EditDoc()->Model().StepCount(), 0u);
+    EXPECT_FALSE(viewer.BeginStroke(99, 0, 0, MouseButton::kLeft, {})) << "no such image";
+}
+
+TEST_F(Drawing, TheEyedropperAndAltTakeTheColourUnderThePointer) {
+    viewer.Drawing().SetTool(ToolId::kEyedropper);
+    ASSERT_TRUE(viewer.BeginStroke(2, 3, 3, MouseButton::kRight, {}));
+    EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kRight), 3);
+    EXPECT_TRUE(viewer.Drawing().TakePicked());
+    EXPECT_FALSE(viewer.Drawing().Active());
+    viewer.Drawing().SetTool(ToolId::kFill);
+    ASSERT_TRUE(viewer.BeginStroke(3, 0, 0, MouseButton::kLeft, {false, true}));
+    EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kLeft), 4);
+    EXPECT_EQ(viewer.EditDoc()->Model().StepCount(), 0u) << "Alt took the colour and filled nothing";
+    viewer.Drawing().SwapColours();
+    EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kLeft), 3);
+    EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kRight), 4);
+}
+
+TEST_F(Drawing, ShapesFollowThePointerAndLeaveNoTraces) {
+    viewer.Drawing().SetTool(ToolId::kRectangle);
+    viewer.Drawing().SetColour(MouseButton::kLeft, 7);
+    ASSERT_TRUE(viewer.BeginStroke(0, 1, 1, MouseButton::kLeft, {}));
+    viewer.MoveStroke(7, 7);
+    viewer.MoveStroke(3, 4);
+    ASSERT_TRUE(viewer.EndStroke(3, 4));
+    Raster want{8, 8, Bytes(64, 1)};
+    Rectangle(want, 1, 1, 3, 4, false, 7);
+    EXPECT_EQ(Image(0), want.pixels) << "only the last rectangle";
+    viewer.Drawing().SetTool(ToolId::kEllipse);
+    ASSERT_TRUE(viewer.BeginStroke(1, 0, 0, MouseButton::kLeft, {true, false}));
+    ASSERT_TRUE(viewer.EndStroke(7, 7));
+    Raster ellipse{8, 8, Bytes(64, 2)};
+    Ellipse(ellipse, 0, 0, 7, 7, true, 7);
+    EXPECT_EQ(Image(1), ellipse.pixels) << "filled with Shift";
+    // Fill with Shift: every pixel of the index.
+    viewer.Drawing().SetTool(ToolId::kFill);
+    ASSERT_TRUE(viewer.BeginStroke(0, 0, 0, MouseButton::kLeft, {true, false}));
+    ASSERT_TRUE(viewer.EndStroke(0, 0));
+    for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(Image(0)[i], 7) << i;
+}
+
+TEST_F(Drawing, TheShadeStepsOncePerPassWithinItsRange) {
+    viewer.Drawing().SetTool(ToolId::kShade);
+    viewer.Drawing().SetShadeRange(3, 5);
+    ASSERT_TRUE(viewer.BeginStroke(2, 0, 0, MouseButton::kLeft, {}));  // image 2 is all 3
+    viewer.MoveStroke(7, 0);
+    viewer.MoveStroke(0, 0);  // back over the same pixels
+    ASSERT_TRUE(viewer.EndStroke(0, 0));
+    Bytes want(64, 3);
+    for (int x = 0; x < 8; ++x) want[static_cast<std::size_t>(x)] = 4;
+    EXPECT_EQ(Image(2), want);
+    ASSERT_TRUE(viewer.BeginStroke(0, 0, 0, MouseButton::kLeft, {}));  // image 0 is all 1: outside
+    EXPECT_FALSE(viewer.EndStroke(7, 0));
+}
+
+TEST_F(Drawing, ImageOperationsTakeTheSelectedImagesInOneStepAndKeepTheSelection) {
+    std::vector<Bytes> images = {Bytes(64, 0), Bytes(64, 0), Bytes(64, 0)};
+    for (auto& image : images) image[0] = 5;  // the top left corner
+    WriteFile("b.zel", MakeBank(8, 8, images));
+    std::string error;
+    ASSERT_TRUE(viewer.Show(CEditDocument::Open("b.zel", error))) << error;
+    viewer.Selection().SetCurrent(0);
+    viewer.Selection().SetCurrent(2, CSelection::Select::Toggle);
+    ASSERT_EQ(viewer.Selection().Selected(), (std::vector<std::uint64_t>{0, 2}));
+    ASSERT_TRUE(viewer.ApplyToSelected(ImageOp::kFlipHorizontal, "Flip Horizontal"));
+    EXPECT_EQ(viewer.Document()->Read(0).pixels[7], 5);
+    EXPECT_EQ(viewer.Document()->Read(1).pixels[0], 5) << "not selected: as it was";
+    EXPECT_EQ(viewer.Document()->Read(2).pixels[7], 5);
+    EXPECT_EQ(viewer.Selection().Selected(), (std::vector<std::uint64_t>{0, 2}));
+    EXPECT_EQ(viewer.TextOf(CommandId::kUndo), "&Undo Flip Horizontal");
+    ASSERT_TRUE(viewer.Run(CommandId::kUndo));
+    for (std::uint64_t k = 0; k < 3; ++k) EXPECT_EQ(viewer.Document()->Read(k).pixels, images[k]) << k;
+    EXPECT_EQ(viewer.EditDoc()->Model().StepsDone(), 0u);
+}
+
+}  // namespace
+}  // namespace zelview
