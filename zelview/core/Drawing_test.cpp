@@ -147,5 +147,27 @@ TEST_F(Drawing, ImageOperationsTakeTheSelectedImagesInOneStepAndKeepTheSelection
     EXPECT_EQ(viewer.EditDoc()->Model().StepsDone(), 0u);
 }
 
+// The pointer as a window passes it: over the image shown large, at its zoom, a press, a drag
+// and a release draw; over the grid they don't.
+TEST_F(Drawing, ThePointerDrawsOnTheImageShownLarge) {
+    viewer.View().SetViewport(200, 200);
+    EXPECT_FALSE(viewer.PointerDown(10, 10, MouseButton::kLeft, {})) << "the grid: a press selects";
+    viewer.View().SetSingle(true);
+    const auto layout = viewer.View().Layout();
+    ASSERT_GT(layout.zoom, 0);
+    const auto at = [&](int px, int py) {
+        return std::pair{layout.at.x + px * layout.zoom + layout.zoom / 2, layout.at.y + py * layout.zoom + layout.zoom / 2};
+    };
+    viewer.Drawing().SetColour(MouseButton::kLeft, 9);
+    ASSERT_TRUE(viewer.PointerDown(at(1, 2).first, at(1, 2).second, MouseButton::kLeft, {}));
+    EXPECT_TRUE(viewer.PointerMove(at(5, 2).first, at(5, 2).second));
+    // Past the edge the stroke goes on, and draws what lies within.
+    EXPECT_TRUE(viewer.PointerMove(at(12, 2).first, at(12, 2).second));
+    ASSERT_TRUE(viewer.PointerUp(at(12, 2).first, at(12, 2).second));
+    const Bytes image = Image(0);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(image[static_cast<std::size_t>(2 * 8 + x)], x >= 1 ? 9 : 1) << x;
+    EXPECT_FALSE(viewer.PointerMove(0, 0)) << "no stroke under way";
+}
+
 }  // namespace
 }  // namespace zelview

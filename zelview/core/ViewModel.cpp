@@ -156,6 +156,15 @@ std::optional<GridPoint> CViewModel::At(std::int64_t x, std::int64_t y) const {
     return Grid().At(x, y + m_top, m_doc->Count(), m_width);
 }
 
+std::optional<std::pair<std::int64_t, std::int64_t>> CViewModel::PixelAt(std::int64_t x, std::int64_t y) const {
+    if (!m_doc || !Large() || m_frame) return std::nullopt;
+    const LargeLayout layout = Layout();
+    if (layout.zoom <= 0 || layout.read) return std::nullopt;
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const std::int64_t side = layout.zoom;  // device pixels an image pixel
+    return std::pair{floorDiv(x - layout.at.x, side), floorDiv(y - layout.at.y, side)};
+}
+
 std::uint64_t CViewModel::MovedBy(GridKey key, std::uint64_t current) const {
     if (!m_doc || m_doc->Count() == 0) return 0;
     const bool large = Large().has_value();

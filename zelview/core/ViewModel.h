@@ -98,6 +98,9 @@ public:
     // --- the pointer and the keys ---
     // The image and pixel under the viewport's point (x, y), if any.
     std::optional<GridPoint> At(std::int64_t x, std::int64_t y) const;
+    // The image pixel under the viewport's point when one image is shown large at a whole
+    // zoom, inside it or not (a stroke goes on past its edges); nothing otherwise.
+    std::optional<std::pair<std::int64_t, std::int64_t>> PixelAt(std::int64_t x, std::int64_t y) const;
     // The image a key makes current, from `current`: through the grid's columns and a page
     // of its rows, or one at a time one image large.
     std::uint64_t MovedBy(GridKey key, std::uint64_t current) const;

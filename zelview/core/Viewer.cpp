@@ -218,6 +218,29 @@ bool CViewer::BeginStroke(std::uint64_t k, std::int64_t x, std::int64_t y, Mouse
 
 void CViewer::MoveStroke(std::int64_t x, std::int64_t y) { m_drawing.Drag(x, y); }
 
+bool CViewer::PointerDown(std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys) {
+    const auto large = m_view.Large();
+    const auto pixel = m_view.PixelAt(x, y);
+    if (!large || !pixel || !EditDoc() || m_playback.Active()) return false;
+    return BeginStroke(*large, pixel->first, pixel->second, b, keys);
+}
+
+bool CViewer::PointerMove(std::int64_t x, std::int64_t y) {
+    if (!m_drawing.Active()) return false;
+    if (const auto pixel = m_view.PixelAt(x, y)) MoveStroke(pixel->first, pixel->second);
+    return true;
+}
+
+bool CViewer::PointerUp(std::int64_t x, std::int64_t y) {
+    if (!m_drawing.Active()) return false;
+    const auto pixel = m_view.PixelAt(x, y);
+    if (!pixel) {
+        m_drawing.Cancel();
+        return false;
+    }
+    return EndStroke(pixel->first, pixel->second);
+}
+
 bool CViewer::EndStroke(std::int64_t x, std::int64_t y) {
     const auto k = m_drawing.Image();
     auto made = m_drawing.Release(x, y);

@@ -175,6 +175,12 @@ public:
     // The stroke made one step of the bank, named for its tool; false when it changed nothing.
     bool EndStroke(std::int64_t x, std::int64_t y);
     void CancelStroke() { m_drawing.Cancel(); }
+    // The pointer over the view, as a window passes it: a press on the image shown large (at
+    // a whole zoom, on a bank open for editing) begins a stroke there; true when the drawing
+    // took it. The release's true: a step was made (the window shows the edit).
+    bool PointerDown(std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys);
+    bool PointerMove(std::int64_t x, std::int64_t y);
+    bool PointerUp(std::int64_t x, std::int64_t y);
     // `op` on every selected image (the one shown when one is shown large) as one step,
     // the selection kept; false when it changes none (a rotation of images not square).
     bool ApplyToSelected(ImageOp op, const std::string& name);

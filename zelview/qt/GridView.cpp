@@ -210,15 +210,18 @@ void CGridView::paintEvent(QPaintEvent*) {
     if (m_doc->Count() == 0) return;
     // Cell k into r: its image whole, or the part `view` shows, sampled, which fills r.
     const auto drawCell = [&](std::uint64_t k, const QRect& r, const std::optional<CellView>& view) {
+        // The image a stroke is drawing on shows as the stroke has it.
+        const bool stroke = !view && m_viewer && m_viewer->Drawing().Active() && m_viewer->Drawing().Image() == k;
         const Cell& cell = m_cache.Get(*m_doc, k, view);
-        if (!cell.fault.empty()) {
+        if (!stroke && !cell.fault.empty()) {
             MarkedCell(p, r);
             return;
         }
         if (!m_indexZeroAsColour) Checkerboard(p, r);
         const int iw = static_cast<int>(view ? view->shownWidth : m_doc->CellWidth());
         const int ih = static_cast<int>(view ? view->shownHeight : m_doc->CellHeight());
-        QImage image(cell.pixels.data(), iw, ih, iw, QImage::Format_Indexed8);
+        const std::uint8_t* pixels = stroke ? m_viewer->Drawing().Shown().pixels.data() : cell.pixels.data();
+        QImage image(pixels, iw, ih, iw, QImage::Format_Indexed8);
         image.setColorTable(m_colours);
         // No smoothing: each pixel becomes a square of zoom x zoom.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -279,8 +282,28 @@ void CGridView::resizeEvent(QResizeEvent* event) {
 
 std::optional<GridPoint> CGridView::PointAt(QPoint pos) const { return m_view.At(pos.x(), pos.y()); }
 
+void CGridView::UpdateStroke() {
+    const Area dirty = m_viewer ? m_viewer->Drawing().TakeDirty() : Area{};
+    if (dirty.Empty() || !m_view.Large()) return;
+    const auto layout = m_view.Layout();
+    const auto z = static_cast<int>(layout.zoom);
+    viewport()->update(QRect(static_cast<int>(layout.at.x + dirty.left * z), static_cast<int>(layout.at.y + dirty.top * z),
+                             static_cast<int>((dirty.right - dirty.left) * z), static_cast<int>((dirty.bottom - dirty.top) * z)));
+}
+
+namespace {
+DrawKeys KeysOf(Qt::KeyboardModifiers mods) {
+    return {(mods & Qt::ShiftModifier) != 0, (mods & Qt::AltModifier) != 0};
+}
+}  // namespace
+
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (m_viewer && m_viewer->PointerMove(at.x(), at.y())) {
+        UpdateStroke();
+        emit Hovered(PointAt(at));
+        return;
+    }
     if (m_pressedOnSelected && (event->buttons() & Qt::LeftButton) &&
         (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
@@ -291,6 +314,16 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void CGridView::mousePressEvent(QMouseEvent* event) {
     const auto mods = event->modifiers();
+    // Over the image shown large, on a bank open for editing, the pointer draws.
+    const QPoint pos = event->position().toPoint();
+    if (m_viewer && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+        m_viewer->PointerDown(pos.x(), pos.y(), event->button() == Qt::LeftButton ? MouseButton::kLeft : MouseButton::kRight,
+                              KeysOf(mods))) {
+        setFocus();
+        if (m_viewer->Drawing().TakePicked()) emit ColourPicked();
+        UpdateStroke();
+        return;
+    }
     const Select how = mods & Qt::ShiftModifier ? Select::Extend : mods & Qt::ControlModifier ? Select::Toggle : Select::Only;
     const auto point = PointAt(event->position().toPoint());
     m_dragging = false;
@@ -314,6 +347,14 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_viewer && m_viewer->Drawing().Active()) {
+        const QPoint pos = event->position().toPoint();
+        const bool drawn = m_viewer->PointerUp(pos.x(), pos.y());
+        m_cache.Clear();
+        viewport()->update();
+        if (drawn) emit Drawn();
+        return;
+    }
     const auto pressed = m_pressedOnSelected;
     const bool dragged = m_dragging;
     m_pressedOnSelected.reset();
@@ -339,6 +380,12 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGridView::keyPressEvent(QKeyEvent* event) {
+    // Escape during a stroke takes it back.
+    if (event->key() == Qt::Key_Escape && m_viewer && m_viewer->Drawing().Active()) {
+        m_viewer->CancelStroke();
+        viewport()->update();
+        return;
+    }
     if (!m_doc || m_doc->Count() == 0) return QAbstractScrollArea::keyPressEvent(event);
     // Alt with the arrows belongs to the window's Move Earlier and Move Later.
     if (event->modifiers() & Qt::AltModifier) return QAbstractScrollArea::keyPressEvent(event);

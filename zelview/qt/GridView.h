@@ -18,6 +18,8 @@
 #include "zelview/core/Selection.h"
 #include "zelview/core/ViewModel.h"
 
+#include "zelview/core/Viewer.h"
+
 namespace zelview {
 
 class CGridView : public QAbstractScrollArea {
@@ -75,6 +77,9 @@ public:
     // frames) stays as it is. The arrows then ask for a step and Escape for the end.
     void ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion);
     void EndFrames();
+    // The viewer whose drawing the pointer drives over the image shown large (the caller
+    // keeps it); without one the view only shows and selects.
+    void SetViewer(CViewer* viewer) { m_viewer = viewer; }
 
 signals:
     // The pointer is over cell `cell` at pixel (x, y) of its image, or over nothing.
@@ -89,6 +94,9 @@ signals:
     void StopRequested();
     // The zoom changed (a command, Ctrl+wheel).
     void ZoomChanged(int zoom);
+    // A stroke made a step of the bank; the eyedropper took a colour.
+    void Drawn();
+    void ColourPicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,6 +113,8 @@ protected:
 
 private:
     std::optional<GridPoint> PointAt(QPoint pos) const;
+    // What the stroke changed since the last repaint, repainted, and no more.
+    void UpdateStroke();
 
     void ScrollToCurrent();
     void BuildColours();
@@ -122,6 +132,7 @@ private:
     std::optional<std::uint64_t> m_pressedOnSelected;
     QPoint m_pressAt;
     bool m_dragging = false;
+    CViewer* m_viewer = nullptr;
 };
 
 }  // namespace zelview

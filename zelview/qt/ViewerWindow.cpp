@@ -84,6 +84,10 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     play->setDefaultAction(m_actions[CommandId::kPlay]);
     statusBar()->addPermanentWidget(play);
     connect(m_grid, &CGridView::ZoomChanged, this, &CViewerWindow::OnZoom);
+    // The core's tools draw through the grid over the image shown large.
+    m_grid->SetViewer(&m_viewer);
+    connect(m_grid, &CGridView::Drawn, this, [this] { Edited(); });
+    connect(m_grid, &CGridView::ColourPicked, this, [this] { ViewChanged(); });
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);

@@ -1245,6 +1245,67 @@ TEST_F(Viewer, ALargeImageIsShownSampled) {
     }
 }
 
+// The tools, driven by the pointer as a user would: a pencil stroke over the image shown large,
+// read back from the screen and from the saved bank; undo and redo; a fill; the eyedropper;
+// three selected images flipped from the Image menu.
+TEST_F(Viewer, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
+    std::vector<Bytes> images = {Bytes(64, 1), Bytes(64, 2), Bytes(64, 3), Bytes(64, 4)};
+    for (std::size_t k = 1; k < 4; ++k) images[k][0] = 5;  // a top left corner of their own
+    WriteFile("d.zel", MakeBank(8, 8, images));
+    ASSERT_TRUE(window.OpenFile("d.zel", false));
+    window.Grid()->SetSingle(true);
+    const auto layout = window.Viewer().View().Layout();
+    ASSERT_GT(layout.zoom, 0);
+    const auto at = [&](int x, int y) {
+        return QPoint(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
+    };
+    window.Action(CommandId::kToolPencil)->trigger();
+    EXPECT_TRUE(window.Action(CommandId::kToolPencil)->isChecked());
+    const_cast<CViewer&>(window.Viewer()).Drawing().SetColour(MouseButton::kLeft, 9);
+    QWidget* view = window.Grid()->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, at(1, 3));
+    QMouseEvent move(QEvent::MouseMove, at(6, 3), view->mapToGlobal(at(6, 3)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(Grab().pixelColor(at(4, 3)), Colour(window.CurrentPalette(), 9)) << "the stroke shows while it is drawn";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(6, 3));
+    EXPECT_EQ(Grab().pixelColor(at(4, 3)), Colour(window.CurrentPalette(), 9));
+    EXPECT_EQ(Grab().pixelColor(at(4, 4)), Colour(window.CurrentPalette(), 1));
+    EXPECT_EQ(window.Action(CommandId::kUndo)->text().toStdString(), "&Undo Pencil");
+    ASSERT_TRUE(window.Save());
+    {
+        bank::CEditModel saved;
+        std::string error;
+        ASSERT_TRUE(saved.Open("d.zel", error)) << error;
+        Bytes pixels;
+        ASSERT_TRUE(saved.ImagePixels(0, pixels, error)) << error;
+        Bytes want(64, 1);
+        for (int x = 1; x <= 6; ++x) want[static_cast<std::size_t>(3 * 8 + x)] = 9;
+        EXPECT_EQ(pixels, want);
+    }
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(Grab().pixelColor(at(4, 3)), Colour(window.CurrentPalette(), 1));
+    window.Action(CommandId::kRedo)->trigger();
+    EXPECT_EQ(Grab().pixelColor(at(4, 3)), Colour(window.CurrentPalette(), 9));
+    // The eyedropper takes 9 with the right button; the fill pours it over the rest.
+    window.Action(CommandId::kToolEyedropper)->trigger();
+    QTest::mouseClick(view, Qt::RightButton, {}, at(2, 3));
+    EXPECT_EQ(window.Viewer().Drawing().Colour(MouseButton::kRight), 9);
+    window.Action(CommandId::kToolFill)->trigger();
+    QTest::mouseClick(view, Qt::RightButton, {}, at(0, 0));
+    EXPECT_EQ(Grab().pixelColor(at(7, 7)), Colour(window.CurrentPalette(), 9));
+    EXPECT_EQ(window.Document()->Read(0).pixels, Bytes(64, 9));
+    // Back to the grid: three images selected, flipped in one step.
+    window.Grid()->SetSingle(false);
+    window.Grid()->SelectRange(1, 3);
+    window.Action(CommandId::kFlipVertical)->trigger();
+    EXPECT_EQ(window.Action(CommandId::kUndo)->text().toStdString(), "&Undo Flip Vertical");
+    for (std::uint64_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(window.Document()->Read(k).pixels[56], 5) << k;
+        EXPECT_EQ(Grab().pixelColor(At(k, 0, 7)), Colour(window.CurrentPalette(), 5)) << k;
+    }
+    EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{1, 2, 3})) << "still selected";
+}
+
 }  // namespace
 }  // namespace zelview
 
