@@ -59,7 +59,40 @@ int main(int argc, char** argv) {
         }
     ok = tools::SaveScreenshot(window, out + "/zelview-edit-menu.png", true) && ok;
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    window.EditDoc()->Model().Undo();  // nothing to ask on the way out
+    // Drawing: image 4 large, a pencil stroke and a filled ellipse drawn by the pointer, and
+    // the Tools menu.
+    window.Grid()->SetCurrent(4);
+    window.Grid()->SetSingle(true);
+    {
+        const auto layout = window.Viewer().View().Layout();
+        const auto at = [&](int x, int y) {
+            return QPoint(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2,
+                          static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
+        };
+        QWidget* view = window.Grid()->viewport();
+        const auto drag = [&](QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+            QTest::mousePress(view, Qt::LeftButton, mods, from);
+            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, mods);
+            QApplication::sendEvent(view, &move);
+            QTest::mouseRelease(view, Qt::LeftButton, mods, to);
+        };
+        auto& drawing = const_cast<zelview::CViewer&>(window.Viewer()).Drawing();
+        drawing.SetColour(zelview::MouseButton::kLeft, 40);
+        drawing.SetTool(zelview::ToolId::kEllipse);
+        drag(at(2, 10), at(6, 14), Qt::ShiftModifier);
+        drawing.SetColour(zelview::MouseButton::kLeft, 12);
+        drawing.SetBrush({2, zelview::BrushShape::kSquare});
+        drawing.SetTool(zelview::ToolId::kPencil);
+        drag(at(1, 1), at(14, 3), Qt::NoModifier);
+    }
+    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "&Tools") {
+            menu->popup(window.mapToGlobal(window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+        }
+    ok = tools::SaveScreenshot(window, out + "/zelview-drawing.png", true) && ok;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    window.Grid()->SetSingle(false);
+    while (window.EditDoc()->Model().CanUndo()) window.EditDoc()->Model().Undo();  // nothing to ask on the way out
     QFile::remove(copy);
 
     // The coin paused at its third frame, the second faintly under it.

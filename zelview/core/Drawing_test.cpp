@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/TestSupport.h"
+#include "zelview/core/StatusWords.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -85,6 +86,7 @@ TEST_F(Drawing, TheEyedropperAndAltTakeTheColourUnderThePointer) {
     ASSERT_TRUE(viewer.BeginStroke(3, 0, 0, MouseButton::kLeft, {false, true}));
     EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kLeft), 4);
     EXPECT_EQ(viewer.EditDoc()->Model().StepCount(), 0u) << "Alt took the colour and filled nothing";
+    EXPECT_EQ(DrawColoursText(4, 3, picture::GrayscalePalette()), "primary 4 = 4 4 4, secondary 3 = 3 3 3");
     viewer.Drawing().SwapColours();
     EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kLeft), 3);
     EXPECT_EQ(viewer.Drawing().Colour(MouseButton::kRight), 4);

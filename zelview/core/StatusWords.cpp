@@ -58,6 +58,11 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
 
 std::string ZoomText(int zoom) { return "zoom " + std::to_string(zoom * 100) + " %"; }
 
+std::string DrawColoursText(std::uint8_t primary, std::uint8_t secondary, const picture::Palette& palette) {
+    return "primary " + std::to_string(primary) + " = " + RgbText(palette, primary) + ", secondary " + std::to_string(secondary) + " = " +
+           RgbText(palette, secondary);
+}
+
 std::string EmptyWindowText() {
     const auto named = [](CommandId id) {
         const Command& c = CommandOf(id);

@@ -37,5 +37,7 @@ std::string PaletteWrittenText(const std::string& name, const char* formatName, 
 std::string EmptyWindowText();
 // The zoom on the status bar: "zoom 300 %".
 std::string ZoomText(int zoom);
+// The drawing's two colours: "primary 9 = 255 0 0, secondary 0 = 0 0 0".
+std::string DrawColoursText(std::uint8_t primary, std::uint8_t secondary, const picture::Palette& palette);
 
 }  // namespace zelview

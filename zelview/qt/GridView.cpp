@@ -342,6 +342,8 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
 
 void CGridView::contextMenuEvent(QContextMenuEvent* event) {
     if (m_view.Frame()) return;
+    // Over an image drawn on, the right button draws in the secondary colour.
+    if (m_viewer && m_viewer->EditDoc() && m_view.PixelAt(event->pos().x(), event->pos().y())) return;
     const auto point = PointAt(event->pos());
     emit ContextRequested(point.has_value() || m_view.Single(), event->globalPos());
 }

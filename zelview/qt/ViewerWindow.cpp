@@ -87,7 +87,10 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The core's tools draw through the grid over the image shown large.
     m_grid->SetViewer(&m_viewer);
     connect(m_grid, &CGridView::Drawn, this, [this] { Edited(); });
-    connect(m_grid, &CGridView::ColourPicked, this, [this] { ViewChanged(); });
+    connect(m_grid, &CGridView::ColourPicked, this, [this] {
+        const CDrawing& d = m_viewer.Drawing();
+        m_status->setText(QString::fromStdString(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette())));
+    });
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);

@@ -164,6 +164,13 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
         return;
     }
     const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
+    // The image a stroke is drawing on shows as the stroke has it.
+    const CDrawing& drawing = m_viewer.Drawing();
+    if (drawing.Active() && drawing.Image() == k && drawing.Shown().pixels.size() == std::size_t(w) * std::size_t(h)) {
+        if (!m_indexZero) Checkerboard(dc, r, 8 * Scale());
+        DrawIndices(dc, r, drawing.Shown().pixels, w, h, m_indexZero);
+        return;
+    }
     // Copies: asking the cache for one cell may let the other go.
     const Cell cell = m_cache.Get(doc, k);
     if (!cell.fault.empty()) {

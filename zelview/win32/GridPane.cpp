@@ -199,7 +199,58 @@ void CGridPane::Tip(const std::string& text) {
     ::SendMessageW(m_tip, TTM_ACTIVATE, text.empty() ? FALSE : TRUE, 0);
 }
 
+void CGridPane::InvalidateStroke() {
+    const Area dirty = m_viewer.Drawing().TakeDirty();
+    if (dirty.Empty() || !m_viewer.View().Large()) return;
+    const auto layout = m_viewer.View().Layout();
+    const auto z = static_cast<LONG>(layout.zoom);
+    const RECT r{static_cast<LONG>(layout.at.x + dirty.left * z), static_cast<LONG>(layout.at.y + dirty.top * z),
+                 static_cast<LONG>(layout.at.x + dirty.right * z), static_cast<LONG>(layout.at.y + dirty.bottom * z)};
+    ::InvalidateRect(m_hwnd, &r, FALSE);
+}
+
+bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            // Over the image shown large, on a bank open for editing, the pointer draws.
+            const DrawKeys keys{(wParam & MK_SHIFT) != 0, ::GetKeyState(VK_MENU) < 0};
+            if (!m_viewer.PointerDown(x, y, msg == WM_LBUTTONDOWN ? MouseButton::kLeft : MouseButton::kRight, keys)) return false;
+            ::SetFocus(m_hwnd);
+            m_drawPress = true;  // its release is the drawing's too, with no menu after it
+            if (m_viewer.Drawing().Active()) ::SetCapture(m_hwnd);
+            if (m_viewer.Drawing().TakePicked() && onPicked) onPicked();
+            InvalidateStroke();
+            return true;
+        }
+        case WM_MOUSEMOVE:
+            if (!m_viewer.PointerMove(x, y)) return false;
+            InvalidateStroke();
+            ::UpdateWindow(m_hwnd);
+            return true;
+        default: {
+            const bool pressed = m_drawPress;
+            m_drawPress = false;
+            if (!m_viewer.Drawing().Active()) return pressed;
+            const bool drawn = m_viewer.PointerUp(x, y);
+            ::ReleaseCapture();
+            m_cache.Clear();
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            if (drawn && onDrawn) onDrawn();
+            return true;
+        }
+    }
+}
+
 void CGridPane::Key(WPARAM key) {
+    // Escape during a stroke takes it back.
+    if (key == VK_ESCAPE && m_viewer.Drawing().Active()) {
+        m_viewer.CancelStroke();
+        ::ReleaseCapture();
+        ::InvalidateRect(m_hwnd, nullptr, FALSE);
+        return;
+    }
     if (ShowsFrames()) {
         if ((key == VK_LEFT || key == VK_RIGHT) && onStep) onStep(key == VK_LEFT ? -1 : 1);
         if (key == VK_ESCAPE && onStop) onStop();
@@ -279,6 +330,16 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             else ScrollTo(Top() - notches * static_cast<int>(m_viewer.View().LineStep()));
             return 0;
         }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if (Drawing(msg, wParam, lParam)) return 0;
+            break;
+        default: break;
+    }
+    switch (msg) {
         case WM_LBUTTONDOWN: {
             ::SetFocus(m_hwnd);
             const auto point = At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

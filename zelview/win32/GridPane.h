@@ -72,8 +72,14 @@ public:
     std::function<void()> onSelection;                      // a click or a key changed the selection
     std::function<void(std::uint64_t)> onMove;              // the selection dragged onto image k
     std::function<void(bool, POINT)> onContext;             // the right button over an image or not, on screen
+    std::function<void()> onDrawn;                          // a stroke made a step of the bank
+    std::function<void()> onPicked;                         // the eyedropper took a colour
 
 private:
+    // The pointer to the core's drawing: true when it took the message.
+    bool Drawing(UINT msg, WPARAM wParam, LPARAM lParam);
+    // What the stroke changed since the last repaint, invalidated, and no more.
+    void InvalidateStroke();
     template <class T>
     friend LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -104,6 +110,7 @@ private:
         bool dragging;
     };
     std::optional<Press> m_press;
+    bool m_drawPress = false;  // the button down was the drawing's
 };
 
 }  // namespace zelview::win32

@@ -96,6 +96,11 @@ bool CViewerFrame::Create(int show) {
         else if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
     };
     m_grid.onSelection = [this] { UpdateTitle(); };
+    m_grid.onDrawn = [this] { AfterEdit(); };
+    m_grid.onPicked = [this] {
+        const CDrawing& d = m_viewer.Drawing();
+        SetStatus(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette()));
+    };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
     // The right button: the core's menu for what is under the pointer.

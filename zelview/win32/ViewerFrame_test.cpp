@@ -13,6 +13,7 @@
 #include "zelview/win32/ViewerFrame.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -1193,6 +1194,92 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     EXPECT_EQ(f.Grid().Top(), static_cast<int>(f.Viewer().View().MaxTop()));
     Press(f, VK_HOME);
     EXPECT_EQ(f.Grid().Top(), 0);
+}
+
+// The tools, driven by the pointer as a user would: a pencil stroke over the image shown large,
+// read back from the screen and from the saved bank; undo and redo; the eyedropper and a
+// fill; three selected images flipped from the Image menu, in one step.
+TEST(ZelviewWindow, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
+    TempDir dir;
+    std::vector<Bytes> images = {Bytes(64, 1), Bytes(64, 2), Bytes(64, 3), Bytes(64, 4)};
+    for (std::size_t k = 1; k < 4; ++k) images[k][0] = 5;
+    WriteFile("d.zel", MakeBank(8, 8, images));
+    CleanSettings clean;
+    CViewerFrame f;
+    f.ask = [](const std::string&, UINT) { return IDCANCEL; };
+    ASSERT_TRUE(f.Create(SW_SHOWNORMAL));
+    ASSERT_TRUE(f.LoadPalette(kSamples + "game.pal"));
+    ASSERT_TRUE(f.Open("d.zel"));
+    Pump(f);
+    const HWND grid = f.Grid().Handle();
+    Press(f, VK_RETURN);
+    ASSERT_TRUE(f.Grid().Single());
+    const auto layout = f.Viewer().View().Layout();
+    ASSERT_GT(layout.zoom, 0);
+    const auto at = [&](int x, int y) {
+        return MAKELPARAM(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
+    };
+    const picture::Palette& palette = f.Viewer().Palette();
+    const auto colour = [&](unsigned i) { return RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]); };
+    const auto screen = [&](int x, int y) {
+        ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const HDC dc = ::GetDC(grid);
+        const LPARAM p = at(x, y);
+        const COLORREF c = ::GetPixel(dc, GET_X_LPARAM(p), GET_Y_LPARAM(p));
+        ::ReleaseDC(grid, dc);
+        return c;
+    };
+    Send(f, CommandId::kToolPencil);
+    EXPECT_TRUE(f.Viewer().Checked(CommandId::kToolPencil));
+    f.Viewer().Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(1, 3));
+    ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, at(6, 3));
+    EXPECT_EQ(screen(4, 3), colour(9)) << "the stroke shows while it is drawn";
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, at(6, 3));
+    Pump(f);
+    EXPECT_EQ(screen(4, 3), colour(9));
+    EXPECT_EQ(screen(4, 4), colour(1));
+    EXPECT_EQ(f.Viewer().TextOf(CommandId::kUndo), "&Undo Pencil");
+    ASSERT_TRUE(f.Save());
+    {
+        bank::CEditModel saved;
+        std::string error;
+        ASSERT_TRUE(saved.Open("d.zel", error)) << error;
+        Bytes pixels, want(64, 1);
+        ASSERT_TRUE(saved.ImagePixels(0, pixels, error)) << error;
+        for (std::size_t x = 1; x <= 6; ++x) want[3 * 8 + x] = 9;
+        EXPECT_EQ(pixels, want);
+    }
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(screen(4, 3), colour(1));
+    Send(f, CommandId::kRedo);
+    EXPECT_EQ(screen(4, 3), colour(9));
+    // Escape during a stroke takes it back.
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(0, 0));
+    Press(f, VK_ESCAPE);
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, at(0, 0));
+    EXPECT_EQ(screen(0, 0), colour(1));
+    EXPECT_TRUE(f.Grid().Single()) << "Escape took the stroke back, not the view";
+    // The eyedropper takes 9 with the right button; the fill pours it over the rest.
+    Send(f, CommandId::kToolEyedropper);
+    ::SendMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, at(2, 3));
+    ::SendMessageW(grid, WM_RBUTTONUP, 0, at(2, 3));
+    EXPECT_EQ(f.Viewer().Drawing().Colour(zelview::MouseButton::kRight), 9);
+    EXPECT_EQ(f.StatusText(), platform::win32::Widen(zelview::DrawColoursText(9, 9, f.Viewer().ShownPalette())));
+    Send(f, CommandId::kToolFill);
+    ::SendMessageW(grid, WM_RBUTTONDOWN, MK_RBUTTON, at(0, 0));
+    ::SendMessageW(grid, WM_RBUTTONUP, 0, at(0, 0));
+    Pump(f);
+    EXPECT_EQ(screen(7, 7), colour(9));
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, Bytes(64, 9));
+    // Back to the grid: three images selected, flipped in one step.
+    Press(f, VK_ESCAPE);
+    ASSERT_FALSE(f.Grid().Single());
+    f.Viewer().Selection().SelectRange(1, 3);
+    Send(f, CommandId::kFlipVertical);
+    EXPECT_EQ(f.Viewer().TextOf(CommandId::kUndo), "&Undo Flip Vertical");
+    for (std::uint64_t k = 1; k < 4; ++k) EXPECT_EQ(f.Viewer().Document()->Read(k).pixels[56], 5) << k;
+    EXPECT_EQ(f.Viewer().Selection().Selected(), (std::vector<std::uint64_t>{1, 2, 3}));
 }
 
 // The window opens within the screen's work area. The palette panel is as wide as its
