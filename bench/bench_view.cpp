@@ -16,6 +16,9 @@
 //                           job thread, the window waiting in its own loop) against
 //                           `ZELTOOL export` of the same bank, in DIR (by default the
 //                           bench folder): medians of interleaved rounds
+//   bench_view draw         a pencil drag (a brush of 8) over a 1,024 x 1,024 image shown
+//                           large: the core's work and the repaint of what changed, a
+//                           move at a time; and a fill of the whole image in the core
 //   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
 //                           64 MiB decoded, twice the cell cache) through twice, one image
 //                           large with the onion skin, and prints the cells decoded (for a
@@ -224,6 +227,59 @@ int main(int argc, char** argv) {
         settings.sync();
         QFile::remove(settings.fileName());
     };
+    if (argc == 2 && std::string(argv[1]) == "draw") {
+        const std::filesystem::path dir = bench::ScratchFolder("draw");
+        const std::string path = (dir / "big.zel").string();
+        bench::WriteFile(path, testing_support::MakeBank(1024, 1024, {std::vector<std::uint8_t>(1024 * 1024, 1)}));
+        window.resize(1400, 1300);  // the image whole at 100 %: drawn on, not sampled
+        QApplication::processEvents();
+        window.OpenFile(QString::fromStdString(path), false);
+        window.Grid()->SetSingle(true);
+        QApplication::processEvents();
+        window.Grid()->UpdateScrollBars();
+        auto& viewer = const_cast<zelview::CViewer&>(window.Viewer());
+        viewer.Drawing().SetTool(zelview::ToolId::kPencil);
+        viewer.Drawing().SetBrush({8, zelview::BrushShape::kSquare});
+        viewer.Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+        const auto layout = viewer.View().Layout();
+        QWidget* view = window.Grid()->viewport();
+        const auto point = [&](int x, int y) {
+            return QPoint(static_cast<int>(layout.at.x + x * layout.zoom), static_cast<int>(layout.at.y + y * layout.zoom));
+        };
+        QTest::mousePress(view, Qt::LeftButton, {}, point(10, 10));
+        std::vector<double> moves;
+        for (int n = 0; n < 400; ++n) {
+            // As a hand drags: a few pixels a move.
+            const QPoint to = point(10 + n * 2, 10 + n);
+            const auto t0 = Clock::now();
+            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            QApplication::processEvents();  // what the move invalidated, painted now
+            moves.push_back(Ms(Clock::now() - t0));
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, point(810, 410));
+        if (!window.EditDoc() || window.EditDoc()->Model().StepsDone() != 1)
+            return std::fprintf(stderr, "the drag drew nothing (zoom %d, %s)\n", layout.zoom, window.EditDoc() ? "edited" : "not for editing"), 1;
+        std::vector<double> fills;
+        for (int n = 0; n < 9; ++n) {
+            zelview::CDrawing drawing;
+            drawing.SetTool(zelview::ToolId::kFill);
+            zelview::Raster image{1024, 1024, std::vector<std::uint8_t>(1024 * 1024, static_cast<std::uint8_t>(n % 2))};
+            const auto t0 = Clock::now();
+            drawing.Press(0, std::move(image), 512, 512, zelview::MouseButton::kLeft, {});
+            fills.push_back(Ms(Clock::now() - t0));
+        }
+        std::printf("pencil move, brush 8, 1,024 x 1,024 at %d00 %%: %.3f ms median, %.3f ms at the 95th (target 2 ms)\n", layout.zoom,
+                    Median(moves), [&] {
+                        std::sort(moves.begin(), moves.end());
+                        return moves[moves.size() * 95 / 100];
+                    }());
+        std::printf("fill of 1,024 x 1,024 in the core: %.3f ms median (target 10 ms)\n", Median(fills));
+        while (window.EditDoc()->Model().CanUndo()) window.EditDoc()->Model().Undo();
+        std::filesystem::remove_all(dir);
+        forget();
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "play") {
         window.OpenFile(QString::fromLocal8Bit(argv[2]), true);
         for (QAction* a : window.findChildren<QAction*>())

@@ -111,6 +111,12 @@ def main():
     write("fuzz_dib", "cut", dib(4, 4, 8, bytes(5), quads, used=4))
     write("fuzz_dib", "rle8", dib(2, 1, 8, bytes([2, 1, 0, 1]), quads, compression=1, used=4))
     packed = dib(3, 2, 8, bytes([0, 1, 2, 0, 3, 2, 1, 0]), quads, used=4)
+    # The drawing: a 16 x 12 image of stripes, then strokes of every tool (six bytes each).
+    stripes = bytes((x // 3) % 4 for y in range(12) for x in range(16))
+    strokes = b"".join(bytes([tool | extra, 3 + tool, 2 + tool, 5, 14 - tool, 9]) for tool in range(8) for extra in (0, 0x40, 0x88))
+    write("fuzz_draw", "every-tool", bytes([15, 11]) + stripes + strokes)
+    write("fuzz_draw", "one-pixel", bytes([0, 0, 7]) + bytes([0, 1, 4, 4, 4, 4, 3, 1, 0, 0, 0, 0]))
+    write("fuzz_draw", "cancelled-and-operations", bytes([7, 7]) + bytes(64) + bytes([0x18, 2, 1, 1, 6, 7, 1, 9, 0, 0, 3, 14]))
     write("fuzz_dib", "bmp-file", b"BM" + struct.pack("<IHHI", 14 + len(packed), 0, 0, 14 + 40 + len(quads)) + packed)
 
 

@@ -150,7 +150,7 @@ char AccessKey(const std::string& text) {
 }
 
 std::string HelpIntro() {
-    return
+    std::string text =
         "Keys and mouse:\n"
         "Click selects an image, Shift+click a range, Ctrl+click adds or removes one.\n"
         "Arrow keys move the current image; Shift+arrows extend the selection.\n"
@@ -166,6 +166,11 @@ std::string HelpIntro() {
         "as zeltool import does. Edit in Paint Program opens the current image in the program set "
         "in Preferences (or the desktop's program for PNG files); each save there replaces the "
         "image, as one step to undo.\n";
+    // The tools, from their table.
+    text += "\nDrawing, on a bank open for editing, one image large: the left button draws in the primary colour, the "
+            "right in the secondary; each stroke is one step to undo, and Escape takes back the one being drawn.\n";
+    for (const ToolInfo& t : Tools()) text += "  " + std::string(t.name) + " (" + t.key + ") " + t.does + ".\n";
+    return text;
 }
 
 std::vector<HelpRow> HelpRows() {

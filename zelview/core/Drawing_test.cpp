@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "testing/TestSupport.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/core/Viewer.h"
@@ -147,6 +149,24 @@ TEST_F(Drawing, ImageOperationsTakeTheSelectedImagesInOneStepAndKeepTheSelection
     ASSERT_TRUE(viewer.Run(CommandId::kUndo));
     for (std::uint64_t k = 0; k < 3; ++k) EXPECT_EQ(viewer.Document()->Read(k).pixels, images[k]) << k;
     EXPECT_EQ(viewer.EditDoc()->Model().StepsDone(), 0u);
+}
+
+// The Tools menu, the keys and Help come from the tools' one table.
+TEST(DrawingTable, TheToolsMenuKeysAndHelpComeFromTheTable) {
+    const std::string help = HelpText();
+    std::set<std::string> keys;
+    for (const ToolInfo& t : Tools()) {
+        EXPECT_EQ(ToolOfKey(t.key[0]), t.id);
+        EXPECT_EQ(ToolOfKey(static_cast<char>(t.key[0] - 'A' + 'a')), t.id) << "either case";
+        EXPECT_TRUE(keys.insert(t.key).second) << "one key a tool: " << t.key;
+        EXPECT_NE(help.find(std::string(t.name) + " (" + t.key + ") " + t.does), std::string::npos) << t.name;
+        const auto id = static_cast<CommandId>(static_cast<int>(CommandId::kToolPencil) + static_cast<int>(t.id));
+        EXPECT_EQ(ToolOfCommand(id), t.id);
+        EXPECT_STREQ(CommandOf(id).text, t.menuText);
+        ASSERT_EQ(CommandOf(id).keys.size(), 1u);
+        EXPECT_STREQ(CommandOf(id).keys[0], t.key);
+    }
+    EXPECT_EQ(ToolOfKey('Z'), std::nullopt);
 }
 
 // The pointer as a window passes it: over the image shown large, at its zoom, a press, a drag

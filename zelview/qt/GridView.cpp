@@ -23,14 +23,19 @@ namespace {
 
 // Index 0 is the background: by default it shows as this checkerboard, as paint programs
 // show transparency.
-void Checkerboard(QPainter& p, const QRect& r) {
+// The checkerboard under index 0, in the part of r that is repainted only.
+void Checkerboard(QPainter& p, const QRect& r, const QRect& dirty) {
     constexpr int kSquare = 8;
-    p.fillRect(r, QColor(0xCC, 0xCC, 0xCC));
+    const QRect area = r.intersected(dirty);
+    if (area.isEmpty()) return;
+    p.fillRect(area, QColor(0xCC, 0xCC, 0xCC));
     p.save();
-    p.setClipRect(r);
-    for (int y = r.top(); y <= r.bottom(); y += kSquare)
-        for (int x = r.left() + (((y - r.top()) / kSquare) % 2) * kSquare; x <= r.right(); x += 2 * kSquare)
-            p.fillRect(QRect(x, y, kSquare, kSquare), QColor(0x99, 0x99, 0x99));
+    p.setClipRect(area);
+    const int c0 = (area.left() - r.left()) / kSquare, c1 = (area.right() - r.left()) / kSquare;
+    const int r0 = (area.top() - r.top()) / kSquare, r1 = (area.bottom() - r.top()) / kSquare;
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0 + ((c0 + row) % 2 == 0 ? 0 : 1); col <= c1; col += 2)
+            p.fillRect(QRect(r.left() + col * kSquare, r.top() + row * kSquare, kSquare, kSquare), QColor(0x99, 0x99, 0x99));
     p.restore();
 }
 
@@ -197,7 +202,8 @@ void CGridView::ScrollToCurrent() {
     UpdateScrollBars();
 }
 
-void CGridView::paintEvent(QPaintEvent*) {
+void CGridView::paintEvent(QPaintEvent* event) {
+    const QRect dirty = event->rect();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
     if (!m_doc) {
@@ -217,15 +223,28 @@ void CGridView::paintEvent(QPaintEvent*) {
             MarkedCell(p, r);
             return;
         }
-        if (!m_indexZeroAsColour) Checkerboard(p, r);
+        if (!m_indexZeroAsColour) Checkerboard(p, r, dirty);
         const int iw = static_cast<int>(view ? view->shownWidth : m_doc->CellWidth());
         const int ih = static_cast<int>(view ? view->shownHeight : m_doc->CellHeight());
         const std::uint8_t* pixels = stroke ? m_viewer->Drawing().Shown().pixels.data() : cell.pixels.data();
-        QImage image(pixels, iw, ih, iw, QImage::Format_Indexed8);
-        image.setColorTable(m_colours);
         // No smoothing: each pixel becomes a square of zoom x zoom.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(r, image);
+        const int zoom = iw > 0 ? r.width() / iw : 0;
+        if (!view && zoom >= 1 && r.width() == iw * zoom && r.height() == ih * zoom) {
+            // Only the pixels in the part repainted (a stroke repaints what it changed).
+            const QRect part = dirty.intersected(r);
+            if (part.isEmpty()) return;
+            const int x0 = (part.left() - r.left()) / zoom, y0 = (part.top() - r.top()) / zoom;
+            const int x1 = std::min(iw, (part.right() - r.left()) / zoom + 1), y1 = std::min(ih, (part.bottom() - r.top()) / zoom + 1);
+            QImage image(pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(iw) + static_cast<std::size_t>(x0), x1 - x0, y1 - y0, iw,
+                         QImage::Format_Indexed8);
+            image.setColorTable(m_colours);
+            p.drawImage(QRect(r.left() + x0 * zoom, r.top() + y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom), image);
+        } else {
+            QImage image(pixels, iw, ih, iw, QImage::Format_Indexed8);
+            image.setColorTable(m_colours);
+            p.drawImage(r, image);
+        }
         // The pixel grid: a line between each two pixels, once they are large enough to tell.
         const int z = r.width() / std::max(1, static_cast<int>(view ? view->width : m_doc->CellWidth()));
         if (m_pixelGrid && z >= kPixelGridZoom) {
