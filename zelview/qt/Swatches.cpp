@@ -45,8 +45,36 @@ void CSwatches::paintEvent(QPaintEvent*) {
         p.setPen(QPen(Qt::black, 1));
         p.drawRect(r.adjusted(1, 1, -2, -2));
     }
+    // The primary colour's mark at the top left of its swatch, the secondary's at the bottom
+    // right, black in white so that they show on any colour.
+    const int mark = std::max(3, Side() / 3);
+    for (const auto& [index, topLeft] : {std::pair{m_secondary, false}, std::pair{m_primary, true}}) {
+        const QRect r = SwatchRect(index);
+        const QRect corner = topLeft ? QRect(r.left(), r.top(), mark, mark) : QRect(r.right() - mark + 1, r.bottom() - mark + 1, mark, mark);
+        p.fillRect(corner, Qt::white);
+        p.fillRect(corner.adjusted(1, 1, -1, -1), Qt::black);
+    }
     p.setPen(palette().text().color());
     p.drawText(QRect(0, 16 * Side() + 2, width(), 18), Qt::AlignLeft, m_under);
+}
+
+void CSwatches::SetDrawColours(unsigned primary, unsigned secondary) {
+    m_primary = primary % 256;
+    m_secondary = secondary % 256;
+    update();
+}
+
+std::optional<unsigned> CSwatches::IndexAt(QPoint at) const {
+    const int side = Side();
+    const int col = at.x() / side, row = at.y() / side;
+    if (at.x() < 0 || at.y() < 0 || col >= 16 || row >= 16) return std::nullopt;
+    return static_cast<unsigned>(row * 16 + col);
+}
+
+void CSwatches::mousePressEvent(QMouseEvent* event) {
+    const auto index = IndexAt(event->position().toPoint());
+    if (!index || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) return;
+    emit Chosen(*index, event->button() == Qt::RightButton);
 }
 
 void CSwatches::mouseMoveEvent(QMouseEvent* event) {

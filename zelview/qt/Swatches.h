@@ -18,15 +18,20 @@ public:
     // The index framed; nothing: none.
     void SetMarked(std::optional<unsigned> index);
     std::optional<unsigned> Marked() const { return m_marked; }
+    // The drawing's primary and secondary colours, marked in their swatches' corners.
+    void SetDrawColours(unsigned primary, unsigned secondary);
     // The rectangle of swatch `index`, for tests that look at it on screen.
     QRect SwatchRect(unsigned index) const;
 
 signals:
     void Hovered(std::optional<unsigned> index);
+    // A swatch clicked: the left button chooses the primary colour, the right the secondary.
+    void Chosen(unsigned index, bool secondary);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -35,6 +40,8 @@ private:
     picture::Palette m_palette = picture::GrayscalePalette();
     QString m_under;
     std::optional<unsigned> m_marked;
+    unsigned m_primary = 1, m_secondary = 0;
+    std::optional<unsigned> IndexAt(QPoint at) const;
 };
 
 // Entry i's red, green and blue: "12 200 7".

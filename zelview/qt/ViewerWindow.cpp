@@ -69,6 +69,11 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_paletteDock->setWidget(m_swatches);
     addDockWidget(Qt::RightDockWidgetArea, m_paletteDock);
     connect(m_swatches, &CSwatches::Hovered, this, &CViewerWindow::OnSwatchHovered);
+    // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
+    connect(m_swatches, &CSwatches::Chosen, this, [this](unsigned index, bool secondary) {
+        m_viewer.Drawing().SetColour(secondary ? MouseButton::kRight : MouseButton::kLeft, static_cast<std::uint8_t>(index));
+        ShowDrawColours();
+    });
     // What moves by itself is read off the viewer's clock at each tick.
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setInterval(static_cast<int>(CViewer::kTickMs));
@@ -87,10 +92,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The core's tools draw through the grid over the image shown large.
     m_grid->SetViewer(&m_viewer);
     connect(m_grid, &CGridView::Drawn, this, [this] { Edited(); });
-    connect(m_grid, &CGridView::ColourPicked, this, [this] {
-        const CDrawing& d = m_viewer.Drawing();
-        m_status->setText(QString::fromStdString(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette())));
-    });
+    connect(m_grid, &CGridView::ColourPicked, this, &CViewerWindow::ShowDrawColours);
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
@@ -237,10 +239,17 @@ void CViewerWindow::SelectionChanged() {
     UpdateEditState();
 }
 
+void CViewerWindow::ShowDrawColours() {
+    const CDrawing& d = m_viewer.Drawing();
+    m_swatches->SetDrawColours(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight));
+    m_status->setText(QString::fromStdString(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette())));
+}
+
 void CViewerWindow::ViewChanged() {
     m_grid->SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid->SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_paletteDock->setVisible(m_viewer.Flag(ViewFlag::kPalettePanel));
+    m_swatches->SetDrawColours(m_viewer.Drawing().Colour(MouseButton::kLeft), m_viewer.Drawing().Colour(MouseButton::kRight));
     m_grid->UpdateScrollBars();
     m_grid->viewport()->update();
     m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));

@@ -132,6 +132,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The drawing's two colours in the palette panel and on the status bar.
+    void ShowDrawColours();
     void BuildMenus();
     // The toolbar of the table's common commands, of the menus' own actions.
     void BuildToolbar();

@@ -49,6 +49,7 @@
 #include "zelview/qt/Swatches.h"
 #include "zelview/qt/ViewerWindow.h"
 #include "zelview/core/ExportReport.h"
+#include "zelview/core/StatusWords.h"
 
 namespace zelview {
 namespace {
@@ -1261,7 +1262,13 @@ TEST_F(Viewer, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
     };
     window.Action(CommandId::kToolPencil)->trigger();
     EXPECT_TRUE(window.Action(CommandId::kToolPencil)->isChecked());
-    const_cast<CViewer&>(window.Viewer()).Drawing().SetColour(MouseButton::kLeft, 9);
+    // The colours chosen in the palette panel: the left button the primary, the right the
+    // secondary, named on the status bar.
+    QTest::mouseClick(window.Swatches(), Qt::RightButton, {}, window.Swatches()->SwatchRect(3).center());
+    QTest::mouseClick(window.Swatches(), Qt::LeftButton, {}, window.Swatches()->SwatchRect(9).center());
+    EXPECT_EQ(window.Viewer().Drawing().Colour(MouseButton::kLeft), 9);
+    EXPECT_EQ(window.Viewer().Drawing().Colour(MouseButton::kRight), 3);
+    EXPECT_EQ(window.findChild<QLabel*>("status")->text().toStdString(), DrawColoursText(9, 3, window.Viewer().ShownPalette()));
     QWidget* view = window.Grid()->viewport();
     QTest::mousePress(view, Qt::LeftButton, {}, at(1, 3));
     QMouseEvent move(QEvent::MouseMove, at(6, 3), view->mapToGlobal(at(6, 3)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

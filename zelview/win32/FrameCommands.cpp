@@ -70,6 +70,7 @@ void CViewerFrame::SelectionChanged() {
 
 void CViewerFrame::ViewChanged() {
     Layout();  // the palette panel shown or hidden
+    m_swatches.SetDrawColours(m_viewer.Drawing().Colour(MouseButton::kLeft), m_viewer.Drawing().Colour(MouseButton::kRight));
     m_grid.SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid.SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_grid.Redraw();

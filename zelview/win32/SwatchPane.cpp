@@ -1,5 +1,8 @@
 #include "zelview/win32/SwatchPane.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <windowsx.h>
 
 #include "zelview/win32/Scoped.h"
@@ -54,6 +57,12 @@ std::optional<unsigned> CSwatchPane::IndexAt(int x, int y) const {
     return static_cast<unsigned>(row * kPerRow + col);
 }
 
+void CSwatchPane::SetDrawColours(unsigned primary, unsigned secondary) {
+    m_primary = primary % 256;
+    m_secondary = secondary % 256;
+    if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
 LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT: {
@@ -74,9 +83,23 @@ LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                     ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
                 }
             }
+            // The primary colour's mark at the top left of its swatch, the secondary's at the
+            // bottom right, black in white so that they show on any colour.
+            const int mark = std::max(3, Side() / 3);
+            for (const auto& [index, topLeft] : {std::pair{m_secondary, false}, std::pair{m_primary, true}}) {
+                const int x = Margin() + static_cast<int>(index % kPerRow) * Side(), y = Margin() + static_cast<int>(index / kPerRow) * Side();
+                RECT corner = topLeft ? RECT{x, y, x + mark, y + mark} : RECT{x + Side() - 1 - mark, y + Side() - 1 - mark, x + Side() - 1, y + Side() - 1};
+                ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+                ::InflateRect(&corner, -1, -1);
+                ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+            }
             ::EndPaint(m_hwnd, &ps);
             return 0;
         }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (const auto index = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); index && onChoose) onChoose(*index, msg == WM_RBUTTONDOWN);
+            return 0;
         case WM_MOUSEMOVE: {
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hwnd, 0};
             ::TrackMouseEvent(&track);

@@ -23,7 +23,11 @@ public:
     // The entry under a point of the panel's client area.
     std::optional<unsigned> IndexAt(int x, int y) const;
 
+    // The drawing's primary and secondary colours, marked in their swatches' corners.
+    void SetDrawColours(unsigned primary, unsigned secondary);
+
     std::function<void(std::optional<unsigned>)> onHover;  // the pointer over a swatch, or off them
+    std::function<void(unsigned, bool)> onChoose;          // a swatch clicked: left the primary, right (true) the secondary
 
 private:
     template <class T>
@@ -37,6 +41,7 @@ private:
     std::optional<unsigned> m_marked;
     std::optional<unsigned> m_under;
     int m_scale = 1;
+    unsigned m_primary = 1, m_secondary = 0;
 };
 
 }  // namespace zelview::win32

@@ -97,9 +97,11 @@ bool CViewerFrame::Create(int show) {
     };
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onDrawn = [this] { AfterEdit(); };
-    m_grid.onPicked = [this] {
-        const CDrawing& d = m_viewer.Drawing();
-        SetStatus(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette()));
+    m_grid.onPicked = [this] { ShowDrawColours(); };
+    // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
+    m_swatches.onChoose = [this](unsigned index, bool secondary) {
+        m_viewer.Drawing().SetColour(secondary ? MouseButton::kRight : MouseButton::kLeft, static_cast<std::uint8_t>(index));
+        ShowDrawColours();
     };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
@@ -345,6 +347,12 @@ std::size_t CViewerFrame::Ask(const Question& question) {
     int pressed = 0;
     if (::TaskDialogIndirect(&config, &pressed, nullptr, nullptr) != S_OK) return question.cancel;
     return AnswerOf(question, pressed >= kFirstAnswer ? static_cast<std::size_t>(pressed - kFirstAnswer) : question.cancel);
+}
+
+void CViewerFrame::ShowDrawColours() {
+    const CDrawing& d = m_viewer.Drawing();
+    m_swatches.SetDrawColours(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight));
+    SetStatus(DrawColoursText(d.Colour(MouseButton::kLeft), d.Colour(MouseButton::kRight), m_viewer.ShownPalette()));
 }
 
 void CViewerFrame::SetStatus(const std::string& text) {

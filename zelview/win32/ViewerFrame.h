@@ -168,6 +168,8 @@ private:
     void Shown(std::optional<std::uint64_t> keep);
     void UpdateTitle();
     void SetStatus(const std::string& text);
+    // The drawing's two colours in the palette panel and on the status bar.
+    void ShowDrawColours();
     void ShowZoom();
     // The rate field and the Play button in the status bar, as on Linux.
     void BuildStatusControls();

@@ -1231,7 +1231,19 @@ TEST(ZelviewWindow, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
     };
     Send(f, CommandId::kToolPencil);
     EXPECT_TRUE(f.Viewer().Checked(CommandId::kToolPencil));
-    f.Viewer().Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    // The colours chosen in the palette panel: the left button the primary, the right the
+    // secondary, named on the status bar.
+    const auto swatch = [&](unsigned index) {
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (f.Swatches().IndexAt(x, y) == index) return MAKELPARAM(x + 2, y + 2);
+        return MAKELPARAM(0, 0);
+    };
+    ::SendMessageW(f.Swatches().Handle(), WM_RBUTTONDOWN, MK_RBUTTON, swatch(3));
+    ::SendMessageW(f.Swatches().Handle(), WM_LBUTTONDOWN, MK_LBUTTON, swatch(9));
+    EXPECT_EQ(f.Viewer().Drawing().Colour(zelview::MouseButton::kLeft), 9);
+    EXPECT_EQ(f.Viewer().Drawing().Colour(zelview::MouseButton::kRight), 3);
+    EXPECT_EQ(f.StatusText(), platform::win32::Widen(zelview::DrawColoursText(9, 3, f.Viewer().ShownPalette())));
     ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(1, 3));
     ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, at(6, 3));
     EXPECT_EQ(screen(4, 3), colour(9)) << "the stroke shows while it is drawn";
