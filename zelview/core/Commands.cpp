@@ -77,6 +77,9 @@ std::vector<Command> MakeTable() {
     for (const ToolInfo& t : Tools())
         table.push_back({static_cast<C>(static_cast<int>(C::kToolPencil) + static_cast<int>(t.id)), kTools, t.menuText, {t.key}, true, false, true});
     table.push_back({C::kSwapColours, kTools, "S&wap Colours", {"X"}, false, true, true});
+    table.push_back({C::kBrushLarger, kTools, "Brush Lar&ger", {"]"}, false, true, true});
+    table.push_back({C::kBrushSmaller, kTools, "Brush S&maller", {"["}, false, false, true});
+    table.push_back({C::kRoundBrush, kTools, "R&ound Brush", {}, true, false, true});
     table.push_back({C::kHelp, kHelpMenu, "zelview &Help", {"F1"}});
     table.push_back({C::kAbout, kHelpMenu, "&About zelview", {}});
     return table;

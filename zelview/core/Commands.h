@@ -22,6 +22,7 @@ enum class CommandId {
     kGrayscale, kLoadPalette, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
     // The drawing tools, in the order of Tools() (Drawing.h), and the image operations.
     kToolPencil, kToolEraser, kToolEyedropper, kToolFill, kToolLine, kToolRectangle, kToolEllipse, kToolShade, kSwapColours,
+    kBrushLarger, kBrushSmaller, kRoundBrush,
     kFlipHorizontal, kFlipVertical, kRotate180, kRotateRight, kRotateLeft, kShiftLeft, kShiftRight, kShiftUp, kShiftDown, kClearImage,
     kHelp, kAbout,
 };

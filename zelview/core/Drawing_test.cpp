@@ -8,6 +8,7 @@
 #include <set>
 
 #include "testing/TestSupport.h"
+#include "zelview/core/Host.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/core/Viewer.h"
 
@@ -167,6 +168,53 @@ TEST(DrawingTable, TheToolsMenuKeysAndHelpComeFromTheTable) {
         EXPECT_STREQ(CommandOf(id).keys[0], t.key);
     }
     EXPECT_EQ(ToolOfKey('Z'), std::nullopt);
+}
+
+// The brush from the Tools menu: larger and smaller within 1 ... 8, round or square.
+TEST_F(Drawing, TheBrushIsSetFromTheToolsMenu) {
+    struct Host final : IViewerHost {
+        void NewBankDialog() override {}
+        void OpenDialog(bool) override {}
+        void OpenRawDialog() override {}
+        bool SaveDialog(bool) override { return false; }
+        void InsertImagesDialog() override {}
+        void ExportSelectedDialog() override {}
+        void ExportAllDialog() override {}
+        void ExportAnimationDialog() override {}
+        void RepairDialog() override {}
+        void PropertiesDialog() override {}
+        void PreferencesDialog() override {}
+        void LoadPaletteDialog() override {}
+        void ExportPaletteDialog() override {}
+        void MoveBankToPaletteDialog() override {}
+        void ColourCyclingDialog() override {}
+        void ShowHelp(const std::string&) override {}
+        void ShowAbout(const std::string&) override {}
+        void CopyToClipboard() override {}
+        void PasteFromClipboard(bool) override {}
+        void OpenInPaintProgram() override {}
+        void DocumentClosed() override {}
+        void CloseWindow() override {}
+        std::size_t Ask(const Question& q) override { return q.cancel; }
+        void Edited() override {}
+        void SelectionChanged() override {}
+        void ViewChanged() override { ++views; }
+        void PaletteChanged() override {}
+        void PlaybackChanged() override {}
+        int views = 0;
+    } host;
+    EXPECT_EQ(viewer.Drawing().GetBrush().size, 1);
+    for (int n = 0; n < 10; ++n) viewer.Execute(CommandId::kBrushLarger, host);
+    EXPECT_EQ(viewer.Drawing().GetBrush().size, kMaxBrush) << "no larger than 8";
+    viewer.Execute(CommandId::kBrushSmaller, host);
+    EXPECT_EQ(viewer.Drawing().GetBrush().size, kMaxBrush - 1);
+    EXPECT_FALSE(viewer.Checked(CommandId::kRoundBrush));
+    viewer.Execute(CommandId::kRoundBrush, host);
+    EXPECT_TRUE(viewer.Checked(CommandId::kRoundBrush));
+    EXPECT_EQ(viewer.Drawing().GetBrush().shape, BrushShape::kRound);
+    EXPECT_EQ(host.views, 12) << "the window shows each change";
+    for (int n = 0; n < 10; ++n) viewer.Execute(CommandId::kBrushSmaller, host);
+    EXPECT_EQ(viewer.Drawing().GetBrush().size, kMinBrush);
 }
 
 // The pointer as a window passes it: over the image shown large, at its zoom, a press, a drag

@@ -80,6 +80,15 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kSwapColours:
             m_drawing.SwapColours();
             return host.ViewChanged();
+        case C::kBrushLarger:
+        case C::kBrushSmaller:
+        case C::kRoundBrush: {
+            Brush brush = m_drawing.GetBrush();
+            if (id == C::kRoundBrush) brush.shape = brush.shape == BrushShape::kRound ? BrushShape::kSquare : BrushShape::kRound;
+            else brush.size += id == C::kBrushLarger ? 1 : -1;
+            m_drawing.SetBrush(brush);
+            return host.ViewChanged();
+        }
         case C::kHelp: return host.ShowHelp(HelpText());
         case C::kAbout: return host.ShowAbout(AboutText());
         case C::kSelectAll:

@@ -123,7 +123,7 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
                                      C::kActualSize, C::kZoomToFit, C::kPixelGrid,  C::kIndexZeroAsColour, C::kPlay,
                                      C::kPlayBackAndForth, C::kOnionSkin, C::kPalettePanel, C::kGrayscale, C::kCycleColours,
                                      C::kToolPencil, C::kToolEraser, C::kToolEyedropper, C::kToolFill, C::kToolLine,
-                                     C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kSwapColours, C::kFlipHorizontal,
+                                     C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kSwapColours, C::kBrushLarger, C::kBrushSmaller, C::kRoundBrush, C::kFlipHorizontal,
                                      C::kFlipVertical, C::kRotate180, C::kRotateRight, C::kRotateLeft, C::kShiftLeft,
                                      C::kShiftRight, C::kShiftUp, C::kShiftDown, C::kClearImage};
     for (const Command& c : Commands()) EXPECT_TRUE(dialogs.count(c.id) + own.count(c.id) == 1) << PlainText(c.text);

@@ -39,6 +39,7 @@ bool CViewer::Checked(CommandId id) const {
     if (id == CommandId::kGrayscale) return m_paletteSource.empty() && m_palette == picture::GrayscalePalette();
     if (id == CommandId::kCycleColours) return m_cycling.On();
     if (const auto tool = ToolOfCommand(id)) return m_drawing.Tool() == *tool;
+    if (id == CommandId::kRoundBrush) return m_drawing.GetBrush().shape == BrushShape::kRound;
     return false;
 }
 

@@ -12,6 +12,8 @@ std::optional<WORD> KeyOf(const std::string& name) {
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<WORD>(c);
         if (c == '+') return VK_OEM_PLUS;
         if (c == '-') return VK_OEM_MINUS;
+        if (c == '[') return VK_OEM_4;  // the brackets' keys where a US keyboard has them
+        if (c == ']') return VK_OEM_6;
         return std::nullopt;
     }
     if (name.size() >= 2 && name[0] == 'F') {
