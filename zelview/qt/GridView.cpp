@@ -371,8 +371,7 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_viewer && m_viewer->Drawing().Active()) {
         const QPoint pos = event->position().toPoint();
         const bool drawn = m_viewer->PointerUp(pos.x(), pos.y());
-        m_cache.Clear();
-        viewport()->update();
+        viewport()->update();  // a step drawn is read again by the window's Refresh
         if (drawn) emit Drawn();
         return;
     }

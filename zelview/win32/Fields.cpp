@@ -200,7 +200,7 @@ void CLayout::Build() {
                                        WS_EX_CLIENTEDGE);
                 if (f.kind == FieldKind::kNumber) {
                     const HWND updown = Make(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0,
-                                             300 + static_cast<int>(i));
+                                             kFieldUpDown + static_cast<int>(i));
                     ::SendMessageW(updown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
                     ::SendMessageW(updown, UDM_SETRANGE32, static_cast<WPARAM>(f.low), static_cast<LPARAM>(f.high));
                     ::SetWindowTextW(edit, value.c_str());  // as typed, not as the up-down would write it
@@ -236,9 +236,7 @@ void CLayout::Build() {
 bool Accept(HWND dialog, State& state) {
     std::vector<std::string> values = Values(dialog, state);
     {
-        auto refused = FieldRefusal(*state.fields, values);
-        if (!refused && state.extras->check) refused = state.extras->check(values);
-        if (refused) {
+        if (const auto refused = RefusalOf(*state.fields, *state.extras, values)) {
             ::SetDlgItemTextW(dialog, kRefusalLine, Widen(refused->words).c_str());
             const HWND wrong = Control(dialog, kFieldControl + static_cast<int>(refused->field));
             if (wrong) {
@@ -319,6 +317,11 @@ std::optional<Refusal> FieldRefusal(const std::vector<Field>& fields, const std:
         return Refusal{name + " is a whole number from " + std::to_string(f.low) + " to " + std::to_string(f.high), i};
     }
     return std::nullopt;
+}
+
+std::optional<Refusal> RefusalOf(const std::vector<Field>& fields, const FormExtras& extras, const std::vector<std::string>& values) {
+    if (auto refused = FieldRefusal(fields, values)) return refused;
+    return extras.check ? extras.check(values) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,

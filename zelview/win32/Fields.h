@@ -69,6 +69,8 @@ struct FormExtras {
 // range ("Width is a whole number from 1 to 65535"), a choice not among its choices. AskFields
 // checks it before the extras' check.
 std::optional<Refusal> FieldRefusal(const std::vector<Field>& fields, const std::vector<std::string>& values);
+// What OK refuses: FieldRefusal, then the extras' check.
+std::optional<Refusal> RefusalOf(const std::vector<Field>& fields, const FormExtras& extras, const std::vector<std::string>& values);
 
 // The fields' values as the user left them, or nothing when cancelled.
 std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string& title, const std::vector<Field>& fields,
@@ -76,7 +78,7 @@ std::optional<std::vector<std::string>> AskFields(HWND owner, const std::string&
 
 // The ids of a fields dialog's controls, for its tests: field i's control and label, and the
 // line that shows a refusal.
-inline constexpr int kFieldControl = 100, kFieldLabel = 200, kFieldBrowse = 400, kFieldRadio = 500, kFormButton = 700;
+inline constexpr int kFieldControl = 100, kFieldLabel = 200, kFieldUpDown = 300, kFieldBrowse = 400, kFieldRadio = 500, kFormButton = 700;
 inline constexpr int kRefusalLine = 92;
 inline constexpr int kRadioStride = 16;  // the ids of field i's radio buttons: kFieldRadio + i * kRadioStride + k
 

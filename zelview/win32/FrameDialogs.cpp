@@ -42,19 +42,6 @@ using namespace frame;
 
 namespace {
 
-// The dithers as the drop-down lists name them, in the core's order.
-std::vector<std::string> DitherChoices() {
-    std::vector<std::string> names;
-    for (const picture::Dither d : CMoveToPalette::Dithers()) names.push_back(CMoveToPalette::DitherName(d));
-    return names;
-}
-
-picture::Dither DitherOf(const std::string& chosen) {
-    for (const picture::Dither d : CMoveToPalette::Dithers())
-        if (CMoveToPalette::DitherName(d) == chosen) return d;
-    return picture::Dither::kNone;
-}
-
 // The offer to remap's choices: a dither, its amount in per cent, a list of indices.
 std::optional<picture::ColourOptions> RemapChoices(const std::vector<std::string>& values, std::string& problem) {
     picture::ColourOptions options = picture::RemapOptions(DitherOf(values[0]));
@@ -85,8 +72,7 @@ std::optional<std::vector<std::string>> CViewerFrame::Fields(const std::string& 
         auto got = askFields(title, fields);
         lastPreview = got && extras.preview ? extras.preview(*got) : std::nullopt;
         if (!got) return got;
-        auto refused = FieldRefusal(fields, *got);
-        if (!refused && extras.check) refused = extras.check(*got);
+        const auto refused = RefusalOf(fields, extras, *got);
         if (!refused) return got;
         Tell(title + ": " + refused->words, MB_ICONWARNING | MB_OK);
         for (std::size_t i = 0; i < fields.size() && i < got->size(); ++i) fields[i].value = (*got)[i];

@@ -140,11 +140,7 @@ void CViewerFrame::MoveBankToPaletteDialog() {
         if (!move.Refusal().empty()) Tell(move.Refusal(), MB_ICONWARNING | MB_OK);
         return;
     }
-    const auto planOf = [&](const std::vector<std::string>& values) {
-        for (const picture::Dither d : CMoveToPalette::Dithers())
-            if (CMoveToPalette::DitherName(d) == values[1]) return move.PlanFor(values[0], d);
-        return move.PlanFor(values[0], picture::Dither::kNone);
-    };
+    const auto planOf = [&](const std::vector<std::string>& values) { return move.PlanFor(values[0], DitherOf(values[1])); };
     FormExtras extras;
     extras.note = "The current image before and after, in " + move.ToName() + ":";
     extras.preview = [&](const std::vector<std::string>& values) -> std::optional<Preview> {
@@ -156,8 +152,7 @@ void CViewerFrame::MoveBankToPaletteDialog() {
         if (plan.ok) return std::nullopt;
         return Refusal{plan.said, 0};
     };
-    std::vector<std::string> dithers;
-    for (const picture::Dither d : CMoveToPalette::Dithers()) dithers.push_back(CMoveToPalette::DitherName(d));
+    const std::vector<std::string> dithers = DitherChoices();
     const auto got = Fields("Move Bank to Palette",
                             {{"Reserved indices (e.g. 240-255,7):", ""}, {"Dither:", dithers.front(), FieldKind::kChoice, dithers}}, extras);
     if (!got) return;

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "picture/Decimal.h"
 #include "picture/Png.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Job.h"
+#include "zelview/core/PaletteMove.h"
 #include "zelview/win32/DialogParts.h"
 #include "zelview/win32/Scoped.h"
 
@@ -37,6 +39,19 @@ inline std::optional<std::uint32_t> Number(const std::string& text, std::uint32_
     const auto n = picture::ParseDecimal(text, 9);
     if (!n || *n < least || *n > most) return std::nullopt;
     return *n;
+}
+
+// The dithers as the drop-down lists name them, in the core's order, and the one a name is.
+inline std::vector<std::string> DitherChoices() {
+    std::vector<std::string> names;
+    for (const picture::Dither d : CMoveToPalette::Dithers()) names.push_back(CMoveToPalette::DitherName(d));
+    return names;
+}
+
+inline picture::Dither DitherOf(const std::string& chosen) {
+    for (const picture::Dither d : CMoveToPalette::Dithers())
+        if (CMoveToPalette::DitherName(d) == chosen) return d;
+    return picture::Dither::kNone;
 }
 
 // The progress window's own: Cancel asks the job to stop.

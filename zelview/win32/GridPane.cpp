@@ -235,8 +235,7 @@ bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!m_viewer.Drawing().Active()) return pressed;
             const bool drawn = m_viewer.PointerUp(x, y);
             ::ReleaseCapture();
-            m_cache.Clear();
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);  // a step drawn is read again by the frame's Reset
             if (drawn && onDrawn) onDrawn();
             return true;
         }

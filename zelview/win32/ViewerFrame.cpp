@@ -52,6 +52,7 @@ CViewerFrame::~CViewerFrame() {
 }
 
 bool CViewerFrame::Create(int show) {
+    m_panelWidth = m_settings.PanelWidth();
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
         ::InitCommonControlsEx(&controls);
@@ -193,7 +194,7 @@ LONG CViewerFrame::PanelWidth() const {
     RECT client{};
     ::GetClientRect(m_hwnd, &client);
     const UINT dpi = DpiOf(m_hwnd);
-    const int kept = m_settings.PanelWidth();
+    const int kept = m_panelWidth;
     const int least = frame::Scaled(zelview::CSettings::kMinPanelWidth, dpi);
     const int width = kept > 0 ? frame::Scaled(kept, dpi) : m_swatches.Width();
     // The grid keeps a third of the window at least.
@@ -213,7 +214,8 @@ bool CViewerFrame::Splitting(UINT msg, LPARAM lParam) {
             RECT client{};
             ::GetClientRect(m_hwnd, &client);
             const int width = static_cast<int>(client.right) - at.x - SplitterWidth() / 2;
-            m_settings.SetPanelWidth(::MulDiv(width, 96, static_cast<int>(DpiOf(m_hwnd))));
+            m_panelWidth = std::clamp(::MulDiv(width, 96, static_cast<int>(DpiOf(m_hwnd))), zelview::CSettings::kMinPanelWidth,
+                                      zelview::CSettings::kMaxPanelWidth);
             Layout();
             return true;
         }
@@ -221,6 +223,7 @@ bool CViewerFrame::Splitting(UINT msg, LPARAM lParam) {
             if (!m_dragging) return false;
             m_dragging = false;
             ::ReleaseCapture();
+            m_settings.SetPanelWidth(m_panelWidth);  // kept once the drag ends
             return true;
         default: return false;
     }

@@ -244,6 +244,7 @@ private:
     HWND m_fps = nullptr, m_fpsUpDown = nullptr, m_fpsLabel = nullptr, m_playButton = nullptr;
     RECT m_splitter{};       // between the grid and the palette panel
     bool m_dragging = false;  // the splitter is being dragged
+    int m_panelWidth = 0;     // the palette panel's width at 100 %, as dragged (0: its own)
     int m_fpsSuffix = 0;       // pixels: "fps" after the rate
     bool m_showingFps = false;  // the field is set from the viewer, not typed
     CScopedAccel m_accel;
