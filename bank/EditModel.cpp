@@ -205,6 +205,38 @@ bool CEditModel::ReplaceAll(std::vector<Pixels> images, const std::string& name)
     return true;
 }
 
+bool CEditModel::ChangeImages(std::uint64_t from, std::uint64_t to, std::uint32_t width, std::uint32_t height,
+                              const ImageChange& change, const std::string& name, std::string& why) {
+    const bool resized = width != m_width || height != m_height;
+    if (width == 0 || height == 0 || width > zel::kMaxImageSide || height > zel::kMaxImageSide) {
+        why = "a bank's images are 1 ... 65535 pixels wide and high";
+        return false;
+    }
+    if (from > to || to >= Count() || (resized && (from != 0 || to + 1 != Count()))) {
+        why = resized ? "a new size is for every image of the bank" : "those images aren't in the bank";
+        return false;
+    }
+    Splice s{from, {m_entries.begin() + static_cast<std::ptrdiff_t>(from), m_entries.begin() + static_cast<std::ptrdiff_t>(to) + 1}, {}};
+    Pixels pixels;
+    for (std::uint64_t k = from; k <= to; ++k) {
+        std::string broken;
+        if (!ImagePixels(k, pixels, broken)) {
+            why = "image " + std::to_string(k) + " can't be read: " + broken;
+            return false;
+        }
+        const Pixels made = change(pixels);
+        if (made.size() != std::size_t{width} * height) {
+            why = "image " + std::to_string(k) + " was made at another size";
+            return false;
+        }
+        s.inserted.push_back({std::nullopt, Encoded(made, width, height), nullptr});
+    }
+    Step step{name, {std::move(s)}};
+    if (resized) step.resized = {{m_width, m_height}, {width, height}};
+    Push(std::move(step));
+    return true;
+}
+
 void CEditModel::Apply(const Splice& s, bool forward) {
     const auto& out = forward ? s.removed : s.inserted;
     const auto& in = forward ? s.inserted : s.removed;
@@ -215,17 +247,18 @@ void CEditModel::Apply(const Splice& s, bool forward) {
 
 void CEditModel::Push(Step step) {
     for (const auto& s : step.splices) Apply(s, true);
+    if (step.resized) Resize(step.resized->second);
     m_steps.resize(m_done);  // what could have been redone is gone
     if (m_clean > m_done) m_clean = SIZE_MAX;  // the saved state can no longer be reached
     m_steps.push_back(std::move(step));
     ++m_done;
 }
 
-std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels) const {
+std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels, std::uint32_t width, std::uint32_t height) {
     Pixels records;
-    std::vector<std::uint8_t> row(std::size_t{m_width} + zel::kSpanHeaderSize);
-    for (std::size_t y = 0; y < m_height; ++y) {
-        const std::size_t n = zel::EncodeRow(std::span(pixels).subspan(y * m_width, m_width), row);
+    std::vector<std::uint8_t> row(std::size_t{width} + zel::kSpanHeaderSize);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t n = zel::EncodeRow(std::span(pixels).subspan(y * width, width), row);
         records.insert(records.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
     }
     return std::make_shared<const Pixels>(std::move(records));
@@ -304,12 +337,15 @@ bool CEditModel::Undo() {
     if (!CanUndo()) return false;
     const Step& step = m_steps[--m_done];
     for (auto s = step.splices.rbegin(); s != step.splices.rend(); ++s) Apply(*s, false);
+    if (step.resized) Resize(step.resized->first);
     return true;
 }
 
 bool CEditModel::Redo() {
     if (!CanRedo()) return false;
-    for (const auto& s : m_steps[m_done++].splices) Apply(s, true);
+    const Step& step = m_steps[m_done++];
+    for (const auto& s : step.splices) Apply(s, true);
+    if (step.resized) Resize(step.resized->second);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,14 @@ public:
     // One step, `name`: every image replaced by the one of `images` at its place (a bank moved to
     // another palette with a dither). As many images as the bank has, each of its size.
     bool ReplaceAll(std::vector<Pixels> images, const std::string& name);
+    // One step, `name`: images from ... to each made anew by `change` from its own pixels, as
+    // `width` x `height` pixels. A new size is for every image at once, and the bank takes it
+    // (undo gives the old one back). Each image is encoded as it is made, so the step costs its
+    // records, not the bank's pixels. False, with `why` naming the image and nothing changed,
+    // when an image can't be read or a size is outside the format's.
+    using ImageChange = std::function<Pixels(const Pixels& pixels)>;
+    bool ChangeImages(std::uint64_t from, std::uint64_t to, std::uint32_t width, std::uint32_t height,
+                      const ImageChange& change, const std::string& name, std::string& why);
 
 private:
     using IndexMap = std::array<std::uint8_t, 256>;
@@ -161,15 +170,23 @@ private:
         std::uint64_t at = 0;
         std::vector<Entry> removed, inserted;
     };
+    struct Size {
+        std::uint32_t width = 0, height = 0;
+    };
     struct Step {
+        Step() = default;
+        Step(std::string n, std::vector<Splice> s) : name(std::move(n)), splices(std::move(s)) {}
         std::string name;
         std::vector<Splice> splices;
+        std::optional<std::pair<Size, Size>> resized;  // the size before and after
     };
     void Apply(const Splice& s, bool forward);
     void Push(Step step);
     bool Fits(const Pixels& pixels) const { return pixels.size() == std::size_t{m_width} * m_height; }
     // A new image as the records a save copies: it costs what they cost, not its pixels.
-    std::shared_ptr<const Pixels> Encoded(const Pixels& pixels) const;
+    std::shared_ptr<const Pixels> Encoded(const Pixels& pixels) const { return Encoded(pixels, m_width, m_height); }
+    static std::shared_ptr<const Pixels> Encoded(const Pixels& pixels, std::uint32_t width, std::uint32_t height);
+    void Resize(const Size& size) { m_width = size.width, m_height = size.height; }
     // The records of the source's image j, as far as the file holds them.
     bool SourceRecords(std::uint32_t j, Pixels& records) const;
     bool SourceUnchanged() const;

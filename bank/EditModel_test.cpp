@@ -128,6 +128,75 @@ TEST(EditModel, SaveGivesThePackOfTheImagesAndUndoGivesTheOriginalBytes) {
         EXPECT_NE(e.path().filename().string().front(), '.') << "a temporary file is left behind";
 }
 
+// Images made anew one by one as one step: a range of them at the same size, or every image
+// at a new size that the saved header carries and undo takes back.
+TEST(EditModel, ChangeImagesIsOneStepAndMayResizeTheBank) {
+    TempDir dir;
+    const Bytes original = MakeBank(2, 2, Imgs({1, 2, 3, 4}));
+    WriteFile("b.zel", original);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    const auto reversed = [](const Bytes& p) { return Bytes(p.rbegin(), p.rend()); };
+    ASSERT_TRUE(m.ChangeImages(1, 2, 2, 2, reversed, "Flip", error)) << error;
+    EXPECT_EQ(m.UndoName(), "Flip");
+    EXPECT_EQ(All(m), (std::vector<Bytes>{Img(1), reversed(Img(2)), reversed(Img(3)), Img(4)}));
+    // Each 2 x 2 image onto 3 x 1: its top row and a 0 after it.
+    const auto cut = [](const Bytes& p) { return Bytes{p[0], p[1], 0}; };
+    ASSERT_TRUE(m.ChangeImages(0, 3, 3, 1, cut, "Resize Canvas", error)) << error;
+    EXPECT_EQ(m.Width(), 3u);
+    EXPECT_EQ(m.Height(), 1u);
+    EXPECT_EQ(All(m), (std::vector<Bytes>{{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}}));
+    ASSERT_TRUE(m.Save("small.zel", error)) << error;
+    EXPECT_EQ(ReadFile("small.zel"), MakeBank(3, 1, {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}}));
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(m.Width(), 2u);
+    EXPECT_EQ(m.Height(), 2u);
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(All(m), Imgs({1, 2, 3, 4}));
+    ASSERT_TRUE(m.Redo());
+    ASSERT_TRUE(m.Redo());
+    EXPECT_EQ(m.Width(), 3u);
+    EXPECT_EQ(All(m).back(), (Bytes{0, 4, 0}));
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Save("again.zel", error)) << error;
+    EXPECT_EQ(ReadFile("again.zel"), original);
+}
+
+TEST(EditModel, ChangeImagesRefusesWithTheReasonAndChangesNothing) {
+    TempDir dir;
+    Bytes bank = MakeBank(2, 2, Imgs({1, 2, 3}));
+    bank[12 + 4 * 3 + 8 + 2] = 9;  // image 1's first row claims 9 pixels in a row of 2
+    WriteFile("m.zel", bank);
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("m.zel", error)) << error;
+    const auto same = [](const Bytes& p) { return p; };
+    const auto wrongSize = [](const Bytes&) { return Bytes(3, 0); };
+    const struct {
+        std::uint64_t from, to;
+        std::uint32_t width, height;
+        std::function<Bytes(const Bytes&)> change;
+        const char* why;
+    } cases[] = {
+        {0, 2, 0, 2, same, "a bank's images are 1 ... 65535 pixels wide and high"},
+        {0, 2, 65536, 2, same, "a bank's images are 1 ... 65535 pixels wide and high"},
+        {0, 1, 3, 3, same, "a new size is for every image of the bank"},
+        {2, 3, 2, 2, same, "those images aren't in the bank"},
+        {2, 1, 2, 2, same, "those images aren't in the bank"},
+        {0, 0, 2, 2, wrongSize, "image 0 was made at another size"},
+        {0, 2, 2, 2, same, "image 1 can't be read: "},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(m.ChangeImages(c.from, c.to, c.width, c.height, c.change, "Change", error)) << c.why;
+        EXPECT_EQ(error.rfind(c.why, 0), 0u) << error;
+        EXPECT_FALSE(m.CanUndo());
+        EXPECT_EQ(m.Width(), 2u);
+    }
+}
+
 // Every image's indices through a map, as one step over images old and new: read, saved and
 // undone; two maps are one.
 TEST(EditModel, MapIndicesIsOneStepOverEveryImage) {

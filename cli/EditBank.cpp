@@ -61,7 +61,7 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
     }
     const std::uint64_t count = model.Count();
     std::uint64_t changed = 0;
-    const char* verb = "";
+    std::string verb;
     if (job.command == "replace" || job.command == "insert") {
         const bool replace = job.command == "replace";
         if (replace && count == 0) {
@@ -88,6 +88,23 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
         } else {
             model.Insert(job.index, std::move(images));
         }
+    } else if (job.command == "resize") {
+        if (count == 0) {
+            PutLine(err, "zeltool: " + job.bank + " holds no image to resize");
+            return kExitShort;
+        }
+        const picture::Raster old{model.Width(), model.Height(), {}};
+        const auto change = [&](const bank::Pixels& pixels) {
+            picture::Raster image = old;
+            image.pixels = pixels;
+            return picture::ResizeCanvas(image, job.width, job.height, job.anchor).pixels;
+        };
+        if (!model.ChangeImages(0, count - 1, job.width, job.height, change, "Resize Canvas", error)) {
+            PutLine(err, "zeltool: " + job.bank + ": " + error);
+            return kExitShort;
+        }
+        changed = count;
+        verb = "resized to " + Num(job.width) + " x " + Num(job.height);
     } else {
         if (count == 0) {
             PutLine(err, "zeltool: " + job.bank + " holds no image to " + job.command);
@@ -99,6 +116,19 @@ int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
         if (job.command == "delete") {
             verb = "deleted";
             model.Delete(range.lo, range.hi);
+        } else if (job.command == "flip") {
+            verb = job.horizontal ? "flipped horizontally" : "flipped vertically";
+            const picture::Raster old{model.Width(), model.Height(), {}};
+            const auto change = [&](const bank::Pixels& pixels) {
+                picture::Raster image = old;
+                image.pixels = pixels;
+                picture::Apply(image, job.horizontal ? picture::ImageOp::kFlipHorizontal : picture::ImageOp::kFlipVertical);
+                return std::move(image.pixels);
+            };
+            if (!model.ChangeImages(range.lo, range.hi, model.Width(), model.Height(), change, "Flip", error)) {
+                PutLine(err, "zeltool: " + job.bank + ": " + error);
+                return kExitShort;
+            }
         } else {
             verb = "moved";
             if (!InRange("--before", job.before, count, err)) return kExitUsage;

@@ -19,10 +19,12 @@
 #include "tool/Resources.h"
 #include "tool/Series.h"
 #include "tool/UnsignedParse.h"
+#include "picture/ImageOps.h"
 #include "picture/PaletteFile.h"
 #include "pcxtint/TintDlg.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
+#include "zel/ZelLayout.h"
 
 namespace zeltool {
 
@@ -45,6 +47,8 @@ constexpr const char* kUsage =
     "  zeltool insert  BANK INDEX FILE.png... [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
     "  zeltool delete  BANK --from N [--to M]\n"
     "  zeltool move    BANK --from N [--to M] --before K\n"
+    "  zeltool flip    BANK --from N [--to M] --horizontal|--vertical\n"
+    "  zeltool resize  BANK --width W --height H [--anchor center|n|ne|e|se|s|sw|w|nw]\n"
     "  zeltool repair  BANK OUT [--blank]\n"
     "  zeltool palette IN [OUT] [--format riff|jasc|gpl|act|txt|hex|png]\n"
     "  zeltool recolour BANK --from PALETTE --to PALETTE [--output OUT] [COLOUR OPTIONS]\n"
@@ -183,13 +187,26 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Moves images N ... M (--to defaults to --from) of the ZEL image bank BANK before image K, as\n"
      "the bank is now (K may be the bank's count: to the end). The images keep their stored\n"
      "records byte for byte.\n"},
+    {"flip",
+     "zeltool flip BANK --from N [--to M] --horizontal|--vertical\n"
+     "Flips images N ... M (--to defaults to --from) of the ZEL image bank BANK left to right\n"
+     "(--horizontal) or top to bottom (--vertical). BANK is replaced only once the new bank is\n"
+     "complete.\n"},
+    {"resize",
+     "zeltool resize BANK --width W --height H [--anchor center|n|ne|e|se|s|sw|w|nw]\n"
+     "Gives every image of the ZEL image bank BANK a canvas of W x H pixels (1 ... 65535). Each\n"
+     "image keeps its place at the anchor: a corner (ne, se, sw, nw), the middle of a side (n, e,\n"
+     "s, w) or the centre (the default), where an odd pixel is added or cut on the right and at\n"
+     "the bottom. What falls outside is cut off; new room is index 0. BANK is replaced only once\n"
+     "the new bank is complete.\n"},
 };
 
 // The fastest a GIF is played: GIF counts delays in hundredths of a second.
 constexpr std::uint32_t kMaxFps = 60;
 
 bool IsEdit(const std::string& command) {
-    return command == "replace" || command == "insert" || command == "delete" || command == "move";
+    return command == "replace" || command == "insert" || command == "delete" || command == "move" ||
+           command == "flip" || command == "resize";
 }
 
 struct Options {
@@ -198,7 +215,8 @@ struct Options {
     bool opaque = false;
     bool blank = false;
     bool remap = false;
-    std::optional<std::string> dither, ditherAmount, reserve, format, fromPalette, toPalette, output, cycle;
+    std::optional<std::string> dither, ditherAmount, reserve, format, fromPalette, toPalette, output, cycle, anchor;
+    bool horizontal = false, vertical = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> files;  // the command's own words: its bank, index, pictures
@@ -323,6 +341,19 @@ Parsed Parse(int argc, char** argv) {
         text(move, "--to", o.to);
         text(move, "--before", o.before)->required();
     }
+    {
+        CLI::App* flip = command("flip", {"bank"});
+        text(flip, "--from", o.from)->required();
+        text(flip, "--to", o.to);
+        CLI::Option* horizontal = flip->add_flag("--horizontal", o.horizontal);
+        flip->add_flag("--vertical", o.vertical)->excludes(horizontal);
+    }
+    {
+        CLI::App* resize = command("resize", {"bank"});
+        text(resize, "--width", o.width)->required();
+        text(resize, "--height", o.height)->required();
+        text(resize, "--anchor", o.anchor);
+    }
     const auto given = [&] {
         for (const CLI::App* sub : app.get_subcommands()) o.command = sub->get_name();
     };
@@ -357,6 +388,7 @@ Parsed Parse(int argc, char** argv) {
         for (const std::string& w : word->results()) o.files.push_back(w);
     if (o.command == "import" && o.count && !o.sheet && !o.gif) return {std::nullopt, "--count goes with import --sheet or --gif"};
     if (o.command == "export" && o.scale && !o.sheet && !o.gif) return {std::nullopt, "--scale goes with export --sheet or --gif"};
+    if (o.command == "flip" && !o.horizontal && !o.vertical) return {std::nullopt, "flip needs --horizontal or --vertical"};
     return {o, {}};
 }
 
@@ -549,7 +581,8 @@ int RunImport(const std::string& output, const Options& o, std::FILE* out, std::
     return ImportPng(job, out, err).Complete() ? kExitOk : kExitShort;
 }
 
-// replace, insert, delete, move: the numbers read as a dialog reads an edit.
+// replace, insert, delete, move, flip, resize: the numbers read as a dialog reads an edit, all
+// before the bank is opened.
 int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::FILE* err) {
     EditJob job;
     job.command = command;
@@ -563,9 +596,25 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
         if (!number("INDEX", o.files[1], job.index)) return kExitUsage;
         job.files.assign(o.files.begin() + 2, o.files.end());
         if (!ColourOptions(o, job.palette, job.paletteEntries, job.paletteName, job.colours, err)) return kExitUsage;
+    } else if (command == "resize") {
+        const auto width = NumberOption("--width", *o.width, 1, zel::kMaxImageSide, err);
+        if (!width) return kExitUsage;
+        const auto height = NumberOption("--height", *o.height, 1, zel::kMaxImageSide, err);
+        if (!height) return kExitUsage;
+        job.width = *width;
+        job.height = *height;
+        if (o.anchor) {
+            const auto anchor = picture::AnchorOfWord(*o.anchor);
+            if (!anchor) {
+                PutLine(err, Naming("--anchor", *o.anchor) + "Please name one of center, n, ne, e, se, s, sw, w, nw.");
+                return kExitUsage;
+            }
+            job.anchor = *anchor;
+        }
     } else {
         if (!number("--from", *o.from, job.from) || !number("--to", Or(o.to, *o.from), job.to)) return kExitUsage;
         if (command == "move" && !number("--before", *o.before, job.before)) return kExitUsage;
+        job.horizontal = o.horizontal;
     }
     return EditBank(job, out, err);
 }

@@ -546,6 +546,76 @@ TEST_F(ZeltoolRun, ReplaceInsertDeleteAndMove) {
     }
 }
 
+// flip and resize against references written here: a flip reverses the rows or their order;
+// a new canvas puts the old pixel (x, y) at (x + dx, y + dy) for the anchor's dx and dy.
+TEST_F(ZeltoolRun, FlipAndResize) {
+    const auto flipped = [](const Bytes& p, bool horizontal) {
+        return horizontal ? Bytes{p[1], p[0], p[3], p[2]} : Bytes{p[2], p[3], p[0], p[1]};
+    };
+    ASSERT_EQ(Zeltool({"flip", "bank.zel", "--from", "0", "--to", "1", "--horizontal"}).out,
+              "2 images flipped horizontally; bank.zel holds 3 images.\n");
+    EXPECT_EQ(ReadFile("bank.zel"), MakeBank(2, 2, {flipped(images[0], true), images[1], images[2]}));
+    ASSERT_EQ(Zeltool({"flip", "bank.zel", "--from", "2", "--vertical"}).out, "1 image flipped vertically; bank.zel holds 3 images.\n");
+    EXPECT_EQ(ReadFile("bank.zel"), MakeBank(2, 2, {flipped(images[0], true), images[1], flipped(images[2], false)}));
+    // 2 x 2 onto 3 x 1 at each of the nine anchors.
+    const Bytes flippedBank = ReadFile("bank.zel");
+    const struct {
+        const char* anchor;
+        int dx, dy;
+    } anchors[] = {{"nw", 0, 0}, {"n", 0, 0}, {"ne", 1, 0}, {"w", 0, 0}, {"center", 0, 0},
+                   {"e", 1, 0}, {"sw", 0, -1}, {"s", 0, -1}, {"se", 1, -1}};
+    const std::vector<Bytes> now = {flipped(images[0], true), images[1], flipped(images[2], false)};
+    for (const auto& a : anchors) {
+        WriteFile("bank.zel", flippedBank);
+        const auto r = Zeltool({"resize", "bank.zel", "--width", "3", "--height", "1", "--anchor", a.anchor});
+        EXPECT_EQ(r.status, 0) << a.anchor << ": " << r.err;
+        EXPECT_EQ(r.out, "3 images resized to 3 x 1; bank.zel holds 3 images.\n");
+        std::vector<Bytes> want;
+        for (const Bytes& p : now) {
+            Bytes out(3, 0);
+            for (int x = 0; x < 3; ++x) {
+                const int sx = x - a.dx, sy = -a.dy;
+                if (sx >= 0 && sx < 2 && sy >= 0 && sy < 2) out[static_cast<std::size_t>(x)] = p[static_cast<std::size_t>(sy * 2 + sx)];
+            }
+            want.push_back(out);
+        }
+        EXPECT_EQ(ReadFile("bank.zel"), MakeBank(3, 1, want)) << a.anchor;
+    }
+    // Without --anchor, the centre; growing back at the same anchor gives the rows kept.
+    WriteFile("bank.zel", flippedBank);
+    ASSERT_EQ(Zeltool({"resize", "bank.zel", "--width", "4", "--height", "4"}).status, 0);
+    ASSERT_EQ(Zeltool({"resize", "bank.zel", "--width", "2", "--height", "2"}).status, 0);
+    EXPECT_EQ(ReadFile("bank.zel"), flippedBank);
+    // Refusals name the value, before the bank is read, and leave it as it was.
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } refusals[] = {
+        {{"resize", "bank.zel", "--width", "0", "--height", "2"}, 2, "--width 0: Please enter an integer between 1 and 65535.\n"},
+        {{"resize", "bank.zel", "--width", "2", "--height", "65536"}, 2, "--height 65536: Please enter an integer between 1 and 65535.\n"},
+        {{"resize", "bank.zel", "--width", "2", "--height", "2", "--anchor", "middle"}, 2,
+         "--anchor middle: Please name one of center, n, ne, e, se, s, sw, w, nw.\n"},
+        {{"resize", "missing.zel", "--width", "2", "--height", "2", "--anchor", "up"}, 2,
+         "--anchor up: Please name one of center, n, ne, e, se, s, sw, w, nw.\n"},
+        {{"flip", "bank.zel", "--from", "3", "--horizontal"}, 2, "--from 3: Please enter an integer between 0 and 2.\n"},
+        {{"flip", "missing.zel", "--from", "0", "--vertical"}, 1, "zeltool: missing.zel: File not found\n"},
+    };
+    for (const auto& c : refusals) {
+        const auto r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+        EXPECT_EQ(ReadFile("bank.zel"), flippedBank) << c.args.back();
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"flip", "bank.zel", "--from", "0"}, {"flip", "bank.zel", "--from", "0", "--horizontal", "--vertical"},
+             {"resize", "bank.zel", "--width", "2"}}) {
+        const auto r = Zeltool(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(ZeltoolRun, HelpVersionAndAFailingStandardOutput) {
     auto r = Zeltool({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -187,29 +187,4 @@ Area Shade(Raster& r, std::int64_t x, std::int64_t y, const Brush& brush, std::u
     return changed;
 }
 
-bool Apply(Raster& r, ImageOp op) {
-    const std::uint32_t w = r.width, h = r.height;
-    if ((op == ImageOp::kRotateRight || op == ImageOp::kRotateLeft) && w != h) return false;
-    Raster out{w, h, std::vector<std::uint8_t>(r.pixels.size(), 0)};
-    for (std::int64_t y = 0; y < h; ++y)
-        for (std::int64_t x = 0; x < w; ++x) {
-            std::int64_t sx = x, sy = y;  // where this pixel comes from
-            switch (op) {
-                case ImageOp::kFlipHorizontal: sx = w - 1 - x; break;
-                case ImageOp::kFlipVertical: sy = h - 1 - y; break;
-                case ImageOp::kRotate180: sx = w - 1 - x, sy = h - 1 - y; break;
-                case ImageOp::kRotateRight: sx = y, sy = w - 1 - x; break;
-                case ImageOp::kRotateLeft: sx = w - 1 - y, sy = x; break;
-                case ImageOp::kShiftLeft: sx = (x + 1) % w; break;
-                case ImageOp::kShiftRight: sx = (x + w - 1) % w; break;
-                case ImageOp::kShiftUp: sy = (y + 1) % h; break;
-                case ImageOp::kShiftDown: sy = (y + h - 1) % h; break;
-                case ImageOp::kClear: continue;
-            }
-            out.At(x, y) = r.At(sx, sy);
-        }
-    r.pixels = std::move(out.pixels);
-    return true;
-}
-
 }  // namespace zelview

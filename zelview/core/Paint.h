@@ -1,22 +1,19 @@
 #pragma once
 // The drawing of zelview's tools on one image's indices: dabs of a brush, lines, a fill,
-// rectangles and ellipses, the shade's step within a range, and the image operations (flips,
-// rotations, a shift, an index replaced). Each writes within the image only and says which
-// rectangle it changed, so that a window redraws no more.
+// rectangles and ellipses, the shade's step within a range, an index replaced. Each writes
+// within the image only and says which rectangle it changed, so that a window redraws no
+// more. The whole-image operations are picture/'s, shared with zeltool.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "picture/ImageOps.h"
+
 namespace zelview {
 
-// An image's indices, row by row.
-struct Raster {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    bool Inside(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    std::uint8_t& At(std::int64_t x, std::int64_t y) { return pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]; }
-    std::uint8_t At(std::int64_t x, std::int64_t y) const { return pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]; }
-};
+using picture::Raster;
+using picture::ImageOp;
+using picture::Apply;
 
 // Pixels left to right and top to bottom, the end outside: empty when nothing changed.
 struct Area {
@@ -56,10 +53,5 @@ Area Ellipse(Raster& r, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
 // `touched` does not mark yet, steps one up (`up`) or down, never past lo or hi, and is marked.
 Area Shade(Raster& r, std::int64_t x, std::int64_t y, const Brush& brush, std::uint8_t lo, std::uint8_t hi, bool up,
            std::vector<bool>& touched);
-
-// The image operations, of the whole image; a rotation by 90 degrees of a square one only.
-enum class ImageOp { kFlipHorizontal, kFlipVertical, kRotate180, kRotateRight, kRotateLeft, kShiftLeft, kShiftRight, kShiftUp, kShiftDown, kClear };
-// False (and nothing changed) for a rotation by 90 degrees of an image that isn't square.
-bool Apply(Raster& r, ImageOp op);
 
 }  // namespace zelview

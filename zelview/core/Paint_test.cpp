@@ -162,31 +162,5 @@ TEST(Paint, ShadeStepsWithinItsRangeOncePerPass) {
     EXPECT_EQ(r.pixels, (std::vector<std::uint8_t>{3, 4, 4, 4, 9})) << "down to the bottom and no further";
 }
 
-TEST(Paint, ImageOperationsUndoEachOther) {
-    const Raster start = Random(6, 6, 256, 1), wide = Random(7, 3, 256, 2);
-    const auto after = [](Raster r, std::initializer_list<ImageOp> ops) {
-        for (const ImageOp op : ops) EXPECT_TRUE(Apply(r, op));
-        return r.pixels;
-    };
-    using O = ImageOp;
-    EXPECT_EQ(after(start, {O::kFlipHorizontal, O::kFlipHorizontal}), start.pixels);
-    EXPECT_EQ(after(start, {O::kFlipVertical, O::kFlipVertical}), start.pixels);
-    EXPECT_EQ(after(start, {O::kRotate180}), after(start, {O::kFlipHorizontal, O::kFlipVertical}));
-    EXPECT_EQ(after(start, {O::kRotateRight, O::kRotateRight}), after(start, {O::kRotate180}));
-    EXPECT_EQ(after(start, {O::kRotateRight, O::kRotateLeft}), start.pixels);
-    EXPECT_EQ(after(wide, {O::kShiftLeft, O::kShiftRight, O::kShiftUp, O::kShiftDown}), wide.pixels);
-    Raster r = start;
-    ASSERT_TRUE(Apply(r, O::kRotateRight));
-    EXPECT_EQ(r.At(5, 0), start.At(0, 0)) << "the top left corner goes to the top right";
-    r = wide;
-    ASSERT_TRUE(Apply(r, O::kShiftRight));
-    EXPECT_EQ(r.At(0, 1), wide.At(6, 1)) << "wrapping";
-    r = wide;
-    EXPECT_FALSE(Apply(r, O::kRotateLeft)) << "not square";
-    EXPECT_EQ(r.pixels, wide.pixels);
-    ASSERT_TRUE(Apply(r, O::kClear));
-    EXPECT_EQ(r.pixels, std::vector<std::uint8_t>(21, 0));
-}
-
 }  // namespace
 }  // namespace zelview
