@@ -72,6 +72,8 @@ std::vector<Command> MakeTable() {
         {C::kShiftUp, kImage, "Shift &Up", {}, false, false, true},
         {C::kShiftDown, kImage, "Shift &Down", {}, false, false, true},
         {C::kClearImage, kImage, "&Clear", {}, false, true, true},
+        {C::kReplaceIndex, kImage, "Replace &Index...", {}, false, false, true},
+        {C::kResizeCanvas, kImage, "Resize Ca&nvas...", {}, false, true, true},
     };
     // The Tools menu: the tools' own table, then Swap Colours.
     for (const ToolInfo& t : Tools())
@@ -99,9 +101,12 @@ const Command& CommandOf(CommandId id) {
 
 std::vector<std::optional<CommandId>> ToolbarCommands() {
     using C = CommandId;
-    return {C::kNewBank, C::kOpen,     C::kSave,      std::nullopt, C::kUndo,   C::kRedo,      std::nullopt,
-            C::kCut,     C::kCopy,     C::kPaste,     C::kDelete,   std::nullopt, C::kZoomIn, C::kZoomOut,
-            C::kZoomToFit, std::nullopt, C::kPlay,    C::kLoadPalette};
+    std::vector<std::optional<CommandId>> bar = {C::kNewBank, C::kOpen,     C::kSave,      std::nullopt, C::kUndo,   C::kRedo,      std::nullopt,
+                                                 C::kCut,     C::kCopy,     C::kPaste,     C::kDelete,   std::nullopt, C::kZoomIn, C::kZoomOut,
+                                                 C::kZoomToFit, std::nullopt, C::kPlay,    C::kLoadPalette, std::nullopt};
+    // Then the drawing tools, from their own table.
+    for (const ToolInfo& t : Tools()) bar.push_back(static_cast<C>(static_cast<int>(C::kToolPencil) + static_cast<int>(t.id)));
+    return bar;
 }
 
 std::vector<std::optional<CommandId>> ContextCommands(bool overImage) {

@@ -21,9 +21,10 @@ enum class CommandId {
     kPalettePanel,
     kGrayscale, kLoadPalette, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
     // The drawing tools, in the order of Tools() (Drawing.h), and the image operations.
-    kToolPencil, kToolEraser, kToolEyedropper, kToolFill, kToolLine, kToolRectangle, kToolEllipse, kToolShade, kSwapColours,
+    kToolPencil, kToolEraser, kToolEyedropper, kToolFill, kToolLine, kToolRectangle, kToolEllipse, kToolShade, kToolSelect, kSwapColours,
     kBrushLarger, kBrushSmaller, kRoundBrush,
     kFlipHorizontal, kFlipVertical, kRotate180, kRotateRight, kRotateLeft, kShiftLeft, kShiftRight, kShiftUp, kShiftDown, kClearImage,
+    kReplaceIndex, kResizeCanvas,
     kHelp, kAbout,
 };
 
@@ -45,8 +46,8 @@ inline constexpr const char* kRecentMenuText = "Open &Recent";
 // Every command, menu by menu, in menu order.
 const std::vector<Command>& Commands();
 const Command& CommandOf(CommandId id);
-// The toolbar of both windows and the right-click menus, from the same table: commands in
-// order, nothing where a gap (a separator) stands.
+// The toolbar of both windows (the drawing tools last) and the right-click menus, from the
+// same table: commands in order, nothing where a gap (a separator) stands.
 std::vector<std::optional<CommandId>> ToolbarCommands();
 // Over an image (`overImage`, which the click made current when it was not selected), or
 // over the grid where no image is.

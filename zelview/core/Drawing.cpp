@@ -18,6 +18,9 @@ const std::vector<ToolInfo>& Tools() {
         {ToolId::kEllipse, "Ellipse", "Ell&ipse", "O", ToolCursor::kCrosshair, "draws an ellipse within the press and the release; filled with Shift"},
         {ToolId::kShade, "Shade", "&Shade", "D", ToolCursor::kBrush,
          "steps each pixel's index one up (the right button: down) within the palette panel's range, once a pass"},
+        {ToolId::kSelect, "Select", "Selec&t", "M", ToolCursor::kCrosshair,
+         "drags out a rectangle; a drag inside it moves its pixels, which float until a click outside or Enter puts them down "
+         "(Escape puts them back); the arrow keys nudge it, Delete clears it to index 0, and Copy, Cut and Paste take and float a piece"},
     };
     return tools;
 }

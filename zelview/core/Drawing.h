@@ -13,7 +13,7 @@
 
 namespace zelview {
 
-enum class ToolId { kPencil, kEraser, kEyedropper, kFill, kLine, kRectangle, kEllipse, kShade };
+enum class ToolId { kPencil, kEraser, kEyedropper, kFill, kLine, kRectangle, kEllipse, kShade, kSelect };
 
 enum class ToolCursor { kBrush, kCrosshair, kEyedropper, kFill };
 

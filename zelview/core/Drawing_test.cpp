@@ -8,6 +8,7 @@
 #include <set>
 
 #include "testing/TestSupport.h"
+#include "zelview/core/CountingHost.h"
 #include "zelview/core/Host.h"
 #include "zelview/core/StatusWords.h"
 #include "zelview/core/Viewer.h"
@@ -152,6 +153,50 @@ TEST_F(Drawing, ImageOperationsTakeTheSelectedImagesInOneStepAndKeepTheSelection
     EXPECT_EQ(viewer.EditDoc()->Model().StepsDone(), 0u);
 }
 
+// Replace Index on the selected images; Resize Canvas on every image, its undo giving the old
+// size back; both keep the selection.
+TEST_F(Drawing, ReplaceIndexAndResizeCanvasAreOneStepEach) {
+    std::vector<Bytes> images = {Bytes(64, 1), Bytes(64, 2), Bytes(64, 1)};
+    images[0][9] = 7;
+    WriteFile("b.zel", MakeBank(8, 8, images));
+    std::string error;
+    ASSERT_TRUE(viewer.Show(CEditDocument::Open("b.zel", error))) << error;
+    viewer.Selection().SetCurrent(0);
+    viewer.Selection().SetCurrent(1, CSelection::Select::Extend);
+    ASSERT_TRUE(viewer.ReplaceIndexInSelected(1, 4));
+    Bytes want(64, 4);
+    want[9] = 7;
+    EXPECT_EQ(viewer.Document()->Read(0).pixels, want);
+    EXPECT_EQ(viewer.Document()->Read(1).pixels, images[1]) << "no 1 in it";
+    EXPECT_EQ(viewer.Document()->Read(2).pixels, images[2]) << "not selected";
+    EXPECT_EQ(viewer.TextOf(CommandId::kUndo), "&Undo Replace Index");
+    EXPECT_FALSE(viewer.ReplaceIndexInSelected(9, 4)) << "no image has a 9: no step";
+    // 8 x 8 onto 4 x 10 at the top left: the left half of each image, two rows of 0 below.
+    ASSERT_TRUE(viewer.ResizeCanvas(4, 10, picture::Anchor::kNorthWest, error)) << error;
+    EXPECT_EQ(viewer.Document()->CellWidth(), 4u);
+    EXPECT_EQ(viewer.Document()->CellHeight(), 10u);
+    EXPECT_EQ(viewer.Document()->Status(), "3 images (4 x 10)");
+    Bytes left(40, 0);
+    for (std::size_t y = 0; y < 8; ++y)
+        for (std::size_t x = 0; x < 4; ++x) left[y * 4 + x] = want[y * 8 + x];
+    EXPECT_EQ(viewer.Document()->Read(0).pixels, left);
+    EXPECT_EQ(viewer.Selection().Selected(), (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(viewer.TextOf(CommandId::kUndo), "&Undo Resize Canvas");
+    EXPECT_FALSE(viewer.ResizeCanvas(4, 10, picture::Anchor::kCenter, error));
+    EXPECT_EQ(error, "the images are 4 x 10 already");
+    EXPECT_FALSE(viewer.ResizeCanvas(0, 10, picture::Anchor::kCenter, error));
+    EXPECT_EQ(error, "a bank's images are 1 ... 65535 pixels wide and high");
+    ASSERT_TRUE(viewer.Run(CommandId::kUndo));
+    EXPECT_EQ(viewer.Document()->CellWidth(), 8u);
+    EXPECT_EQ(viewer.Document()->Read(0).pixels, want);
+    ASSERT_TRUE(viewer.Run(CommandId::kUndo));
+    ASSERT_TRUE(viewer.Run(CommandId::kRedo));
+    ASSERT_TRUE(viewer.Run(CommandId::kRedo));
+    Bytes ones(40, 0);
+    std::fill(ones.begin(), ones.begin() + 32, std::uint8_t{1});
+    EXPECT_EQ(viewer.Document()->Read(2).pixels, ones) << "redone: image 2 resized, its 1s kept";
+}
+
 // The Tools menu, the keys and Help come from the tools' one table.
 TEST(DrawingTable, TheToolsMenuKeysAndHelpComeFromTheTable) {
     const std::string help = HelpText();
@@ -172,37 +217,7 @@ TEST(DrawingTable, TheToolsMenuKeysAndHelpComeFromTheTable) {
 
 // The brush from the Tools menu: larger and smaller within 1 ... 8, round or square.
 TEST_F(Drawing, TheBrushIsSetFromTheToolsMenu) {
-    struct Host final : IViewerHost {
-        void NewBankDialog() override {}
-        void OpenDialog(bool) override {}
-        void OpenRawDialog() override {}
-        bool SaveDialog(bool) override { return false; }
-        void InsertImagesDialog() override {}
-        void ExportSelectedDialog() override {}
-        void ExportAllDialog() override {}
-        void ExportAnimationDialog() override {}
-        void RepairDialog() override {}
-        void PropertiesDialog() override {}
-        void PreferencesDialog() override {}
-        void LoadPaletteDialog() override {}
-        void ExportPaletteDialog() override {}
-        void MoveBankToPaletteDialog() override {}
-        void ColourCyclingDialog() override {}
-        void ShowHelp(const std::string&) override {}
-        void ShowAbout(const std::string&) override {}
-        void CopyToClipboard() override {}
-        void PasteFromClipboard(bool) override {}
-        void OpenInPaintProgram() override {}
-        void DocumentClosed() override {}
-        void CloseWindow() override {}
-        std::size_t Ask(const Question& q) override { return q.cancel; }
-        void Edited() override {}
-        void SelectionChanged() override {}
-        void ViewChanged() override { ++views; }
-        void PaletteChanged() override {}
-        void PlaybackChanged() override {}
-        int views = 0;
-    } host;
+    CCountingHost host;
     EXPECT_EQ(viewer.Drawing().GetBrush().size, 1);
     for (int n = 0; n < 10; ++n) viewer.Execute(CommandId::kBrushLarger, host);
     EXPECT_EQ(viewer.Drawing().GetBrush().size, kMaxBrush) << "no larger than 8";

@@ -8,9 +8,31 @@
 
 namespace zelview {
 
+namespace {
+
+// The commands that leave a floating piece floating: those that work on it or the rectangle
+// (Undo puts it back), and those that only change what is seen or drawn with.
+bool KeepsFloating(CommandId id) {
+    using C = CommandId;
+    switch (id) {
+        case C::kUndo: case C::kCopy: case C::kCut: case C::kDelete: case C::kPaste: case C::kSwapColours:
+        case C::kBrushLarger: case C::kBrushSmaller: case C::kRoundBrush: case C::kPixelGrid: case C::kIndexZeroAsColour:
+        case C::kPalettePanel: case C::kZoomIn: case C::kZoomOut: case C::kActualSize: case C::kZoomToFit:
+        case C::kHelp: case C::kAbout: case C::kToolSelect:
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void CViewer::Execute(CommandId id, IViewerHost& host) {
     if (!CanRun(id)) return;
     using C = CommandId;
+    // Any other command puts a floating piece down first, as a step of its own.
+    if (m_marquee.Floating() && !KeepsFloating(id) && PlaceFloating()) host.Edited();
+    // Copy, Cut, Delete and Paste of a rectangle on the image shown large.
+    if (MarqueeCommand(id)) return host.Edited();
     switch (id) {
         case C::kNewBank:
             if (MaySetEditsAside(host)) host.NewBankDialog();
@@ -74,6 +96,12 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kExportPalette: return host.ExportPaletteDialog();
         case C::kMoveBankToPalette: return host.MoveBankToPaletteDialog();
         case C::kColourCycling: return host.ColourCyclingDialog();
+        case C::kReplaceIndex:
+            if (m_doc && m_doc->Count() > 0) host.ReplaceIndexDialog();
+            return;
+        case C::kResizeCanvas:
+            if (m_doc && m_doc->Count() > 0) host.ResizeCanvasDialog();
+            return;
         case C::kCycleColours:
             SetCycling(m_cycling.Ranges(), !m_cycling.On());
             return host.PaletteChanged();

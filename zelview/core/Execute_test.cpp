@@ -44,6 +44,8 @@ public:
     void ExportPaletteDialog() override { calls.push_back("ExportPaletteDialog"); }
     void MoveBankToPaletteDialog() override { calls.push_back("MoveBankToPaletteDialog"); }
     void ColourCyclingDialog() override { calls.push_back("ColourCyclingDialog"); }
+    void ReplaceIndexDialog() override { calls.push_back("ReplaceIndexDialog"); }
+    void ResizeCanvasDialog() override { calls.push_back("ResizeCanvasDialog"); }
     void ShowHelp(const std::string& text) override { calls.push_back("ShowHelp " + text.substr(0, 15)); }
     void ShowAbout(const std::string& text) override { calls.push_back("ShowAbout " + text.substr(0, 7)); }
     void CopyToClipboard() override { calls.push_back("CopyToClipboard"); }
@@ -105,6 +107,8 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
         {C::kExportPalette, {"ExportPaletteDialog"}},
         {C::kMoveBankToPalette, {"MoveBankToPaletteDialog"}},
         {C::kColourCycling, {"ColourCyclingDialog"}},
+        {C::kReplaceIndex, {"ReplaceIndexDialog"}},
+        {C::kResizeCanvas, {"ResizeCanvasDialog"}},
         {C::kHelp, {"ShowHelp Keys and mouse:"}},
         {C::kAbout, {"ShowAbout zelview"}},
         {C::kCopy, {"CopyToClipboard"}},
@@ -123,7 +127,7 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
                                      C::kActualSize, C::kZoomToFit, C::kPixelGrid,  C::kIndexZeroAsColour, C::kPlay,
                                      C::kPlayBackAndForth, C::kOnionSkin, C::kPalettePanel, C::kGrayscale, C::kCycleColours,
                                      C::kToolPencil, C::kToolEraser, C::kToolEyedropper, C::kToolFill, C::kToolLine,
-                                     C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kSwapColours, C::kBrushLarger, C::kBrushSmaller, C::kRoundBrush, C::kFlipHorizontal,
+                                     C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kToolSelect, C::kSwapColours, C::kBrushLarger, C::kBrushSmaller, C::kRoundBrush, C::kFlipHorizontal,
                                      C::kFlipVertical, C::kRotate180, C::kRotateRight, C::kRotateLeft, C::kShiftLeft,
                                      C::kShiftRight, C::kShiftUp, C::kShiftDown, C::kClearImage};
     for (const Command& c : Commands()) EXPECT_TRUE(dialogs.count(c.id) + own.count(c.id) == 1) << PlainText(c.text);

@@ -32,6 +32,10 @@ public:
     virtual void ExportPaletteDialog() = 0;
     virtual void MoveBankToPaletteDialog() = 0;
     virtual void ColourCyclingDialog() = 0;
+    // Image > Replace Index (every a becomes b, ReplaceIndexInSelected) and Resize Canvas
+    // (the bank's new size and an anchor, ResizeCanvas).
+    virtual void ReplaceIndexDialog() = 0;
+    virtual void ResizeCanvasDialog() = 0;
     // Help (HelpText) and About (AboutText), in the core's words.
     virtual void ShowHelp(const std::string& text) = 0;
     virtual void ShowAbout(const std::string& text) = 0;

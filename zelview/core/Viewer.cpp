@@ -1,5 +1,7 @@
 #include "zelview/core/Viewer.h"
 
+#include <utility>
+
 #include "convert/Sheet.h"
 #include "io/Utf8Path.h"
 
@@ -9,6 +11,7 @@ bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> 
     if (Busy()) return false;
     m_playback.Stop();
     m_paint.Clear();
+    m_marquee.Clear();
     m_steps.clear();
     m_doc = std::move(doc);
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(m_palette, PaletteName());
@@ -72,7 +75,7 @@ bool CViewer::CanRun(CommandId id) const {
     if (Busy() && !RunsDuringJob(id)) return false;
     const CEditDocument* doc = EditDoc();
     switch (id) {
-        case CommandId::kUndo: return doc && doc->Model().CanUndo();
+        case CommandId::kUndo: return doc && (m_marquee.Floating() || doc->Model().CanUndo());
         case CommandId::kRedo: return doc && doc->Model().CanRedo();
         // What works on the document shown needs one.
         case CommandId::kExportSelected:
@@ -92,6 +95,7 @@ bool CViewer::CanRun(CommandId id) const {
 std::string CViewer::TextOf(CommandId id) const {
     const CEditDocument* doc = EditDoc();
     const std::string text = CommandOf(id).text;
+    if (id == CommandId::kUndo && doc && m_marquee.Floating()) return text + " " + m_marquee.StepName();
     if (id == CommandId::kUndo && doc && doc->Model().CanUndo()) return text + " " + doc->Model().UndoName();
     if (id == CommandId::kRedo && doc && doc->Model().CanRedo()) return text + " " + doc->Model().RedoName();
     if (id == CommandId::kPlay && m_playback.Playing()) return "&Pause";
@@ -212,11 +216,23 @@ bool CViewer::BeginStroke(std::uint64_t k, std::int64_t x, std::int64_t y, Mouse
     Raster image{doc->Model().Width(), doc->Model().Height(), {}};
     std::string why;
     if (!doc->Model().ImagePixels(k, image.pixels, why)) return false;
+    if (m_drawing.Tool() == ToolId::kSelect && !keys.alt) {
+        // A piece floating until now is put down first, as a step of its own.
+        const auto placedOn = m_marquee.Image();
+        const std::string name = m_marquee.StepName();
+        if (m_marquee.Floating() && placedOn == k) image = m_marquee.Shown();
+        auto placed = m_marquee.Press(k, image, x, y);
+        m_placedByPress = placed && placedOn && StepImage(*placedOn, std::move(placed->pixels), name);
+        return true;
+    }
     m_drawing.Press(k, std::move(image), x, y, b, keys);
     return true;
 }
 
-void CViewer::MoveStroke(std::int64_t x, std::int64_t y) { m_drawing.Drag(x, y); }
+void CViewer::MoveStroke(std::int64_t x, std::int64_t y) {
+    if (m_marquee.Dragging()) m_marquee.Drag(x, y);
+    else m_drawing.Drag(x, y);
+}
 
 bool CViewer::PointerDown(std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys) {
     const auto large = m_view.Large();
@@ -226,14 +242,19 @@ bool CViewer::PointerDown(std::int64_t x, std::int64_t y, MouseButton b, DrawKey
 }
 
 bool CViewer::PointerMove(std::int64_t x, std::int64_t y) {
-    if (!m_drawing.Active()) return false;
+    if (!Pointing()) return false;
     if (const auto pixel = m_view.PixelAt(x, y)) MoveStroke(pixel->first, pixel->second);
     return true;
 }
 
 bool CViewer::PointerUp(std::int64_t x, std::int64_t y) {
-    if (!m_drawing.Active()) return false;
+    if (!Pointing()) return false;
     const auto pixel = m_view.PixelAt(x, y);
+    if (m_marquee.Dragging()) {
+        if (pixel) m_marquee.Release(pixel->first, pixel->second);
+        else m_marquee.Cancel();
+        return std::exchange(m_placedByPress, false);
+    }
     if (!pixel) {
         m_drawing.Cancel();
         return false;
@@ -242,17 +263,63 @@ bool CViewer::PointerUp(std::int64_t x, std::int64_t y) {
 }
 
 bool CViewer::EndStroke(std::int64_t x, std::int64_t y) {
+    if (m_marquee.Dragging()) {
+        m_marquee.Release(x, y);
+        return std::exchange(m_placedByPress, false);
+    }
     const auto k = m_drawing.Image();
     auto made = m_drawing.Release(x, y);
-    CEditDocument* doc = EditDoc();
-    if (!k || !made || !doc || Busy()) return false;
-    const auto before = m_selection.Save();
-    std::vector<std::pair<std::uint64_t, bank::Pixels>> images;
-    images.emplace_back(*k, std::move(made->pixels));
-    return Stepped(doc->Model().ReplaceSome(std::move(images), m_drawing.StepName()), before, *k, *k);
+    return k && made && StepImage(*k, std::move(made->pixels), m_drawing.StepName());
 }
 
 bool CViewer::ApplyToSelected(ImageOp op, const std::string& name) {
+    return ChangeSelected([op](Raster& image) { return Apply(image, op); }, name);
+}
+
+bool CViewer::ReplaceIndexInSelected(std::uint8_t from, std::uint8_t to) {
+    return ChangeSelected([from, to](Raster& image) { return !ReplaceIndex(image, from, to).Empty(); }, "Replace Index");
+}
+
+bool CViewer::ResizeCanvas(std::uint32_t width, std::uint32_t height, picture::Anchor anchor, std::string& why) {
+    CEditDocument* doc = EditDoc();
+    if (Busy() || !doc || doc->Count() == 0) {
+        why = "there is no image to resize";
+        return false;
+    }
+    const bank::CEditModel& model = doc->Model();
+    if (width == model.Width() && height == model.Height()) {
+        why = "the images are " + std::to_string(width) + " x " + std::to_string(height) + " already";
+        return false;
+    }
+    const Raster old{model.Width(), model.Height(), {}};
+    const auto change = [&](const bank::Pixels& pixels) {
+        Raster image = old;
+        image.pixels = pixels;
+        return picture::ResizeCanvas(image, width, height, anchor).pixels;
+    };
+    m_marquee.Clear();
+    const auto before = m_selection.Save();
+    const std::uint64_t current = m_selection.Current();
+    if (!Stepped(doc->Model().ChangeImages(0, doc->Count() - 1, width, height, change, "Resize Canvas", why), before, current, current))
+        return false;
+    m_selection.Restore(before);
+    m_steps.back().after = m_selection.Save();
+    return true;
+}
+
+bool CViewer::ChangeSelected(const std::function<bool(Raster&)>& change, const std::string& name) {
+    if (MarqueeOn(m_view.Large().value_or(0))) {
+        // The rectangle's pixels only.
+        auto image = MarqueeImage();
+        if (!image) return false;
+        const Area a = m_marquee.Bounds();
+        Raster piece = m_marquee.Piece(image->second);
+        const auto was = piece.pixels;
+        if (!change(piece) || piece.pixels == was) return false;
+        for (std::int64_t y = a.top; y < a.bottom; ++y)
+            for (std::int64_t x = a.left; x < a.right; ++x) image->second.At(x, y) = piece.At(x - a.left, y - a.top);
+        return StepImage(image->first, std::move(image->second.pixels), name);
+    }
     CEditDocument* doc = EditDoc();
     if (Busy() || !doc || doc->Count() == 0) return false;
     std::vector<std::uint64_t> chosen = m_view.Large() ? std::vector<std::uint64_t>{m_selection.Current()} : m_selection.Selected();
@@ -263,7 +330,7 @@ bool CViewer::ApplyToSelected(ImageOp op, const std::string& name) {
         std::string why;
         if (!doc->Model().ImagePixels(k, image.pixels, why)) continue;  // a broken image is left as it is
         const auto was = image.pixels;
-        if (Apply(image, op) && image.pixels != was) images.emplace_back(k, std::move(image.pixels));
+        if (change(image) && image.pixels != was) images.emplace_back(k, std::move(image.pixels));
     }
     if (images.empty()) return false;
     const auto before = m_selection.Save();
@@ -331,8 +398,11 @@ bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t 
 
 bool CViewer::Undo() {
     if (Busy()) return false;
+    // A floating piece is put back first, as Escape does.
+    if (m_marquee.Floating()) return m_marquee.Cancel();
     CEditDocument* doc = EditDoc();
     if (!doc || !doc->Model().Undo()) return false;
+    m_marquee.Clear();
     Refresh();
     // What the step changed was selected before it: select it again.
     const std::size_t place = doc->Model().StepsDone();
@@ -348,6 +418,7 @@ bool CViewer::Redo() {
     if (Busy()) return false;
     CEditDocument* doc = EditDoc();
     if (!doc || !doc->Model().Redo()) return false;
+    m_marquee.Clear();
     Refresh();
     const std::size_t place = doc->Model().StepsDone() - 1;
     m_selection.Reset(m_doc->Count(), m_selection.Current());

@@ -21,6 +21,7 @@
 #include "zelview/core/Document.h"
 #include "zelview/core/Drawing.h"
 #include "zelview/core/Job.h"
+#include "zelview/core/Marquee.h"
 #include "zelview/core/PaintLoop.h"
 #include "zelview/core/Playback.h"
 #include "zelview/core/Questions.h"
@@ -173,8 +174,28 @@ public:
     bool BeginStroke(std::uint64_t k, std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys);
     void MoveStroke(std::int64_t x, std::int64_t y);
     // The stroke made one step of the bank, named for its tool; false when it changed nothing.
+    // The Select tool's release: true when its press put a floating piece down as a step.
     bool EndStroke(std::int64_t x, std::int64_t y);
     void CancelStroke() { m_drawing.Cancel(); }
+    // --- the Select tool's rectangle (Marquee.h), on the image shown large ---
+    const CMarquee& Marquee() const { return m_marquee; }
+    // The pixels a window shows for image k instead of its cell's: a stroke's, or the image
+    // under a floating piece; nothing for the others.
+    const Raster* ShownOver(std::uint64_t k) const;
+    // The rectangle to outline on image k, in its pixels, while k is shown large.
+    std::optional<Area> MarqueeOn(std::uint64_t k) const;
+    // A press of the pointer is under way (a stroke or the rectangle's drag).
+    bool Pointing() const { return m_drawing.Active() || m_marquee.Dragging(); }
+    // What a window redraws since the last call, in image pixels.
+    Area TakeDirty();
+    // Escape: a stroke taken back, a floating piece put back, or the rectangle dropped; false
+    // when none was there.
+    bool Escape();
+    // The arrow keys with a rectangle on the image shown large: its pixels nudged a pixel.
+    bool Nudge(std::int64_t dx, std::int64_t dy);
+    // The floating piece put down as one step ("Move Selection", "Paste"); false when none
+    // floats or it changed nothing.
+    bool PlaceFloating();
     // The pointer over the view, as a window passes it: a press on the image shown large (at
     // a whole zoom, on a bank open for editing) begins a stroke there; true when the drawing
     // took it. The release's true: a step was made (the window shows the edit).
@@ -184,6 +205,12 @@ public:
     // `op` on every selected image (the one shown when one is shown large) as one step,
     // the selection kept; false when it changes none (a rotation of images not square).
     bool ApplyToSelected(ImageOp op, const std::string& name);
+    // Image > Replace Index: every `from` made `to` in the same images, as one step.
+    bool ReplaceIndexInSelected(std::uint8_t from, std::uint8_t to);
+    // Image > Resize Canvas: every image of the bank onto a canvas of width x height, kept at
+    // `anchor`, as one step that undo takes back; false, with `why`, when the size is outside
+    // the format's or an image can't be read.
+    bool ResizeCanvas(std::uint32_t width, std::uint32_t height, picture::Anchor anchor, std::string& why);
     // File > Repair: the broken images (BrokenImages of the model, ascending) left out, or
     // with `blank` empty in their places, as one step.
     bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
@@ -274,6 +301,16 @@ private:
     // A step of the model was made: the document follows it, first ... last are selected,
     // and the step keeps the selection before and after it.
     bool Stepped(bool made, const CSelection::State& before, std::uint64_t first, std::uint64_t last);
+    // One image's new pixels as one step named `name`, the selection kept.
+    bool StepImage(std::uint64_t k, bank::Pixels pixels, const std::string& name);
+    // The image shown large with a rectangle on it, as the window shows it (a floating piece
+    // put down first): its place and indices.
+    std::optional<std::pair<std::uint64_t, Raster>> MarqueeImage();
+    // Copy, Cut, Delete and Paste with a rectangle, or a piece to paste, on the image shown
+    // large: true when the rectangle took the command.
+    bool MarqueeCommand(CommandId id);
+    // `change` on each selected image (the one shown large), those it changed as one step.
+    bool ChangeSelected(const std::function<bool(Raster&)>& change, const std::string& name);
     // Ranges that can cycle set and the cycle started again, without keeping them in the
     // settings (SetCycling's, and those the settings kept, both checked already).
     void ApplyCycling(std::vector<picture::CycleRange> ranges, bool on);
@@ -307,6 +344,9 @@ private:
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;
     CDrawing m_drawing;
+    CMarquee m_marquee;
+    std::optional<Raster> m_piece;  // the last piece copied from a rectangle
+    bool m_placedByPress = false;   // the Select tool's press put a floating piece down
     CPaintLoop m_paint;
     const CClock* m_clock = &kSteadyClock;
     static inline const CClock kSteadyClock{};

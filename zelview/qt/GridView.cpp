@@ -216,8 +216,10 @@ void CGridView::paintEvent(QPaintEvent* event) {
     if (m_doc->Count() == 0) return;
     // Cell k into r: its image whole, or the part `view` shows, sampled, which fills r.
     const auto drawCell = [&](std::uint64_t k, const QRect& r, const std::optional<CellView>& view) {
-        // The image a stroke is drawing on shows as the stroke has it.
-        const bool stroke = !view && m_viewer && m_viewer->Drawing().Active() && m_viewer->Drawing().Image() == k;
+        // The image a stroke is drawing on shows as the stroke has it, and one under a floating
+        // piece with the piece.
+        const Raster* over = !view && m_viewer ? m_viewer->ShownOver(k) : nullptr;
+        const bool stroke = over && over->pixels.size() == std::size_t{m_doc->CellWidth()} * m_doc->CellHeight();
         const Cell& cell = m_cache.Get(*m_doc, k, view);
         if (!stroke && !cell.fault.empty()) {
             MarkedCell(p, r);
@@ -226,7 +228,7 @@ void CGridView::paintEvent(QPaintEvent* event) {
         if (!m_indexZeroAsColour) Checkerboard(p, r, dirty);
         const int iw = static_cast<int>(view ? view->shownWidth : m_doc->CellWidth());
         const int ih = static_cast<int>(view ? view->shownHeight : m_doc->CellHeight());
-        const std::uint8_t* pixels = stroke ? m_viewer->Drawing().Shown().pixels.data() : cell.pixels.data();
+        const std::uint8_t* pixels = stroke ? over->pixels.data() : cell.pixels.data();
         // No smoothing: each pixel becomes a square of zoom x zoom.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const int zoom = iw > 0 ? r.width() / iw : 0;
@@ -267,13 +269,25 @@ void CGridView::paintEvent(QPaintEvent* event) {
             // Copies: asking the cache for one cell may let the other go.
             const Cell onion = m_cache.Get(*m_doc, *under);
             const Cell cell = m_cache.Get(*m_doc, *large);
-            if (!onion.fault.empty() || !cell.fault.empty()) return;
             // The core's layer: the colours shown, at its weight, where this frame is background.
-            const std::vector<std::uint8_t> faint = OnionLayer(cell.pixels, onion.pixels, m_palette);
-            if (faint.empty()) return;
-            const QImage layer(faint.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
-                               static_cast<int>(m_doc->CellWidth()) * 4, QImage::Format_RGBA8888);
-            p.drawImage(r, layer);
+            const std::vector<std::uint8_t> faint =
+                onion.fault.empty() && cell.fault.empty() ? OnionLayer(cell.pixels, onion.pixels, m_palette) : std::vector<std::uint8_t>{};
+            if (!faint.empty()) {
+                const QImage layer(faint.data(), static_cast<int>(m_doc->CellWidth()), static_cast<int>(m_doc->CellHeight()),
+                                   static_cast<int>(m_doc->CellWidth()) * 4, QImage::Format_RGBA8888);
+                p.drawImage(r, layer);
+            }
+        }
+        // The Select tool's rectangle: a dashed line just inside its pixels' edges, black over
+        // white so that it shows on any colour.
+        if (const auto a = m_viewer ? m_viewer->MarqueeOn(*large) : std::nullopt; a && layout.zoom > 0) {
+            const int z = static_cast<int>(layout.zoom);
+            const QRect m(r.left() + static_cast<int>(a->left) * z, r.top() + static_cast<int>(a->top) * z,
+                          static_cast<int>(a->right - a->left) * z - 1, static_cast<int>(a->bottom - a->top) * z - 1);
+            p.setPen(QPen(Qt::white, 1));
+            p.drawRect(m);
+            p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            p.drawRect(m);
         }
         return;
     }
@@ -302,7 +316,7 @@ void CGridView::resizeEvent(QResizeEvent* event) {
 std::optional<GridPoint> CGridView::PointAt(QPoint pos) const { return m_view.At(pos.x(), pos.y()); }
 
 void CGridView::UpdateStroke() {
-    const Area dirty = m_viewer ? m_viewer->Drawing().TakeDirty() : Area{};
+    const Area dirty = m_viewer ? m_viewer->TakeDirty() : Area{};
     if (dirty.Empty() || !m_view.Large()) return;
     const auto layout = m_view.Layout();
     const auto z = static_cast<int>(layout.zoom);
@@ -368,7 +382,7 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_viewer && m_viewer->Drawing().Active()) {
+    if (m_viewer && m_viewer->Pointing()) {
         const QPoint pos = event->position().toPoint();
         const bool drawn = m_viewer->PointerUp(pos.x(), pos.y());
         viewport()->update();  // a step drawn is read again by the window's Refresh
@@ -400,11 +414,26 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CGridView::keyPressEvent(QKeyEvent* event) {
-    // Escape during a stroke takes it back.
-    if (event->key() == Qt::Key_Escape && m_viewer && m_viewer->Drawing().Active()) {
-        m_viewer->CancelStroke();
+    // Escape takes a stroke back, puts a floating piece back or drops the rectangle; Enter
+    // puts the piece down; the arrows nudge it.
+    if (m_viewer && event->key() == Qt::Key_Escape && m_viewer->Escape()) {
+        m_viewer->TakeDirty();
         viewport()->update();
         return;
+    }
+    if (m_viewer && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_viewer->Marquee().Floating()) {
+        m_viewer->PlaceFloating();
+        viewport()->update();
+        emit Drawn();
+        return;
+    }
+    if (m_viewer && !(event->modifiers() & Qt::AltModifier)) {
+        const int dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+        const int dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        if ((dx || dy) && m_viewer->Nudge(dx, dy)) {
+            UpdateStroke();
+            return;
+        }
     }
     if (!m_doc || m_doc->Count() == 0) return QAbstractScrollArea::keyPressEvent(event);
     // Alt with the arrows belongs to the window's Move Earlier and Move Later.

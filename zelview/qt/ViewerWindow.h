@@ -158,6 +158,8 @@ private:
     void ExportPaletteDialog() override;
     void MoveBankToPaletteDialog() override;
     void ColourCyclingDialog() override;
+    void ReplaceIndexDialog() override;
+    void ResizeCanvasDialog() override;
     // A window of its own beside the main one.
     void ShowHelp(const std::string& text) override;
     void ShowAbout(const std::string& text) override;

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QScrollBar>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QSpinBox>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -1311,6 +1313,106 @@ TEST_F(Viewer, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
         EXPECT_EQ(Grab().pixelColor(At(k, 0, 7)), Colour(window.CurrentPalette(), 5)) << k;
     }
     EXPECT_EQ(window.Grid()->Selection(), (std::vector<std::uint64_t>{1, 2, 3})) << "still selected";
+}
+
+// The Select tool by the pointer: a rectangle dragged out, then dragged inside to move its
+// pixels, shown floating; Enter puts them down as one step that is saved; Escape puts a
+// nudged piece back.
+TEST_F(Viewer, ASelectionIsMovedByThePointer) {
+    Bytes image(64, 1);
+    image[0] = image[1] = 5;  // the top left pair
+    WriteFile("s.zel", MakeBank(8, 8, {image}));
+    ASSERT_TRUE(window.OpenFile("s.zel", false));
+    window.Grid()->SetSingle(true);
+    const auto layout = window.Viewer().View().Layout();
+    ASSERT_GT(layout.zoom, 0);
+    const auto at = [&](int x, int y) {
+        return QPoint(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
+    };
+    QWidget* view = window.Grid()->viewport();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    };
+    window.Action(CommandId::kToolSelect)->trigger();
+    drag(at(0, 0), at(1, 0));
+    EXPECT_EQ(window.Viewer().MarqueeOn(0), (Area{0, 0, 2, 1}));
+    drag(at(0, 0), at(3, 4));
+    EXPECT_TRUE(window.Viewer().Marquee().Floating());
+    const QImage floating = Grab();
+    EXPECT_EQ(floating.pixelColor(at(3, 4)), Colour(window.CurrentPalette(), 5)) << "the piece shows where it floats";
+    EXPECT_NE(floating.pixelColor(at(1, 0)), Colour(window.CurrentPalette(), 5)) << "a hole where it was";
+    EXPECT_NE(floating.pixelColor(at(1, 0)), Colour(window.CurrentPalette(), 1));
+    EXPECT_EQ(window.Document()->Read(0).pixels, image) << "the bank unchanged while it floats";
+    QTest::keyClick(window.Grid(), Qt::Key_Return);
+    Bytes want(64, 1);
+    want[0] = want[1] = 0;
+    want[4 * 8 + 3] = want[4 * 8 + 4] = 5;
+    EXPECT_EQ(window.Document()->Read(0).pixels, want);
+    EXPECT_EQ(window.Action(CommandId::kUndo)->text().toStdString(), "&Undo Move Selection");
+    EXPECT_EQ(Grab().pixelColor(at(4, 4)), Colour(window.CurrentPalette(), 5));
+    ASSERT_TRUE(window.Save());
+    {
+        bank::CEditModel saved;
+        std::string error;
+        ASSERT_TRUE(saved.Open("s.zel", error)) << error;
+        Bytes pixels;
+        ASSERT_TRUE(saved.ImagePixels(0, pixels, error)) << error;
+        EXPECT_EQ(pixels, want);
+    }
+    // The rectangle stays where it was put: the arrows nudge it, Escape puts it back.
+    QTest::keyClick(window.Grid(), Qt::Key_Right);
+    EXPECT_EQ(window.Viewer().MarqueeOn(0), (Area{4, 4, 6, 5}));
+    EXPECT_EQ(Grab().pixelColor(at(5, 4)), Colour(window.CurrentPalette(), 5));
+    QTest::keyClick(window.Grid(), Qt::Key_Escape);
+    EXPECT_EQ(window.Viewer().MarqueeOn(0), (Area{3, 4, 5, 5}));
+    EXPECT_EQ(Grab().pixelColor(at(5, 4)), Colour(window.CurrentPalette(), 1));
+    EXPECT_TRUE(window.Grid()->Single()) << "Escape took the piece back, not the view";
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(window.Document()->Read(0).pixels, image);
+}
+
+// Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
+// core, and the grid shows the new size; undo gives the old one back.
+TEST_F(Viewer, ReplaceIndexAndResizeCanvasFromTheirDialogs) {
+    WriteFile("r.zel", MakeBank(2, 2, Images({1, 2})));
+    ASSERT_TRUE(window.OpenFile("r.zel", false));
+    window.Grid()->SetCurrent(0);
+    const auto answer = [](const char* name, std::function<void(QDialog*)> fill) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, name, fill] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != name) return;
+            timer->stop();
+            timer->deleteLater();
+            fill(dialog);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        timer->start(20);
+    };
+    answer("replaceIndexDialog", [](QDialog* d) {
+        d->findChild<QSpinBox*>("from")->setValue(1);
+        d->findChild<QSpinBox*>("to")->setValue(7);
+    });
+    window.Action(CommandId::kReplaceIndex)->trigger();
+    EXPECT_EQ(window.Document()->Read(0).pixels, Images({7})[0]);
+    EXPECT_EQ(window.Document()->Read(1).pixels, Images({2})[0]) << "not selected";
+    answer("resizeCanvasDialog", [](QDialog* d) {
+        EXPECT_EQ(d->findChild<QSpinBox*>("width")->value(), 2) << "the bank's size to start from";
+        d->findChild<QSpinBox*>("width")->setValue(3);
+        d->findChild<QSpinBox*>("height")->setValue(1);
+        d->findChild<QComboBox*>("anchor")->setCurrentText("Bottom right");
+    });
+    window.Action(CommandId::kResizeCanvas)->trigger();
+    EXPECT_EQ(window.Document()->CellWidth(), 3u);
+    EXPECT_EQ(window.Document()->Read(0).pixels, (Bytes{0, 7, 0})) << "the bottom row, one column of 0 on the left";
+    EXPECT_EQ(window.Grid()->CellAt(1).pixels, (Bytes{0, 2, 0}));
+    EXPECT_EQ(Grab().pixelColor(At(1, 1, 0)), Colour(window.CurrentPalette(), 2));
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(window.Document()->CellWidth(), 2u);
+    EXPECT_EQ(window.Grid()->CellAt(1).pixels, Images({2})[0]);
 }
 
 }  // namespace

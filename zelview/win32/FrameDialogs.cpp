@@ -1,5 +1,5 @@
-// zelview.exe's dialogs of fields: New Bank, Open Raw Series, Export All, Preferences, the offer
-// to remap.
+// zelview.exe's dialogs of fields: New Bank, Replace Index, Resize Canvas, Open Raw Series,
+// Export All, Preferences, the offer to remap.
 #include "zelview/win32/ViewerFrame.h"
 
 #include <commctrl.h>
@@ -19,6 +19,7 @@
 #include "convert/Recolour.h"
 #include "picture/Decimal.h"
 #include "picture/Dib.h"
+#include "picture/ImageOps.h"
 #include "io/Utf8Path.h"
 #include "zelview/core/ExportReport.h"
 #include "zelview/core/Exports.h"
@@ -140,6 +141,35 @@ void CViewerFrame::NewBankDialog() {
         return;
     }
     ShowDocument(std::move(doc), std::nullopt);
+}
+
+void CViewerFrame::ReplaceIndexDialog() {
+    // The primary colour is the one written, as in a paint program's replace.
+    const auto got = Fields("Replace Index", {NumberField("Replace index:", m_viewer.Drawing().Colour(MouseButton::kRight), 0, 255),
+                                              NumberField("With index:", m_viewer.Drawing().Colour(MouseButton::kLeft), 0, 255)});
+    if (!got) return;
+    const auto from = Number((*got)[0], 0, 255), to = Number((*got)[1], 0, 255);
+    if (from && to && m_viewer.ReplaceIndexInSelected(static_cast<std::uint8_t>(*from), static_cast<std::uint8_t>(*to))) AfterEdit();
+}
+
+void CViewerFrame::ResizeCanvasDialog() {
+    const CEditDocument* doc = m_viewer.EditDoc();
+    if (!doc) return;
+    std::vector<std::string> anchors;
+    for (const picture::AnchorName& a : picture::Anchors()) anchors.push_back(a.name);
+    const auto got = Fields("Resize Canvas", {NumberField("Width:", doc->Model().Width(), 1, zel::kMaxImageSide),
+                                              NumberField("Height:", doc->Model().Height(), 1, zel::kMaxImageSide),
+                                              {"Anchor:", "Centre", FieldKind::kChoice, anchors}});
+    if (!got) return;
+    const auto w = Number((*got)[0], 1, zel::kMaxImageSide), h = Number((*got)[1], 1, zel::kMaxImageSide);
+    const auto chosen = std::find(anchors.begin(), anchors.end(), (*got)[2]);
+    if (!w || !h || chosen == anchors.end()) return;
+    std::string why;
+    if (!m_viewer.ResizeCanvas(*w, *h, picture::Anchors()[static_cast<std::size_t>(chosen - anchors.begin())].anchor, why)) {
+        Tell("Resize Canvas: " + why, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    AfterEdit();
 }
 
 void CViewerFrame::OpenRawDialog() {

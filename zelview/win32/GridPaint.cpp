@@ -164,11 +164,12 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
         return;
     }
     const int w = static_cast<int>(std::max<std::uint32_t>(doc.CellWidth(), 1)), h = static_cast<int>(std::max<std::uint32_t>(doc.CellHeight(), 1));
-    // The image a stroke is drawing on shows as the stroke has it.
-    const CDrawing& drawing = m_viewer.Drawing();
-    if (drawing.Active() && drawing.Image() == k && drawing.Shown().pixels.size() == std::size_t(w) * std::size_t(h)) {
+    // The image a stroke is drawing on shows as the stroke has it, and one under a floating
+    // piece with the piece.
+    const Raster* over = m_viewer.ShownOver(k);
+    if (over && over->pixels.size() == std::size_t(w) * std::size_t(h)) {
         if (!m_indexZero) Checkerboard(dc, r, 8 * Scale());
-        DrawIndices(dc, r, drawing.Shown().pixels, w, h, m_indexZero);
+        DrawIndices(dc, r, over->pixels, w, h, m_indexZero);
         return;
     }
     // Copies: asking the cache for one cell may let the other go.
@@ -210,6 +211,26 @@ void CGridPane::PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::opt
     DrawIndices(dc, r, cell.pixels, w, h, m_indexZero);
 }
 
+// The Select tool's rectangle: a dotted line just inside its pixels' edges, black over white so
+// that it shows on any colour.
+void CGridPane::PaintMarquee(HDC dc, std::uint64_t k) {
+    const auto a = m_viewer.MarqueeOn(k);
+    const CViewModel::LargeLayout layout = m_viewer.View().Layout();
+    if (!a || layout.zoom <= 0) return;
+    const int z = static_cast<int>(layout.zoom);
+    const int x0 = static_cast<int>(layout.at.x + a->left * z), y0 = static_cast<int>(layout.at.y + a->top * z);
+    const int x1 = static_cast<int>(layout.at.x + a->right * z) - 1, y1 = static_cast<int>(layout.at.y + a->bottom * z) - 1;
+    for (const int style : {PS_SOLID, PS_DOT}) {
+        const CScopedPen pen(::CreatePen(style, 1, style == PS_SOLID ? RGB(255, 255, 255) : RGB(0, 0, 0)));
+        const CSelected selected(dc, pen);
+        ::SetBkMode(dc, TRANSPARENT);
+        Line(dc, x0, y0, x1, y0);
+        Line(dc, x1, y0, x1, y1);
+        Line(dc, x1, y1, x0, y1);
+        Line(dc, x0, y1, x0, y0);
+    }
+}
+
 void CGridPane::Paint(HDC dc, const RECT& client) {
     Fill(dc, client, kBackground);
     const CDocument* doc = m_viewer.Document();
@@ -230,7 +251,10 @@ void CGridPane::Paint(HDC dc, const RECT& client) {
     }
     if (doc->Count() == 0) return;
     const CViewModel& view = m_viewer.View();
-    if (const auto large = view.Large()) return PaintFrame(dc, client, *large, view.Frame() ? view.Onion() : std::nullopt);
+    if (const auto large = view.Large()) {
+        PaintFrame(dc, client, *large, view.Frame() ? view.Onion() : std::nullopt);
+        return PaintMarquee(dc, *large);
+    }
     const auto [first, end] = view.Visible();
     const CSelected font(dc, m_font.Valid() ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);

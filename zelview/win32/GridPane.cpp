@@ -200,7 +200,7 @@ void CGridPane::Tip(const std::string& text) {
 }
 
 void CGridPane::InvalidateStroke() {
-    const Area dirty = m_viewer.Drawing().TakeDirty();
+    const Area dirty = m_viewer.TakeDirty();
     if (dirty.Empty() || !m_viewer.View().Large()) return;
     const auto layout = m_viewer.View().Layout();
     const auto z = static_cast<LONG>(layout.zoom);
@@ -219,7 +219,7 @@ bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!m_viewer.PointerDown(x, y, msg == WM_LBUTTONDOWN ? MouseButton::kLeft : MouseButton::kRight, keys)) return false;
             ::SetFocus(m_hwnd);
             m_drawPress = true;  // its release is the drawing's too, with no menu after it
-            if (m_viewer.Drawing().Active()) ::SetCapture(m_hwnd);
+            if (m_viewer.Pointing()) ::SetCapture(m_hwnd);
             if (m_viewer.Drawing().TakePicked() && onPicked) onPicked();
             InvalidateStroke();
             return true;
@@ -232,7 +232,7 @@ bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
         default: {
             const bool pressed = m_drawPress;
             m_drawPress = false;
-            if (!m_viewer.Drawing().Active()) return pressed;
+            if (!m_viewer.Pointing()) return pressed;
             const bool drawn = m_viewer.PointerUp(x, y);
             ::ReleaseCapture();
             ::InvalidateRect(m_hwnd, nullptr, FALSE);  // a step drawn is read again by the frame's Reset
@@ -243,12 +243,26 @@ bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CGridPane::Key(WPARAM key) {
-    // Escape during a stroke takes it back.
-    if (key == VK_ESCAPE && m_viewer.Drawing().Active()) {
-        m_viewer.CancelStroke();
+    // Escape takes a stroke back, puts a floating piece back or drops the rectangle; Enter
+    // puts the piece down; the arrows nudge it.
+    if (key == VK_ESCAPE && m_viewer.Escape()) {
+        m_viewer.TakeDirty();
         ::ReleaseCapture();
         ::InvalidateRect(m_hwnd, nullptr, FALSE);
         return;
+    }
+    if (key == VK_RETURN && m_viewer.Marquee().Floating()) {
+        m_viewer.PlaceFloating();
+        ::InvalidateRect(m_hwnd, nullptr, FALSE);
+        if (onDrawn) onDrawn();
+        return;
+    }
+    if (::GetKeyState(VK_MENU) >= 0) {
+        const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0, dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+        if ((dx || dy) && m_viewer.Nudge(dx, dy)) {
+            InvalidateStroke();
+            return;
+        }
     }
     if (ShowsFrames()) {
         if ((key == VK_LEFT || key == VK_RIGHT) && onStep) onStep(key == VK_LEFT ? -1 : 1);

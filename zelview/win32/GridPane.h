@@ -86,6 +86,7 @@ private:
     void Paint(HDC dc, const RECT& client);
     void PaintCell(HDC dc, std::uint64_t k, const RECT& r);
     void PaintFrame(HDC dc, const RECT& client, std::uint64_t k, std::optional<std::uint64_t> onion);
+    void PaintMarquee(HDC dc, std::uint64_t k);
     void DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour);
     void Tip(const std::string& text);
     void UpdateScrollBar();

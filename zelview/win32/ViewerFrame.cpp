@@ -274,7 +274,7 @@ void CViewerFrame::Layout() {
 }
 
 void CViewerFrame::BuildToolbar() {
-    m_toolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_TOP | CCS_NODIVIDER,
+    m_toolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_WRAPABLE | CCS_TOP | CCS_NODIVIDER,
                                   0, 0, 0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)),
                                   ::GetModuleHandleW(nullptr), nullptr);
     if (!m_toolbar) return;
@@ -292,7 +292,8 @@ void CViewerFrame::BuildToolbar() {
             b.iBitmap = I_IMAGENONE;
             b.idCommand = ItemOf(*id);
             b.fsState = TBSTATE_ENABLED;
-            b.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+            // A tool stays pressed while it is the one chosen.
+            b.fsStyle = static_cast<BYTE>((CommandOf(*id).checkable ? BTNS_CHECK : BTNS_BUTTON) | BTNS_AUTOSIZE | BTNS_SHOWTEXT);
             b.iString = ::SendMessageW(m_toolbar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(word.c_str()));
         }
         buttons.push_back(b);
@@ -306,7 +307,11 @@ void CViewerFrame::UpdateToolbar() {
     UpdatePlayButton();
     if (!m_toolbar) return;
     for (const auto& id : ToolbarCommands())
-        if (id) ::SendMessageW(m_toolbar, TB_ENABLEBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.CanRun(*id) ? TRUE : FALSE, 0));
+        if (id) {
+            ::SendMessageW(m_toolbar, TB_ENABLEBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.CanRun(*id) ? TRUE : FALSE, 0));
+            if (CommandOf(*id).checkable)
+                ::SendMessageW(m_toolbar, TB_CHECKBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.Checked(*id) ? TRUE : FALSE, 0));
+        }
 }
 
 HMENU CViewerFrame::ContextMenu(bool overImage) {

@@ -137,6 +137,8 @@ private:
     void ExportPaletteDialog() override;
     void MoveBankToPaletteDialog() override;
     void ColourCyclingDialog() override;
+    void ReplaceIndexDialog() override;
+    void ResizeCanvasDialog() override;
     void ShowHelp(const std::string& text) override;
     void ShowAbout(const std::string& text) override;
     void CopyToClipboard() override { Copy(); }

@@ -324,6 +324,14 @@ TEST(ZelviewWindow, ToolbarAndContextMenusComeFromTheTable) {
                    reinterpret_cast<LPARAM>(bar));
     EXPECT_EQ(f.Viewer().Document()->Count(), 7u);
     EXPECT_TRUE(enabled(CommandId::kUndo)) << "Undo can run now";
+    // The tools' buttons: the one chosen stays pressed.
+    const auto pressed = [&](CommandId id) { return ::SendMessageW(bar, TB_ISBUTTONCHECKED, kCommandBase + static_cast<WPARAM>(id), 0) != 0; };
+    EXPECT_TRUE(pressed(CommandId::kToolPencil));
+    ::SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(kCommandBase + static_cast<WORD>(CommandId::kToolFill), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(f.Viewer().Drawing().Tool(), zelview::ToolId::kFill);
+    EXPECT_TRUE(pressed(CommandId::kToolFill));
+    EXPECT_FALSE(pressed(CommandId::kToolPencil));
     for (const bool over : {true, false}) {
         const HMENU menu = f.ContextMenu(over);
         std::vector<int> items, expected;
@@ -1196,6 +1204,39 @@ TEST(ZelviewWindow, CtrlAndTheKeypadsPlusAndMinusZoomAndTheZoomShows) {
     EXPECT_EQ(f.Grid().Top(), 0);
 }
 
+// A frame showing the one image of `bank` large, with the pointer's place of an image pixel
+// and the colour the screen shows there.
+struct LargeImage {
+    CleanSettings clean;
+    CViewerFrame f;
+    zelview::CViewModel::LargeLayout layout;
+    HWND grid = nullptr;
+    bool Show(const std::string& bank) {
+        f.ask = [](const std::string&, UINT) { return IDCANCEL; };
+        if (!f.Create(SW_SHOWNORMAL) || !f.LoadPalette(kSamples + "game.pal") || !f.Open(bank)) return false;
+        Pump(f);
+        grid = f.Grid().Handle();
+        Press(f, VK_RETURN);
+        layout = f.Viewer().View().Layout();
+        return f.Grid().Single() && layout.zoom > 0;
+    }
+    LPARAM At(int x, int y) const {
+        return MAKELPARAM(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
+    }
+    COLORREF Colour(unsigned i) {
+        const picture::Palette& palette = f.Viewer().Palette();
+        return RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    }
+    COLORREF Screen(int x, int y) const {
+        ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const HDC dc = ::GetDC(grid);
+        const LPARAM p = At(x, y);
+        const COLORREF c = ::GetPixel(dc, GET_X_LPARAM(p), GET_Y_LPARAM(p));
+        ::ReleaseDC(grid, dc);
+        return c;
+    }
+};
+
 // The tools, driven by the pointer as a user would: a pencil stroke over the image shown large,
 // read back from the screen and from the saved bank; undo and redo; the eyedropper and a
 // fill; three selected images flipped from the Image menu, in one step.
@@ -1204,31 +1245,13 @@ TEST(ZelviewWindow, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
     std::vector<Bytes> images = {Bytes(64, 1), Bytes(64, 2), Bytes(64, 3), Bytes(64, 4)};
     for (std::size_t k = 1; k < 4; ++k) images[k][0] = 5;
     WriteFile("d.zel", MakeBank(8, 8, images));
-    CleanSettings clean;
-    CViewerFrame f;
-    f.ask = [](const std::string&, UINT) { return IDCANCEL; };
-    ASSERT_TRUE(f.Create(SW_SHOWNORMAL));
-    ASSERT_TRUE(f.LoadPalette(kSamples + "game.pal"));
-    ASSERT_TRUE(f.Open("d.zel"));
-    Pump(f);
-    const HWND grid = f.Grid().Handle();
-    Press(f, VK_RETURN);
-    ASSERT_TRUE(f.Grid().Single());
-    const auto layout = f.Viewer().View().Layout();
-    ASSERT_GT(layout.zoom, 0);
-    const auto at = [&](int x, int y) {
-        return MAKELPARAM(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
-    };
-    const picture::Palette& palette = f.Viewer().Palette();
-    const auto colour = [&](unsigned i) { return RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]); };
-    const auto screen = [&](int x, int y) {
-        ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const HDC dc = ::GetDC(grid);
-        const LPARAM p = at(x, y);
-        const COLORREF c = ::GetPixel(dc, GET_X_LPARAM(p), GET_Y_LPARAM(p));
-        ::ReleaseDC(grid, dc);
-        return c;
-    };
+    LargeImage large;
+    ASSERT_TRUE(large.Show("d.zel"));
+    CViewerFrame& f = large.f;
+    const HWND grid = large.grid;
+    const auto at = [&](int x, int y) { return large.At(x, y); };
+    const auto colour = [&](unsigned i) { return large.Colour(i); };
+    const auto screen = [&](int x, int y) { return large.Screen(x, y); };
     Send(f, CommandId::kToolPencil);
     EXPECT_TRUE(f.Viewer().Checked(CommandId::kToolPencil));
     // The colours chosen in the palette panel: the left button the primary, the right the
@@ -1292,6 +1315,104 @@ TEST(ZelviewWindow, ThePencilFillAndEyedropperDrawOnTheImageShownLarge) {
     EXPECT_EQ(f.Viewer().TextOf(CommandId::kUndo), "&Undo Flip Vertical");
     for (std::uint64_t k = 1; k < 4; ++k) EXPECT_EQ(f.Viewer().Document()->Read(k).pixels[56], 5) << k;
     EXPECT_EQ(f.Viewer().Selection().Selected(), (std::vector<std::uint64_t>{1, 2, 3}));
+}
+
+// The Select tool by the pointer: a rectangle dragged out, then dragged inside to move its
+// pixels, shown floating; Enter puts them down as one step that is saved; Escape puts a
+// nudged piece back.
+TEST(ZelviewWindow, ASelectionIsMovedByThePointer) {
+    TempDir dir;
+    Bytes image(64, 1);
+    image[0] = image[1] = 5;
+    WriteFile("s.zel", MakeBank(8, 8, {image}));
+    LargeImage large;
+    ASSERT_TRUE(large.Show("s.zel"));
+    CViewerFrame& f = large.f;
+    const HWND grid = large.grid;
+    const auto at = [&](int x, int y) { return large.At(x, y); };
+    const auto colour = [&](unsigned i) { return large.Colour(i); };
+    const auto screen = [&](int x, int y) { return large.Screen(x, y); };
+    const auto drag = [&](LPARAM from, LPARAM to) {
+        ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, from);
+        ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, to);
+        ::SendMessageW(grid, WM_LBUTTONUP, 0, to);
+        Pump(f);
+    };
+    Send(f, CommandId::kToolSelect);
+    drag(at(0, 0), at(1, 0));
+    EXPECT_EQ(f.Viewer().MarqueeOn(0), (zelview::Area{0, 0, 2, 1}));
+    drag(at(0, 0), at(3, 4));
+    EXPECT_TRUE(f.Viewer().Marquee().Floating());
+    EXPECT_EQ(screen(3, 4), colour(5)) << "the piece shows where it floats";
+    EXPECT_NE(screen(1, 0), colour(5)) << "a hole where it was";
+    EXPECT_NE(screen(1, 0), colour(1));
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, image) << "the bank unchanged while it floats";
+    Press(f, VK_RETURN);
+    Bytes want(64, 1);
+    want[0] = want[1] = 0;
+    want[4 * 8 + 3] = want[4 * 8 + 4] = 5;
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, want);
+    EXPECT_EQ(f.Viewer().TextOf(CommandId::kUndo), "&Undo Move Selection");
+    EXPECT_EQ(screen(4, 4), colour(5));
+    EXPECT_TRUE(f.Grid().Single()) << "Enter put the piece down, not the view back";
+    ASSERT_TRUE(f.Save());
+    {
+        bank::CEditModel saved;
+        std::string error;
+        ASSERT_TRUE(saved.Open("s.zel", error)) << error;
+        Bytes pixels;
+        ASSERT_TRUE(saved.ImagePixels(0, pixels, error)) << error;
+        EXPECT_EQ(pixels, want);
+    }
+    Press(f, VK_RIGHT);
+    EXPECT_EQ(f.Viewer().MarqueeOn(0), (zelview::Area{4, 4, 6, 5}));
+    EXPECT_EQ(screen(5, 4), colour(5));
+    Press(f, VK_ESCAPE);
+    EXPECT_EQ(f.Viewer().MarqueeOn(0), (zelview::Area{3, 4, 5, 5}));
+    EXPECT_EQ(screen(5, 4), colour(1));
+    EXPECT_TRUE(f.Grid().Single()) << "Escape took the piece back, not the view";
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, image);
+}
+
+// Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
+// core, the grid shows the new size, and undo gives the old one back.
+TEST(ZelviewWindow, ReplaceIndexAndResizeCanvasFromTheirDialogs) {
+    TempDir dir;
+    WriteFile("r.zel", MakeBank(2, 2, {{0, 1, 1, 0}, {0, 2, 2, 0}}));
+    CleanSettings clean;
+    CViewerFrame f;
+    f.ask = [](const std::string&, UINT) { return IDCANCEL; };
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> answers = {{"1", "7"}, {"3", "1", "Bottom right"}}, offered;
+    f.askFields = [&](const std::string& title, const std::vector<zelview::win32::Field>& fields) -> std::optional<std::vector<std::string>> {
+        titles.push_back(title);
+        offered.emplace_back();
+        for (const auto& field : fields) offered.back().push_back(field.value);
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    };
+    ASSERT_TRUE(f.Create(SW_SHOWNORMAL));
+    ASSERT_TRUE(f.Open("r.zel"));
+    Pump(f);
+    f.Viewer().Selection().SetCurrent(0);
+    Send(f, CommandId::kReplaceIndex);
+    ASSERT_EQ(titles.back(), "Replace Index");
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, (Bytes{0, 7, 7, 0}));
+    EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, (Bytes{0, 2, 2, 0})) << "not selected";
+    Send(f, CommandId::kResizeCanvas);
+    ASSERT_EQ(titles.back(), "Resize Canvas");
+    EXPECT_EQ(offered.back(), (std::vector<std::string>{"2", "2", "Centre"})) << "the bank's size to start from";
+    EXPECT_EQ(f.Viewer().Document()->CellWidth(), 3u);
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, (Bytes{0, 7, 0})) << "the bottom row, a column of 0 on the left";
+    EXPECT_EQ(f.Viewer().TextOf(CommandId::kUndo), "&Undo Resize Canvas");
+    Send(f, CommandId::kUndo);
+    EXPECT_EQ(f.Viewer().Document()->CellWidth(), 2u);
+    EXPECT_EQ(f.Viewer().Document()->Read(1).pixels, (Bytes{0, 2, 2, 0}));
+    Send(f, CommandId::kResizeCanvas);  // cancelled: nothing changes
+    EXPECT_EQ(f.Viewer().Document()->CellWidth(), 2u);
 }
 
 // The window opens within the screen's work area. The palette panel is as wide as its

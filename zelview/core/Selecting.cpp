@@ -1,0 +1,100 @@
+// The viewer's part in the Select tool: the rectangle on the image shown large, its floating
+// piece shown over the image, its keys, and Copy, Cut, Delete and Paste while it is there.
+#include "zelview/core/Viewer.h"
+
+namespace zelview {
+
+const Raster* CViewer::ShownOver(std::uint64_t k) const {
+    if (m_drawing.Active() && m_drawing.Image() == k) return &m_drawing.Shown();
+    if (m_marquee.Floating() && m_marquee.Image() == k) return &m_marquee.Shown();
+    return nullptr;
+}
+
+std::optional<Area> CViewer::MarqueeOn(std::uint64_t k) const {
+    if (!m_marquee.Image() || m_marquee.Image() != k || m_view.Large() != k || m_marquee.Bounds().Empty()) return std::nullopt;
+    return m_marquee.Bounds();
+}
+
+Area CViewer::TakeDirty() {
+    Area dirty = m_drawing.TakeDirty();
+    dirty.Add(m_marquee.TakeDirty());
+    return dirty;
+}
+
+bool CViewer::Escape() {
+    if (m_drawing.Active()) {
+        m_drawing.Cancel();
+        return true;
+    }
+    return m_marquee.Cancel();
+}
+
+bool CViewer::StepImage(std::uint64_t k, bank::Pixels pixels, const std::string& name) {
+    CEditDocument* doc = EditDoc();
+    if (!doc || Busy() || k >= doc->Count()) return false;
+    const auto before = m_selection.Save();
+    std::vector<std::pair<std::uint64_t, bank::Pixels>> images;
+    images.emplace_back(k, std::move(pixels));
+    if (!Stepped(doc->Model().ReplaceSome(std::move(images), name), before, k, k)) return false;
+    m_selection.Restore(before);
+    m_steps.back().after = m_selection.Save();
+    return true;
+}
+
+bool CViewer::PlaceFloating() {
+    const auto k = m_marquee.Image();
+    const std::string name = m_marquee.StepName();
+    auto placed = m_marquee.Place();
+    return k && placed && StepImage(*k, std::move(placed->pixels), name);
+}
+
+std::optional<std::pair<std::uint64_t, Raster>> CViewer::MarqueeImage() {
+    const auto large = m_view.Large();
+    CEditDocument* doc = EditDoc();
+    if (!large || !doc || Busy() || *large >= doc->Count()) return std::nullopt;
+    PlaceFloating();
+    Raster image{doc->Model().Width(), doc->Model().Height(), {}};
+    std::string why;
+    if (!doc->Model().ImagePixels(*large, image.pixels, why)) return std::nullopt;
+    return std::pair{*large, std::move(image)};
+}
+
+bool CViewer::Nudge(std::int64_t dx, std::int64_t dy) {
+    const auto k = m_marquee.Image();
+    if (!k || m_view.Large() != k || m_marquee.Bounds().Empty()) return false;
+    if (m_marquee.Floating()) return m_marquee.Nudge(dx, dy, m_marquee.Shown());
+    auto image = MarqueeImage();
+    return image && m_marquee.Nudge(dx, dy, image->second);
+}
+
+bool CViewer::MarqueeCommand(CommandId id) {
+    using C = CommandId;
+    const bool onShown = m_marquee.Image() && m_view.Large() == m_marquee.Image() && !m_marquee.Bounds().Empty();
+    if (id == C::kPaste) {
+        // A piece copied from a rectangle floats on the image shown large, where the
+        // rectangle is or at the top left.
+        if (!m_piece || !m_view.Large() || !EditDoc()) return false;
+        const Area at = onShown ? m_marquee.Bounds() : Area{};
+        auto image = MarqueeImage();
+        if (!image) return false;
+        m_marquee.Float(image->first, image->second, *m_piece, std::max<std::int64_t>(at.left, 0), std::max<std::int64_t>(at.top, 0));
+        m_drawing.SetTool(ToolId::kSelect);
+        return true;
+    }
+    if (!onShown || (id != C::kCopy && id != C::kCut && id != C::kDelete)) return false;
+    if (id == C::kCopy && m_marquee.Floating()) {
+        m_piece = m_marquee.Piece(m_marquee.Shown());
+        return true;
+    }
+    auto image = MarqueeImage();
+    if (!image) return true;
+    if (id != C::kDelete) m_piece = m_marquee.Piece(image->second);
+    if (id == C::kCopy) return true;
+    const Area& a = m_marquee.Bounds();
+    for (std::int64_t y = a.top; y < a.bottom; ++y)
+        for (std::int64_t x = a.left; x < a.right; ++x) image->second.At(x, y) = 0;
+    StepImage(image->first, std::move(image->second.pixels), id == C::kCut ? "Cut" : "Clear Selection");
+    return true;
+}
+
+}  // namespace zelview
