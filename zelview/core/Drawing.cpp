@@ -47,6 +47,7 @@ void CDrawing::SetShadeRange(std::uint8_t lo, std::uint8_t hi) {
 void CDrawing::Press(std::uint64_t k, Raster image, std::int64_t x, std::int64_t y, MouseButton b, DrawKeys keys) {
     Cancel();
     const ToolId tool = keys.alt ? ToolId::kEyedropper : m_tool;
+    if (tool == ToolId::kSelect) return;  // the rectangle's (CMarquee), not a stroke
     if (tool == ToolId::kEyedropper) {
         if (image.Inside(x, y)) {
             SetColour(b, image.At(x, y));

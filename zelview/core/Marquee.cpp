@@ -33,8 +33,9 @@ std::optional<Raster> CMarquee::Press(std::uint64_t k, const Raster& image, std:
         return std::nullopt;
     }
     std::optional<Raster> placed = Place();
-    m_dirty.Add(m_bounds);
+    const Area old = m_bounds;
     Clear();
+    m_dirty.Add(old);
     m_image = k;
     m_drag = Grab::kNew;
     m_base = image;  // the image's size, for the rectangle's bounds
@@ -57,8 +58,9 @@ void CMarquee::Release(std::int64_t x, std::int64_t y) {
     const bool click = m_drag == Grab::kNew && x == m_pressX && y == m_pressY;
     m_drag = Grab::kNone;
     if (click || (!m_floating && m_bounds.Empty())) {
-        m_dirty.Add(m_bounds);
+        const Area old = m_bounds;
         Clear();
+        m_dirty.Add(old);
     }
 }
 
@@ -122,8 +124,9 @@ bool CMarquee::Cancel() {
         }
         return true;
     }
-    m_dirty.Add(m_bounds);
+    const Area old = m_bounds;
     Clear();
+    m_dirty.Add(old);
     return true;
 }
 
@@ -133,6 +136,7 @@ void CMarquee::Clear() {
     m_floating = m_pasted = false;
     m_drag = Grab::kNone;
     m_before = m_base = m_piece = m_shown = Raster{};
+    m_dirty = {};
 }
 
 Raster CMarquee::Piece(const Raster& image) const {

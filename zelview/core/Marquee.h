@@ -40,7 +40,8 @@ public:
     // Escape: a piece taken up goes back where it was, a pasted one is dropped, else the
     // rectangle goes. False when there was nothing.
     bool Cancel();
-    // The rectangle and any piece forgotten (another document, an undo).
+    // The rectangle and any piece forgotten (another document, an undo: the window draws all
+    // of it again).
     void Clear();
     // The pixels within the rectangle: the floating piece, or those of `image`.
     Raster Piece(const Raster& image) const;
