@@ -17,7 +17,7 @@
 //                           `ZELTOOL export` of the same bank, in DIR (by default the
 //                           bench folder): medians of interleaved rounds
 //   bench_view draw         a pencil drag (a brush of 8) over a 1,024 x 1,024 image shown
-//                           large: the core's work and the repaint of what changed, a
+//                           large at 800 %: the core's work and the repaint of what changed, a
 //                           move at a time; and a fill of the whole image in the core
 //   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
 //                           64 MiB decoded, twice the cell cache) through twice, one image
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = bench::ScratchFolder("draw");
         const std::string path = (dir / "big.zel").string();
         bench::WriteFile(path, testing_support::MakeBank(1024, 1024, {std::vector<std::uint8_t>(1024 * 1024, 1)}));
-        window.resize(1400, 1300);  // the image whole at 100 %: drawn on, not sampled
+        window.resize(1400, 1300);
         QApplication::processEvents();
         window.OpenFile(QString::fromStdString(path), false);
         window.Grid()->SetSingle(true);
@@ -241,23 +241,25 @@ int main(int argc, char** argv) {
         viewer.Drawing().SetTool(zelview::ToolId::kPencil);
         viewer.Drawing().SetBrush({8, zelview::BrushShape::kSquare});
         viewer.Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+        // At 800 %, the middle of the image in sight.
+        viewer.View().SetLargeZoom(8);
+        window.Grid()->viewport()->update();
+        QApplication::processEvents();
         const auto layout = viewer.View().Layout();
         QWidget* view = window.Grid()->viewport();
-        const auto point = [&](int x, int y) {
-            return QPoint(static_cast<int>(layout.at.x + x * layout.zoom), static_cast<int>(layout.at.y + y * layout.zoom));
-        };
-        QTest::mousePress(view, Qt::LeftButton, {}, point(10, 10));
+        // As a hand drags over the window: a few of its pixels a move, to and fro.
+        const auto point = [&](int n) { return QPoint(100 + (n * 6) % 1100, 100 + n * 2); };
+        QTest::mousePress(view, Qt::LeftButton, {}, point(0));
         std::vector<double> moves;
-        for (int n = 0; n < 400; ++n) {
-            // As a hand drags: a few pixels a move.
-            const QPoint to = point(10 + n * 2, 10 + n);
+        for (int n = 1; n <= 400; ++n) {
+            const QPoint to = point(n);
             const auto t0 = Clock::now();
             QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view, &move);
             QApplication::processEvents();  // what the move invalidated, painted now
             moves.push_back(Ms(Clock::now() - t0));
         }
-        QTest::mouseRelease(view, Qt::LeftButton, {}, point(810, 410));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, point(400));
         if (!window.EditDoc() || window.EditDoc()->Model().StepsDone() != 1)
             return std::fprintf(stderr, "the drag drew nothing (zoom %d, %s)\n", layout.zoom, window.EditDoc() ? "edited" : "not for editing"), 1;
         std::vector<double> fills;

@@ -3,6 +3,8 @@
 // are set aside.
 #include "zelview/core/Viewer.h"
 
+#include <algorithm>
+
 #include "io/Utf8Path.h"
 #include "zelview/core/Host.h"
 
@@ -68,6 +70,12 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kActualSize:
         case C::kZoomToFit: {
             if (!m_doc) return;
+            // One image large has a zoom of its own, from 1 to kMaxLargeZoom, or to fit.
+            if (const int large = m_view.Large() ? m_view.Layout().zoom : 0; large > 0) {
+                const int to = id == C::kZoomIn ? large + 1 : id == C::kZoomOut ? std::max(1, large - 1) : id == C::kActualSize ? 1 : 0;
+                if (m_view.SetLargeZoom(to)) host.ViewChanged();
+                return;
+            }
             const int zoom = id == C::kZoomIn    ? m_view.Zoom() + 1
                              : id == C::kZoomOut ? m_view.Zoom() - 1
                              : id == C::kActualSize ? 1

@@ -9,6 +9,8 @@ namespace zelview {
 
 inline constexpr int kMinZoom = 1;
 inline constexpr int kMaxZoom = 16;
+// One image large is zoomed further: 64 device pixels an image pixel at most.
+inline constexpr int kMaxLargeZoom = kMaxZoom * 4;
 
 struct GridPoint {
     std::uint64_t cell;

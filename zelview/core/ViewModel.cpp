@@ -9,6 +9,14 @@ namespace zelview {
 namespace {
 // One image large keeps this much of the viewport free around it (FrameZoom's margin).
 constexpr int kLargeMargin = 16;
+
+// Where a side of `shown` pixels starts in a viewport side of `view`, moved `pan` from the
+// centre: centred while it fits, else no further than to show its edge past half the margin.
+std::int64_t Placed(std::int64_t view, std::int64_t shown, std::int64_t pan) {
+    const std::int64_t centred = (view - shown) / 2;
+    if (shown <= view - kLargeMargin) return centred;
+    return std::clamp(centred + pan, view - kLargeMargin / 2 - shown, std::int64_t{kLargeMargin / 2});
+}
 }  // namespace
 
 void CViewModel::SetViewport(int width, int height) {
@@ -29,6 +37,8 @@ void CViewModel::SetDocument(const CDocument* doc, bool keepPlace) {
     if (!keepPlace) {
         m_top = 0;
         m_single = false;
+        m_largeZoom = 0;
+        m_panX = m_panY = 0;
     }
     if (!m_doc || m_doc->Count() == 0) m_single = false;
     ScrollTo(m_top);
@@ -128,6 +138,13 @@ CViewModel::LargeLayout CViewModel::Layout() const {
     const std::int64_t w = std::max<std::uint32_t>(m_doc->CellWidth(), 1), h = std::max<std::uint32_t>(m_doc->CellHeight(), 1);
     const std::int64_t roomW = std::max(m_width - kLargeMargin, 1), roomH = std::max(m_height - kLargeMargin, 1);
     std::int64_t shownW = 0, shownH = 0;
+    if (m_largeZoom > 0 && ProbedWhole(*m_doc)) {
+        layout.zoom = m_largeZoom;
+        shownW = w * layout.zoom;
+        shownH = h * layout.zoom;
+        layout.at = {Placed(m_width, shownW, m_panX), Placed(m_height, shownH, m_panY), shownW, shownH};
+        return layout;
+    }
     if (ProbedWhole(*m_doc) && w <= roomW && h <= roomH) {
         layout.zoom = FrameZoom(m_doc->CellWidth(), m_doc->CellHeight(), m_width, m_height);
         shownW = w * layout.zoom;
@@ -142,6 +159,45 @@ CViewModel::LargeLayout CViewModel::Layout() const {
     }
     layout.at = {(m_width - shownW) / 2, (m_height - shownH) / 2, shownW, shownH};
     return layout;
+}
+
+bool CViewModel::SetLargeZoom(int zoom, std::optional<std::pair<std::int64_t, std::int64_t>> around) {
+    if (!m_doc || !Large()) return false;
+    const LargeLayout old = Layout();
+    if (old.zoom <= 0) return false;  // sampled: no zoom of its own
+    zoom = std::clamp(zoom, 0, kMaxLargeZoom);
+    if (zoom == m_largeZoom && (zoom != 0 || (m_panX == 0 && m_panY == 0))) return false;
+    if (zoom == 0) {
+        m_largeZoom = 0;
+        m_panX = m_panY = 0;
+        return true;
+    }
+    // The image's point under `around` stays under it.
+    const auto [px, py] = around ? *around : std::pair<std::int64_t, std::int64_t>{m_width / 2, m_height / 2};
+    const std::int64_t w = std::max<std::uint32_t>(m_doc->CellWidth(), 1), h = std::max<std::uint32_t>(m_doc->CellHeight(), 1);
+    const std::int64_t x = px - (px - old.at.x) * zoom / old.zoom, y = py - (py - old.at.y) * zoom / old.zoom;
+    m_largeZoom = zoom;
+    m_panX = Placed(m_width, w * zoom, x - (m_width - w * zoom) / 2) - (m_width - w * zoom) / 2;
+    m_panY = Placed(m_height, h * zoom, y - (m_height - h * zoom) / 2) - (m_height - h * zoom) / 2;
+    return old.zoom != zoom || old.at != Layout().at;
+}
+
+bool CViewModel::PanBy(std::int64_t dx, std::int64_t dy) {
+    if (!m_doc || !Large() || m_largeZoom == 0) return false;
+    const LargeLayout old = Layout();
+    if (old.zoom <= 0) return false;
+    const std::int64_t cx = (m_width - old.at.width) / 2, cy = (m_height - old.at.height) / 2;
+    m_panX = Placed(m_width, old.at.width, old.at.x + dx - cx) - cx;
+    m_panY = Placed(m_height, old.at.height, old.at.y + dy - cy) - cy;
+    return Layout().at != old.at;
+}
+
+int CViewModel::ShownZoom() const {
+    if (Large()) {
+        const LargeLayout layout = Layout();
+        if (layout.zoom > 0) return layout.zoom;
+    }
+    return m_zoom;
 }
 
 std::optional<GridPoint> CViewModel::At(std::int64_t x, std::int64_t y) const {

@@ -92,8 +92,22 @@ public:
     };
     // An image that fits the viewport is shown at the largest whole zoom that fits; one that
     // is larger than the viewport, or too large to read whole (ProbedWhole), all of it,
-    // sampled to fit: never only the part in the middle, never decoded whole.
+    // sampled to fit: never only the part in the middle, never decoded whole. At a zoom of
+    // its own (LargeZoom), an image read whole is shown at that zoom, centred where it is
+    // smaller than the viewport and moved by PanBy where it is larger, never further than
+    // to show its edge.
     LargeLayout Layout() const;
+    // The large image's own zoom: 0 to fit, or 1 ... kMaxLargeZoom.
+    int LargeZoom() const { return m_largeZoom; }
+    // Zoomed to `zoom` (0: to fit), the image's point under the viewport's point `around`
+    // kept there (else the one in the middle); false when nothing changed or the image is
+    // shown sampled.
+    bool SetLargeZoom(int zoom, std::optional<std::pair<std::int64_t, std::int64_t>> around = std::nullopt);
+    // The image moved by (dx, dy) viewport pixels, as far as it is larger than the viewport;
+    // false when it did not move.
+    bool PanBy(std::int64_t dx, std::int64_t dy);
+    // The zoom the status bar names: the large image's as laid out, else the grid's.
+    int ShownZoom() const;
 
     // --- the pointer and the keys ---
     // The image and pixel under the viewport's point (x, y), if any.
@@ -114,6 +128,8 @@ private:
     std::int64_t m_top = 0;
     bool m_single = false;
     std::optional<std::uint64_t> m_frame, m_onion;
+    int m_largeZoom = 0;
+    std::int64_t m_panX = 0, m_panY = 0;  // the large image moved from the centre
 };
 
 }  // namespace zelview

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/TestSupport.h"
+#include "zelview/core/CountingHost.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -136,6 +137,82 @@ TEST(ViewModel, OneImageLargeIsWholeAtAZoomOrSampledToFit) {
         EXPECT_FALSE(view.At(layout.at.x - 1, layout.at.y));
         view.SetDocument(nullptr, false);
     }
+}
+
+// One image large at a zoom of its own: around the pointer (the pixel under it stays under
+// it), moved where it is larger than the viewport but never past its edge, and back to fit.
+TEST(ViewModel, OneImageLargeZoomsAroundAPointAndPans) {
+    TempDir dir;
+    CSelection selection;
+    CViewModel view(selection);
+    const auto doc = Bank(100, 50, 1, "z.zel");
+    selection.Reset(1, 0);
+    view.SetViewport(216, 216);
+    view.SetDocument(doc.get(), false);
+    view.SetSingle(true);
+    ASSERT_EQ(view.Layout().zoom, 2) << "fits at 2";
+    EXPECT_FALSE(view.PanBy(10, 0)) << "fitting, it stays centred";
+    // Pixel (30, 20) is under the viewport's point p at 2; at 8 it still is.
+    const CViewModel::Rect fit = view.Layout().at;
+    const std::int64_t px = fit.x + 30 * 2 + 1, py = fit.y + 20 * 2 + 1;
+    ASSERT_TRUE(view.SetLargeZoom(8, std::pair{px, py}));
+    EXPECT_EQ(view.Layout().zoom, 8);
+    EXPECT_EQ(view.ShownZoom(), 8);
+    EXPECT_EQ(view.Layout().at.width, 800);
+    const auto under = view.PixelAt(px, py);
+    ASSERT_TRUE(under);
+    EXPECT_EQ(*under, (std::pair<std::int64_t, std::int64_t>{30, 20}));
+    // Moved as far as the edges allow: the right edge no further in than half the margin.
+    EXPECT_TRUE(view.PanBy(-10000, 0));
+    EXPECT_EQ(view.Layout().at.x + view.Layout().at.width, 216 - 8);
+    EXPECT_FALSE(view.PanBy(-1, 0)) << "at the edge";
+    EXPECT_TRUE(view.PanBy(10000, 10000));
+    EXPECT_EQ(view.Layout().at.x, 8);
+    EXPECT_EQ(view.Layout().at.y, 8);
+    EXPECT_EQ(view.PixelAt(8, 8), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    EXPECT_EQ(view.PixelAt(8 + 8 * 99 + 7, 8), (std::pair<std::int64_t, std::int64_t>{99, 0}));
+    // Zoom 1, then to fit again, centred.
+    ASSERT_TRUE(view.SetLargeZoom(1));
+    EXPECT_EQ(view.Layout().at.width, 100);
+    EXPECT_EQ(view.Layout().at.x, (216 - 100) / 2) << "smaller than the viewport: centred";
+    ASSERT_TRUE(view.SetLargeZoom(0));
+    EXPECT_EQ(view.Layout().at, fit);
+    EXPECT_EQ(view.SetLargeZoom(kMaxLargeZoom + 10), true);
+    EXPECT_EQ(view.Layout().zoom, kMaxLargeZoom);
+    // A new document starts at the zoom that fits.
+    view.SetDocument(doc.get(), false);
+    view.SetSingle(true);
+    EXPECT_EQ(view.Layout().zoom, 2);
+}
+
+// The zoom commands and the wheel with Ctrl work on the image shown large.
+TEST(ViewModel, TheZoomCommandsAndTheWheelZoomTheImageShownLarge) {
+    TempDir dir;
+    CViewer viewer;
+    viewer.View().SetViewport(216, 216);
+    ASSERT_TRUE(viewer.Show(Bank(100, 50, 2)));
+    viewer.View().SetSingle(true);
+    const int grid = viewer.View().Zoom();
+    ASSERT_TRUE(viewer.WheelZoom(1, 108, 108));
+    EXPECT_EQ(viewer.View().Layout().zoom, 3);
+    EXPECT_EQ(viewer.View().Zoom(), grid) << "the grid's zoom as it was";
+    ASSERT_TRUE(viewer.WheelZoom(-5, 108, 108));
+    EXPECT_EQ(viewer.View().Layout().zoom, 1) << "no less than 1";
+    CCountingHost host;
+    viewer.Execute(CommandId::kZoomIn, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 2);
+    viewer.Execute(CommandId::kZoomIn, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 3);
+    viewer.Execute(CommandId::kActualSize, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 1);
+    viewer.Execute(CommandId::kZoomToFit, host);
+    EXPECT_EQ(viewer.View().LargeZoom(), 0);
+    EXPECT_EQ(viewer.View().Layout().zoom, 2);
+    EXPECT_EQ(host.views, 4);
+    EXPECT_EQ(viewer.View().Zoom(), grid) << "the grid's zoom as it was";
+    viewer.View().SetSingle(false);
+    ASSERT_TRUE(viewer.WheelZoom(1, 0, 0));
+    EXPECT_EQ(viewer.View().Zoom(), grid + 1) << "over the grid, the grid's zoom";
 }
 
 TEST(ViewModel, FramesShowOverTheViewAndGiveItBack) {

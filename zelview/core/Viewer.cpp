@@ -31,6 +31,14 @@ bool CViewer::SetZoom(int zoom) {
     return true;
 }
 
+bool CViewer::WheelZoom(int steps, std::int64_t x, std::int64_t y) {
+    if (m_view.Large()) {
+        const int zoom = m_view.Layout().zoom;
+        return zoom > 0 && m_view.SetLargeZoom(std::max(1, zoom + steps), std::pair{x, y});
+    }
+    return SetZoom(m_view.Zoom() + steps);
+}
+
 void CViewer::KeepZoom() {
     if (m_settings && m_doc && !m_doc->Path().empty()) m_settings->RememberZoom(m_doc->Path(), m_view.Zoom());
 }

@@ -72,6 +72,13 @@ public:
     bool SetZoom(int zoom);
     // The zoom the view shows now kept for the file shown (a window's grid set it itself).
     void KeepZoom();
+    // The wheel with Ctrl, `steps` notches (up: in) over the viewport's point (x, y): the
+    // grid's zoom, or the image shown large zoomed around that point. False when nothing
+    // changed.
+    bool WheelZoom(int steps, std::int64_t x, std::int64_t y);
+    // The image shown large moved by (dx, dy) viewport pixels (the middle button's drag, the
+    // wheel), where it is larger than the viewport.
+    bool PanBy(std::int64_t dx, std::int64_t dy) { return m_view.PanBy(dx, dy); }
 
     // --- the long work on a second thread ---
     // While a job runs, what it reads stays as it is: only the commands that change nothing

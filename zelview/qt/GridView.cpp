@@ -332,6 +332,11 @@ DrawKeys KeysOf(Qt::KeyboardModifiers mods) {
 
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (m_panFrom) {
+        if (m_viewer && m_viewer->PanBy(at.x() - m_panFrom->x(), at.y() - m_panFrom->y())) viewport()->update();
+        m_panFrom = at;
+        return;
+    }
     if (m_viewer && m_viewer->PointerMove(at.x(), at.y())) {
         UpdateStroke();
         emit Hovered(PointAt(at));
@@ -347,6 +352,11 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void CGridView::mousePressEvent(QMouseEvent* event) {
     const auto mods = event->modifiers();
+    if (event->button() == Qt::MiddleButton && m_view.Large()) {
+        m_panFrom = event->position().toPoint();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     // Over the image shown large, on a bank open for editing, the pointer draws.
     const QPoint pos = event->position().toPoint();
     if (m_viewer && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
@@ -382,6 +392,11 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_panFrom && event->button() == Qt::MiddleButton) {
+        m_panFrom.reset();
+        viewport()->unsetCursor();
+        return;
+    }
     if (m_viewer && m_viewer->Pointing()) {
         const QPoint pos = event->position().toPoint();
         const bool drawn = m_viewer->PointerUp(pos.x(), pos.y());
@@ -469,8 +484,27 @@ void CGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CGridView::wheelEvent(QWheelEvent* event) {
+    // Whole notches of 120; a fine wheel's smaller turn counts as one.
+    const int delta = event->angleDelta().y();
+    const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0) - (delta < 0);
+    if ((event->modifiers() & Qt::ControlModifier) && m_viewer && m_view.Large()) {
+        // Around the pointer.
+        const QPoint at = event->position().toPoint();
+        if (notches && m_viewer->WheelZoom(notches, at.x(), at.y())) {
+            viewport()->update();
+            emit ZoomChanged(m_view.ShownZoom());
+        }
+        return;
+    }
     if (event->modifiers() & Qt::ControlModifier) {
-        SetZoom(m_view.Zoom() + (event->angleDelta().y() > 0 ? 1 : -1));
+        SetZoom(m_view.Zoom() + notches);
+        return;
+    }
+    // One image large and larger than the view: the wheel moves it (with Shift, sideways).
+    if (m_viewer && m_view.Large() && m_view.LargeZoom() > 0) {
+        const int step = notches * static_cast<int>(m_view.LineStep());
+        const bool sideways = event->modifiers() & Qt::ShiftModifier;
+        if (m_viewer->PanBy(sideways ? step : 0, sideways ? 0 : step)) viewport()->update();
         return;
     }
     QAbstractScrollArea::wheelEvent(event);

@@ -132,6 +132,7 @@ private:
     std::optional<std::uint64_t> m_pressedOnSelected;
     QPoint m_pressAt;
     bool m_dragging = false;
+    std::optional<QPoint> m_panFrom;  // the middle button's drag moves the image shown large
     CViewer* m_viewer = nullptr;
 };
 

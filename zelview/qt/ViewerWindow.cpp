@@ -115,7 +115,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     m_paletteDock->setVisible(m_viewer.Flag(ViewFlag::kPalettePanel));
     for (const CommandId id : {CommandId::kIndexZeroAsColour, CommandId::kPlayBackAndForth, CommandId::kOnionSkin, CommandId::kPixelGrid})
         m_actions[id]->setChecked(m_viewer.Checked(id));
-    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_grid->Zoom())));
+    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().ShownZoom())));
     const QString last = QString::fromStdString(m_settings.Palette());
     if (!last.isEmpty() && !LoadPalette(last, true)) UseGrayscale();
     resize(900, 640);
@@ -252,7 +252,7 @@ void CViewerWindow::ViewChanged() {
     m_swatches->SetDrawColours(m_viewer.Drawing().Colour(MouseButton::kLeft), m_viewer.Drawing().Colour(MouseButton::kRight));
     m_grid->UpdateScrollBars();
     m_grid->viewport()->update();
-    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));
+    m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().ShownZoom())));
     if (m_viewer.Playback().Active()) ShowPlayFrame();
     UpdateEditState();
 }
@@ -350,7 +350,7 @@ void CViewerWindow::Shown(std::optional<std::uint64_t> keep) {
     // A file opened anew: at the zoom it was last seen at, or the one that fits.
     // A file opened anew: at the zoom the core chose (the one it was last seen at, or the one
     // that fits).
-    if (!keep) m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().Zoom())));
+    if (!keep) m_zoomLabel->setText(QString::fromStdString(ZoomText(m_viewer.View().ShownZoom())));
     setWindowTitle(QFileInfo(QString::fromStdString(Doc()->Path())).fileName() + " - zelview");
     m_status->setText(QString::fromStdString(Doc()->Status()));
     if (Doc()->GetKind() != Kind::RawSeries && !Doc()->Path().empty()) m_watcher.addPath(QString::fromStdString(Doc()->Path()));

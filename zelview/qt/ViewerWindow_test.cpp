@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QSettings>
 #include <QToolBar>
@@ -1372,6 +1373,58 @@ TEST_F(Viewer, ASelectionIsMovedByThePointer) {
     EXPECT_TRUE(window.Grid()->Single()) << "Escape took the piece back, not the view";
     window.Action(CommandId::kUndo)->trigger();
     EXPECT_EQ(window.Document()->Read(0).pixels, image);
+}
+
+// One image large zoomed with Ctrl and the wheel around the pointer, moved with the middle
+// button, and drawn on at that zoom where the pointer is.
+TEST_F(Viewer, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
+    WriteFile("z.zel", MakeBank(40, 30, {Bytes(1200, 1)}));
+    ASSERT_TRUE(window.OpenFile("z.zel", false));
+    window.Grid()->SetSingle(true);
+    QWidget* view = window.Grid()->viewport();
+    const auto before = window.Viewer().View().Layout();
+    ASSERT_GT(before.zoom, 0);
+    const auto wheel = [&](QPoint at, int notches, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    };
+    // In past the view's size, then the wheel with Ctrl around a point: the pixel under it
+    // stays under it.
+    for (int i = 0; i < 8; ++i) window.Action(CommandId::kZoomIn)->trigger();
+    EXPECT_EQ(window.Viewer().View().Layout().zoom, before.zoom + 8);
+    const QPoint p(view->width() / 2 + 30, view->height() / 2 - 20);
+    const auto under = window.Viewer().View().PixelAt(p.x(), p.y());
+    ASSERT_TRUE(under);
+    wheel(p, 2, Qt::ControlModifier);
+    const auto zoomed = window.Viewer().View().Layout();
+    EXPECT_EQ(zoomed.zoom, before.zoom + 10);
+    EXPECT_EQ(window.Viewer().View().PixelAt(p.x(), p.y()), under) << "around the pointer";
+    ASSERT_NE(window.findChild<QLabel*>("zoom"), nullptr);
+    EXPECT_EQ(window.findChild<QLabel*>("zoom")->text().toStdString(), ZoomText(zoomed.zoom)) << "the status bar names it";
+    const auto large = window.Viewer().View().Layout();
+    ASSERT_GT(large.at.width, view->width());
+    const QPoint from(view->width() / 2, view->height() / 2), to = from + QPoint(-40, -25);
+    QTest::mousePress(view, Qt::MiddleButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, to);
+    const auto panned = window.Viewer().View().Layout();
+    EXPECT_EQ(panned.at.x, large.at.x - 40);
+    EXPECT_EQ(panned.at.y, large.at.y - 25);
+    EXPECT_EQ(window.Document()->Read(0).pixels, Bytes(1200, 1)) << "moving draws nothing";
+    // A pencil click at that zoom draws the pixel under the pointer, and the screen shows it.
+    window.Action(CommandId::kToolPencil)->trigger();
+    QTest::mouseClick(window.Swatches(), Qt::LeftButton, {}, window.Swatches()->SwatchRect(9).center());
+    const auto pixel = window.Viewer().View().PixelAt(from.x(), from.y());
+    ASSERT_TRUE(pixel);
+    QTest::mouseClick(view, Qt::LeftButton, {}, from);
+    const Bytes drawn = window.Document()->Read(0).pixels;
+    EXPECT_EQ(drawn[static_cast<std::size_t>(pixel->second * 40 + pixel->first)], 9);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), std::uint8_t{9}), 1);
+    EXPECT_EQ(Grab().pixelColor(from), Colour(window.CurrentPalette(), 9));
+    // Zoom to Fit gives the whole image back, centred.
+    window.Action(CommandId::kZoomToFit)->trigger();
+    EXPECT_EQ(window.Viewer().View().Layout().at, before.at);
 }
 
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the

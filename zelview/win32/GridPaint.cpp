@@ -65,11 +65,15 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 }
 
 void Checkerboard(HDC dc, const RECT& r, int square) {
-    Fill(dc, r, kLight);
+    // Only where the DC draws: an image zoomed far past the window is mostly outside it.
+    RECT clip{}, area{};
+    if (::GetClipBox(dc, &clip) == ERROR || !::IntersectRect(&area, &r, &clip)) return;
+    Fill(dc, area, kLight);
     const CScopedBrush dark(::CreateSolidBrush(kDark));
-    for (int y = r.top; y < r.bottom; y += square)
-        for (int x = r.left + (((y - r.top) / square) % 2) * square; x < r.right; x += 2 * square) {
-            const RECT s{x, y, std::min<LONG>(x + square, r.right), std::min<LONG>(y + square, r.bottom)};
+    const LONG row0 = (area.top - r.top) / square, col0 = (area.left - r.left) / square;
+    for (LONG row = row0, y = r.top + row0 * square; y < area.bottom; ++row, y += square)
+        for (LONG col = col0 + ((col0 + row) % 2 ? 1 : 0), x = r.left + col * square; x < area.right; col += 2, x += 2 * square) {
+            const RECT s{std::max(x, area.left), std::max(y, area.top), std::min<LONG>(x + square, area.right), std::min<LONG>(y + square, area.bottom)};
             ::FillRect(dc, &s, dark);
         }
 }

@@ -339,13 +339,51 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MOUSEWHEEL: {
             const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) SetZoom(Zoom() + notches);
-            else ScrollTo(Top() - notches * static_cast<int>(m_viewer.View().LineStep()));
+            const bool large = m_viewer.View().Large().has_value();
+            if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && large) {
+                // Around the pointer (the wheel's point is the screen's).
+                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ::ScreenToClient(m_hwnd, &at);
+                if (notches && m_viewer.WheelZoom(notches, at.x, at.y)) {
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                    if (onZoom) onZoom(m_viewer.View().ShownZoom());
+                }
+            } else if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
+                SetZoom(Zoom() + notches);
+            } else if (large && m_viewer.View().LargeZoom() > 0) {
+                // One image large and larger than the view: the wheel moves it (with Shift, sideways).
+                const int step = notches * static_cast<int>(m_viewer.View().LineStep());
+                const bool sideways = (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
+                if (m_viewer.PanBy(sideways ? step : 0, sideways ? 0 : step)) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            } else {
+                ScrollTo(Top() - notches * static_cast<int>(m_viewer.View().LineStep()));
+            }
             return 0;
         }
+        case WM_MBUTTONDOWN:
+            if (!m_viewer.View().Large()) break;
+            m_panFrom = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::SetCapture(m_hwnd);
+            return 0;
+        case WM_MBUTTONUP:
+            if (!m_panFrom) break;
+            m_panFrom.reset();
+            ::ReleaseCapture();
+            return 0;
+        case WM_MOUSEMOVE:
+            if (m_panFrom) {
+                const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (m_viewer.PanBy(at.x - m_panFrom->x, at.y - m_panFrom->y)) {
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                    ::UpdateWindow(m_hwnd);
+                }
+                m_panFrom = at;
+                return 0;
+            }
+            if (Drawing(msg, wParam, lParam)) return 0;
+            break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
             if (Drawing(msg, wParam, lParam)) return 0;

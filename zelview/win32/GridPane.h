@@ -112,6 +112,7 @@ private:
     };
     std::optional<Press> m_press;
     bool m_drawPress = false;  // the button down was the drawing's
+    std::optional<POINT> m_panFrom;  // the middle button's drag moves the image shown large
 };
 
 }  // namespace zelview::win32

@@ -369,7 +369,7 @@ void CViewerFrame::SetStatus(const std::string& text) {
 
 void CViewerFrame::ShowZoom() {
     if (!m_status) return;
-    const std::wstring text = m_viewer.Document() ? Widen(ZoomText(m_viewer.View().Zoom())) : std::wstring();
+    const std::wstring text = m_viewer.Document() ? Widen(ZoomText(m_viewer.View().ShownZoom())) : std::wstring();
     ::SendMessageW(m_status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

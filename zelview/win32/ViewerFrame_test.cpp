@@ -1375,6 +1375,58 @@ TEST(ZelviewWindow, ASelectionIsMovedByThePointer) {
     EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, image);
 }
 
+// One image large zoomed with Ctrl and the wheel around the pointer, moved with the middle
+// button, and drawn on at that zoom where the pointer is.
+TEST(ZelviewWindow, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
+    TempDir dir;
+    WriteFile("z.zel", MakeBank(40, 30, {Bytes(1200, 1)}));
+    LargeImage large;
+    ASSERT_TRUE(large.Show("z.zel"));
+    CViewerFrame& f = large.f;
+    const HWND grid = large.grid;
+    const int before = large.layout.zoom;
+    const auto beforeAt = large.layout.at;
+    for (int i = 0; i < 8; ++i) Send(f, CommandId::kZoomIn);
+    EXPECT_EQ(f.Viewer().View().Layout().zoom, before + 8);
+    RECT client{};
+    ::GetClientRect(grid, &client);
+    const POINT p{client.right / 2 + 30, client.bottom / 2 - 20};
+    const auto under = f.Viewer().View().PixelAt(p.x, p.y);
+    ASSERT_TRUE(under);
+    POINT screen = p;
+    ::ClientToScreen(grid, &screen);
+    ::SendMessageW(grid, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 2 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(f.Viewer().View().Layout().zoom, before + 10);
+    EXPECT_EQ(f.Viewer().View().PixelAt(p.x, p.y), under) << "around the pointer";
+    EXPECT_EQ(f.ZoomStatus(), platform::win32::Widen(zelview::ZoomText(before + 10))) << "the status bar names it";
+    // Moved with the middle button.
+    const auto at = f.Viewer().View().Layout().at;
+    const POINT from{client.right / 2, client.bottom / 2};
+    ::SendMessageW(grid, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(from.x, from.y));
+    ::SendMessageW(grid, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(from.x - 40, from.y - 25));
+    ::SendMessageW(grid, WM_MBUTTONUP, 0, MAKELPARAM(from.x - 40, from.y - 25));
+    EXPECT_EQ(f.Viewer().View().Layout().at.x, at.x - 40);
+    EXPECT_EQ(f.Viewer().View().Layout().at.y, at.y - 25);
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, Bytes(1200, 1)) << "moving draws nothing";
+    // A pencil click at that zoom draws the pixel under the pointer, and the screen shows it.
+    Send(f, CommandId::kToolPencil);
+    f.Viewer().Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    const auto pixel = f.Viewer().View().PixelAt(from.x, from.y);
+    ASSERT_TRUE(pixel);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y));
+    Pump(f);
+    const Bytes drawn = f.Viewer().Document()->Read(0).pixels;
+    EXPECT_EQ(drawn[static_cast<std::size_t>(pixel->second * 40 + pixel->first)], 9);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), std::uint8_t{9}), 1);
+    ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const HDC dc = ::GetDC(grid);
+    EXPECT_EQ(::GetPixel(dc, from.x, from.y), large.Colour(9));
+    ::ReleaseDC(grid, dc);
+    Send(f, CommandId::kZoomToFit);
+    EXPECT_EQ(f.Viewer().View().Layout().at, beforeAt);
+}
+
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
 // core, the grid shows the new size, and undo gives the old one back.
 TEST(ZelviewWindow, ReplaceIndexAndResizeCanvasFromTheirDialogs) {
