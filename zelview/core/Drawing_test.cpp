@@ -232,6 +232,25 @@ TEST_F(Drawing, TheBrushIsSetFromTheToolsMenu) {
     EXPECT_EQ(viewer.Drawing().GetBrush().size, kMinBrush);
 }
 
+// The pointer over the image shown large is the brush's outline at the zoom, for the tools
+// that draw with the brush; the others, and the grid, keep their own cursor.
+TEST_F(Drawing, ThePointerShowsTheBrushAtTheZoom) {
+    viewer.View().SetViewport(200, 200);
+    EXPECT_FALSE(viewer.PointerCursor()) << "the grid";
+    viewer.View().SetSingle(true);
+    const int zoom = viewer.View().Layout().zoom;
+    ASSERT_GT(zoom, 2);
+    viewer.Drawing().SetBrush({3, BrushShape::kRound});
+    for (const ToolId tool : {ToolId::kPencil, ToolId::kEraser, ToolId::kShade}) {
+        viewer.Drawing().SetTool(tool);
+        EXPECT_EQ(viewer.PointerCursor(), BrushCursor({3, BrushShape::kRound}, zoom)) << ToolOf(tool).name;
+    }
+    for (const ToolId tool : {ToolId::kFill, ToolId::kEyedropper, ToolId::kLine, ToolId::kSelect}) {
+        viewer.Drawing().SetTool(tool);
+        EXPECT_FALSE(viewer.PointerCursor()) << ToolOf(tool).name;
+    }
+}
+
 // The pointer as a window passes it: over the image shown large, at its zoom, a press, a drag
 // and a release draw; over the grid they don't.
 TEST_F(Drawing, ThePointerDrawsOnTheImageShownLarge) {

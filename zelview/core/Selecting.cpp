@@ -15,6 +15,11 @@ std::optional<Area> CViewer::MarqueeOn(std::uint64_t k) const {
     return m_marquee.Bounds();
 }
 
+std::optional<CursorImage> CViewer::PointerCursor() const {
+    if (!m_view.Large() || m_view.Frame() || !EditDoc() || ToolOf(m_drawing.Tool()).cursor != ToolCursor::kBrush) return std::nullopt;
+    return BrushCursor(m_drawing.GetBrush(), m_view.Layout().zoom);
+}
+
 Area CViewer::TakeDirty() {
     Area dirty = m_drawing.TakeDirty();
     dirty.Add(m_marquee.TakeDirty());

@@ -15,6 +15,7 @@
 #include "bank/EditModel.h"
 #include "picture/ColourRules.h"
 #include "picture/Palette.h"
+#include "zelview/core/BrushCursor.h"
 #include "zelview/core/Clock.h"
 #include "zelview/core/Commands.h"
 #include "zelview/core/Cycling.h"
@@ -191,6 +192,9 @@ public:
     const Raster* ShownOver(std::uint64_t k) const;
     // The rectangle to outline on image k, in its pixels, while k is shown large.
     std::optional<Area> MarqueeOn(std::uint64_t k) const;
+    // The pointer over the image shown large on a bank open for editing, for the tool chosen:
+    // the brush's outline at the zoom (BrushCursor.h), or nothing for the tool's own cursor.
+    std::optional<CursorImage> PointerCursor() const;
     // A press of the pointer is under way (a stroke or the rectangle's drag).
     bool Pointing() const { return m_drawing.Active() || m_marquee.Dragging(); }
     // What a window redraws since the last call, in image pixels.

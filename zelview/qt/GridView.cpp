@@ -112,6 +112,30 @@ void CGridView::SetZoom(int zoom) {
     if (changed) emit ZoomChanged(m_view.Zoom());
 }
 
+void CGridView::UpdatePointer() {
+    if (!m_viewer || m_panFrom || m_dragging) return;
+    const auto image = m_viewer->PointerCursor();
+    const bool cross = !image && m_view.Large() && !m_view.Frame() && m_viewer->EditDoc();
+    if (m_pointerSet && image == m_pointerImage && cross == m_pointerCross) return;
+    m_pointerSet = true;
+    m_pointerImage = image;
+    m_pointerCross = cross;
+    if (image) {
+        QImage picture(image->width, image->height, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                const std::uint8_t ink = image->ink[static_cast<std::size_t>(y * image->width + x)];
+                if (ink != CursorImage::kClear) picture.setPixel(x, y, ink == CursorImage::kDark ? 0xFF000000u : 0xFFFFFFFFu);
+            }
+        viewport()->setCursor(QCursor(QPixmap::fromImage(picture), image->hotX, image->hotY));
+    } else if (cross) {
+        viewport()->setCursor(Qt::CrossCursor);
+    } else {
+        viewport()->unsetCursor();
+    }
+}
+
 void CGridView::SetPixelGrid(bool on) {
     m_pixelGrid = on;
     viewport()->update();
@@ -121,6 +145,7 @@ void CGridView::SetSingle(bool on) {
     m_view.SetSingle(on);
     UpdateScrollBars();
     viewport()->update();
+    UpdatePointer();
 }
 
 void CGridView::ShowFrame(std::uint64_t k, std::optional<std::uint64_t> onion) {
@@ -332,6 +357,7 @@ DrawKeys KeysOf(Qt::KeyboardModifiers mods) {
 
 void CGridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    UpdatePointer();
     if (m_panFrom) {
         if (m_viewer && m_viewer->PanBy(at.x() - m_panFrom->x(), at.y() - m_panFrom->y())) viewport()->update();
         m_panFrom = at;
@@ -346,6 +372,7 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
         (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         viewport()->setCursor(Qt::DragMoveCursor);
+        m_pointerSet = false;
     }
     emit Hovered(PointAt(at));
 }
@@ -355,6 +382,7 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton && m_view.Large()) {
         m_panFrom = event->position().toPoint();
         viewport()->setCursor(Qt::ClosedHandCursor);
+        m_pointerSet = false;
         return;
     }
     // Over the image shown large, on a bank open for editing, the pointer draws.
@@ -395,6 +423,8 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_panFrom && event->button() == Qt::MiddleButton) {
         m_panFrom.reset();
         viewport()->unsetCursor();
+        m_pointerSet = false;
+        UpdatePointer();
         return;
     }
     if (m_viewer && m_viewer->Pointing()) {
@@ -409,6 +439,7 @@ void CGridView::mouseReleaseEvent(QMouseEvent* event) {
     m_pressedOnSelected.reset();
     m_dragging = false;
     viewport()->unsetCursor();
+    m_pointerSet = false;
     if (!pressed) return;
     const auto point = PointAt(event->position().toPoint());
     if (dragged && point && !m_selection.IsSelected(point->cell)) emit MoveRequested(point->cell);
@@ -492,6 +523,7 @@ void CGridView::wheelEvent(QWheelEvent* event) {
         const QPoint at = event->position().toPoint();
         if (notches && m_viewer->WheelZoom(notches, at.x(), at.y())) {
             viewport()->update();
+            UpdatePointer();
             emit ZoomChanged(m_view.ShownZoom());
         }
         return;

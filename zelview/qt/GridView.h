@@ -47,6 +47,9 @@ public:
     // Lines between the pixels, from zoom kPixelGridZoom up.
     void SetPixelGrid(bool on);
     void SetSingle(bool on);
+    // The pointer as the viewer says for the tool, the brush and the zoom: the brush's
+    // outline, a cross over an image drawn on, else the arrow.
+    void UpdatePointer();
     // One image large now: by the user's choice, or a playback's frames.
     bool Single() const { return m_view.Large().has_value(); }
     std::uint64_t Current() const { return m_selection.Current(); }
@@ -133,6 +136,9 @@ private:
     QPoint m_pressAt;
     bool m_dragging = false;
     std::optional<QPoint> m_panFrom;  // the middle button's drag moves the image shown large
+    // The pointer set last by UpdatePointer: the brush's outline, or whether it is the cross.
+    std::optional<CursorImage> m_pointerImage;
+    bool m_pointerCross = false, m_pointerSet = false;
     CViewer* m_viewer = nullptr;
 };
 

@@ -246,6 +246,7 @@ void CViewerWindow::ShowDrawColours() {
 }
 
 void CViewerWindow::ViewChanged() {
+    m_grid->UpdatePointer();  // the tool, the brush or the zoom
     m_grid->SetPixelGrid(m_viewer.Flag(ViewFlag::kPixelGrid));
     m_grid->SetIndexZeroAsColour(m_viewer.Flag(ViewFlag::kIndexZeroAsColour));
     m_paletteDock->setVisible(m_viewer.Flag(ViewFlag::kPalettePanel));

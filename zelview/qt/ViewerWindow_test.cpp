@@ -1427,6 +1427,40 @@ TEST_F(Viewer, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
     EXPECT_EQ(window.Viewer().View().Layout().at, before.at);
 }
 
+// The pointer over the image drawn on is the brush's outline at the zoom, a cross for the
+// tools without a brush, and the arrow over the grid.
+TEST_F(Viewer, ThePointerShowsTheBrush) {
+    WriteFile("c.zel", MakeBank(8, 8, {Bytes(64, 1)}));
+    ASSERT_TRUE(window.OpenFile("c.zel", false));
+    window.Action(CommandId::kToolPencil)->trigger();
+    window.Action(CommandId::kBrushLarger)->trigger();
+    window.Action(CommandId::kBrushLarger)->trigger();
+    window.Grid()->SetSingle(true);
+    // At 800 %: the brush of 3 is 24 pixels across.
+    window.Action(CommandId::kActualSize)->trigger();
+    for (int i = 0; i < 7; ++i) window.Action(CommandId::kZoomIn)->trigger();
+    const auto layout = window.Viewer().View().Layout();
+    ASSERT_EQ(layout.zoom, 8);
+    QWidget* view = window.Grid()->viewport();
+    const QPoint over(static_cast<int>(layout.at.x) + 4 * layout.zoom, static_cast<int>(layout.at.y) + 4 * layout.zoom);
+    QTest::mouseMove(view, over);
+    const auto expected = BrushCursor({3, BrushShape::kSquare}, 8);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view->cursor().pixmap().width(), 24);
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(expected->hotX, expected->hotY));
+    const QImage shown = view->cursor().pixmap().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black)) << "the outline's corner";
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::white)) << "light just inside it";
+    EXPECT_EQ(shown.pixelColor(12, 12).alpha(), 0) << "clear in the middle";
+    window.Action(CommandId::kBrushLarger)->trigger();
+    EXPECT_EQ(view->cursor().pixmap().width(), 32) << "follows the brush";
+    window.Action(CommandId::kToolFill)->trigger();
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    window.Grid()->SetSingle(false);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
 // core, and the grid shows the new size; undo gives the old one back.
 TEST_F(Viewer, ReplaceIndexAndResizeCanvasFromTheirDialogs) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <array>
 #include <vector>
 
@@ -199,6 +200,52 @@ void CGridPane::Tip(const std::string& text) {
     ::SendMessageW(m_tip, TTM_ACTIVATE, text.empty() ? FALSE : TRUE, 0);
 }
 
+namespace {
+
+// A cursor of `image`: a mask (1 where it is clear) and its inks in black and white.
+HCURSOR MakeCursor(const CursorImage& image) {
+    const int w = image.width, h = image.height;
+    const std::size_t stride = static_cast<std::size_t>((w + 15) / 16 * 2);  // a mask row is whole WORDs
+    std::vector<std::uint8_t> mask(stride * static_cast<std::size_t>(h), 0);
+    std::vector<std::uint32_t> colour(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t ink = image.ink[static_cast<std::size_t>(y * w + x)];
+            if (ink == CursorImage::kClear) mask[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            else colour[static_cast<std::size_t>(y * w + x)] = ink == CursorImage::kDark ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    const CScopedBitmap maskBits(::CreateBitmap(w, h, 1, 1, mask.data()));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const CScopedBitmap colourBits(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!maskBits.Valid() || !colourBits.Valid() || !bits) return nullptr;
+    std::memcpy(bits, colour.data(), colour.size() * sizeof(std::uint32_t));
+    ICONINFO icon{FALSE, static_cast<DWORD>(image.hotX), static_cast<DWORD>(image.hotY), maskBits, colourBits};
+    return ::CreateIconIndirect(&icon);
+}
+
+}  // namespace
+
+void CGridPane::SetPointer() {
+    const auto image = m_viewer.PointerCursor();
+    if (image && (!m_pointer.Valid() || image != m_pointerImage)) {
+        m_pointer.Reset(MakeCursor(*image));
+        m_pointerImage = image;
+    }
+    if (image && m_pointer.Valid()) {
+        ::SetCursor(m_pointer);
+        return;
+    }
+    const bool cross = m_viewer.View().Large() && !m_viewer.View().Frame() && m_viewer.EditDoc();
+    ::SetCursor(::LoadCursor(nullptr, cross ? IDC_CROSS : IDC_ARROW));
+}
+
 void CGridPane::InvalidateStroke() {
     const Area dirty = m_viewer.TakeDirty();
     if (dirty.Empty() || !m_viewer.View().Large()) return;
@@ -360,6 +407,10 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) != HTCLIENT || m_panFrom) break;
+            SetPointer();
+            return TRUE;
         case WM_MBUTTONDOWN:
             if (!m_viewer.View().Large()) break;
             m_panFrom = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -113,6 +113,12 @@ private:
     std::optional<Press> m_press;
     bool m_drawPress = false;  // the button down was the drawing's
     std::optional<POINT> m_panFrom;  // the middle button's drag moves the image shown large
+    // The brush's outline as a cursor, made again when the viewer's changes.
+    std::optional<CursorImage> m_pointerImage;
+    CScopedCursor m_pointer;
+    // The pointer over the grid as the viewer says for the tool, the brush and the zoom: the
+    // brush's outline, a cross over an image drawn on, else the arrow.
+    void SetPointer();
 };
 
 }  // namespace zelview::win32

@@ -72,6 +72,12 @@ struct AccelTraits {
     static Type None() { return nullptr; }
     static void Free(Type h) { ::DestroyAcceleratorTable(h); }
 };
+// A cursor of CreateIconIndirect's.
+struct CursorTraits {
+    using Type = HCURSOR;
+    static Type None() { return nullptr; }
+    static void Free(Type h) { ::DestroyCursor(h); }
+};
 struct GlobalTraits {
     using Type = HGLOBAL;
     static Type None() { return nullptr; }
@@ -88,6 +94,7 @@ using CScopedMemoryDc = CScoped<MemoryDcTraits>;
 using CScopedMenu = CScoped<MenuTraits>;
 using CScopedAccel = CScoped<AccelTraits>;
 using CScopedGlobal = CScoped<GlobalTraits>;
+using CScopedCursor = CScoped<CursorTraits>;
 
 // A GDI object selected into a DC for as long as it lives; the one before it selected again.
 class CSelected {

@@ -1427,6 +1427,46 @@ TEST(ZelviewWindow, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
     EXPECT_EQ(f.Viewer().View().Layout().at, beforeAt);
 }
 
+// The pointer over the image drawn on is the brush's outline at the zoom, a cross for the
+// tools without a brush, and the arrow over the grid.
+TEST(ZelviewWindow, ThePointerShowsTheBrush) {
+    TempDir dir;
+    WriteFile("c.zel", MakeBank(8, 8, {Bytes(64, 1)}));
+    LargeImage large;
+    ASSERT_TRUE(large.Show("c.zel"));
+    CViewerFrame& f = large.f;
+    Send(f, CommandId::kToolPencil);
+    Send(f, CommandId::kBrushLarger);
+    Send(f, CommandId::kBrushLarger);
+    Send(f, CommandId::kActualSize);
+    for (int i = 0; i < 7; ++i) Send(f, CommandId::kZoomIn);
+    ASSERT_EQ(f.Viewer().View().Layout().zoom, 8);
+    const auto pointer = [&] {
+        ::SendMessageW(large.grid, WM_SETCURSOR, reinterpret_cast<WPARAM>(large.grid), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    const auto side = [](HCURSOR c) {
+        ICONINFO info{};
+        if (!c || !::GetIconInfo(c, &info)) return std::pair<LONG, DWORD>{0, 0};
+        BITMAP bm{};
+        ::GetObjectW(info.hbmMask, sizeof(bm), &bm);
+        const DWORD hot = info.xHotspot;
+        if (info.hbmMask) ::DeleteObject(info.hbmMask);
+        if (info.hbmColor) ::DeleteObject(info.hbmColor);
+        return std::pair<LONG, DWORD>{bm.bmWidth, hot};
+    };
+    const auto expected = zelview::BrushCursor({3, zelview::BrushShape::kSquare}, 8);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(side(pointer()), (std::pair<LONG, DWORD>{24, static_cast<DWORD>(expected->hotX)})) << "the brush of 3 at 800 %";
+    Send(f, CommandId::kBrushLarger);
+    EXPECT_EQ(side(pointer()).first, 32) << "follows the brush";
+    Send(f, CommandId::kToolFill);
+    EXPECT_EQ(pointer(), ::LoadCursor(nullptr, IDC_CROSS));
+    Press(f, VK_ESCAPE);
+    ASSERT_FALSE(f.Grid().Single());
+    EXPECT_EQ(pointer(), ::LoadCursor(nullptr, IDC_ARROW));
+}
+
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
 // core, the grid shows the new size, and undo gives the old one back.
 TEST(ZelviewWindow, ReplaceIndexAndResizeCanvasFromTheirDialogs) {
