@@ -5,7 +5,7 @@
 
 namespace zelview {
 
-struct CCountingHost final : IViewerHost {
+struct CCountingHost : IViewerHost {
     int edited = 0, views = 0, pasted = 0, copied = 0;
     void NewBankDialog() override {}
     void OpenDialog(bool) override {}

@@ -33,8 +33,12 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
     using C = CommandId;
     // Any other command puts a floating piece down first, as a step of its own.
     if (m_marquee.Floating() && !KeepsFloating(id) && PlaceFloating()) host.Edited();
-    // Copy, Cut, Delete and Paste of a rectangle on the image shown large.
-    if (MarqueeCommand(id)) return host.Edited();
+    // Copy, Cut and Delete of a rectangle on the image shown large; the window puts what was
+    // copied on the clipboard (PiecePng).
+    if (MarqueeCommand(id)) {
+        if (id == C::kCopy || id == C::kCut) host.CopyToClipboard();
+        return host.Edited();
+    }
     switch (id) {
         case C::kNewBank:
             if (MaySetEditsAside(host)) host.NewBankDialog();
@@ -57,10 +61,13 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
             return;
         case C::kQuit: return host.CloseWindow();
         case C::kCut:
+            m_copiedPiece = false;
             host.CopyToClipboard();
             if (Run(C::kDelete)) host.Edited();
             return;
-        case C::kCopy: return host.CopyToClipboard();
+        case C::kCopy:
+            m_copiedPiece = false;
+            return host.CopyToClipboard();
         case C::kPaste: return host.PasteFromClipboard(false);
         case C::kPasteOver: return host.PasteFromClipboard(true);
         case C::kEditInPaintProgram: return host.OpenInPaintProgram();

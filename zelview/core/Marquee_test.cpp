@@ -6,6 +6,8 @@
 
 #include "testing/TestSupport.h"
 #include "zelview/core/CountingHost.h"
+#include "picture/Png.h"
+#include "zelview/core/CountingHost.h"
 #include "zelview/core/Viewer.h"
 
 namespace zelview {
@@ -145,17 +147,42 @@ TEST_F(Selecting, AMoveIsOneStepOnceThePieceIsPutDown) {
     EXPECT_FALSE(viewer.Escape()) << "nothing left to take back";
 }
 
+// A window's clipboard, as both windows carry it: Copy takes the piece's PNG when the core
+// has one, Paste gives the picture back to the core to float.
+struct ClipboardHost : CCountingHost {
+    explicit ClipboardHost(CViewer& v) : viewer(v) {}
+    CViewer& viewer;
+    std::optional<std::vector<std::uint8_t>> png;
+    void CopyToClipboard() override {
+        ++copied;
+        png = viewer.PiecePng();
+    }
+    void PasteFromClipboard(bool) override {
+        ++pasted;
+        picture::PngPicture picture;
+        std::string why;
+        if (png && viewer.PastesPiece() && picture::ReadPng(*png, {}, picture, why)) floated = !viewer.PastePiece(picture, std::nullopt).images.empty();
+    }
+    bool floated = false;
+};
+
 TEST_F(Selecting, CopyPasteCutDeleteAndAFlipWorkOnTheRectangle) {
-    CCountingHost host;
+    ClipboardHost host(viewer);
     const Bytes original = Image(0);
-    viewer.Execute(CommandId::kPaste, host);
-    EXPECT_EQ(host.pasted, 1) << "no piece copied yet: the window's paste of images";
     Select(0, 0, 1, 1);  // 1 2 / 7 8
     viewer.Execute(CommandId::kCopy, host);
     EXPECT_EQ(Image(0), original);
+    ASSERT_TRUE(host.png) << "the piece as an indexed PNG";
+    {
+        picture::PngPicture picture;
+        std::string why;
+        ASSERT_TRUE(picture::ReadPng(*host.png, {}, picture, why)) << why;
+        EXPECT_EQ(picture.width, 2u);
+        EXPECT_EQ(picture.samples, (std::vector<std::uint8_t>{1, 2, 7, 8}));
+    }
     Select(4, 2, 4, 3);  // a 1 x 2 rectangle: the paste lands at its corner
     viewer.Execute(CommandId::kPaste, host);
-    EXPECT_EQ(host.pasted, 1) << "the piece, not the window's paste";
+    EXPECT_TRUE(host.floated);
     ASSERT_TRUE(viewer.Marquee().Floating());
     EXPECT_EQ(viewer.MarqueeOn(0), (Area{4, 2, 6, 4}));
     viewer.Execute(CommandId::kToolPencil, host);  // another command puts it down

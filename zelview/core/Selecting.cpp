@@ -2,6 +2,11 @@
 // piece shown over the image, its keys, and Copy, Cut, Delete and Paste while it is there.
 #include "zelview/core/Viewer.h"
 
+#include <algorithm>
+
+#include "picture/ColourRules.h"
+#include "picture/Png.h"
+
 namespace zelview {
 
 const Raster* CViewer::ShownOver(std::uint64_t k) const {
@@ -53,6 +58,44 @@ bool CViewer::PlaceFloating() {
     return k && placed && StepImage(*k, std::move(placed->pixels), name);
 }
 
+bool CViewer::PastesPiece() const {
+    const auto large = m_view.Large();
+    return large && !m_view.Frame() && EditDoc() && !Busy() &&
+           (m_drawing.Tool() == ToolId::kSelect || (m_marquee.Image() == large && !m_marquee.Bounds().Empty()));
+}
+
+CViewer::PictureImages CViewer::PastePiece(const picture::PngPicture& picture, std::optional<picture::ColourOptions> options) {
+    PictureImages got;
+    if (!PastesPiece()) return got;
+    picture::CColourRules rules(m_palette, m_paletteEntries, PaletteName(), false, options.value_or(picture::ColourOptions{}));
+    picture::IndexedImage indexed;
+    if (!rules.GiveIndices(picture, indexed, got.report)) {
+        picture::CColourRules remap(m_palette, m_paletteEntries, PaletteName(), false, picture::RemapOptions());
+        picture::IndexedImage remapped;
+        picture::ColourReport again;
+        got.remapWouldTake = !options && remap.GiveIndices(picture, remapped, again);
+        return got;
+    }
+    const bool onShown = m_marquee.Image() == m_view.Large() && !m_marquee.Bounds().Empty();
+    const Area at = onShown ? m_marquee.Bounds() : Area{};
+    auto image = MarqueeImage();
+    if (!image) return got;
+    got.width = indexed.width;
+    got.height = indexed.height;
+    Raster piece{indexed.width, indexed.height, indexed.pixels};
+    m_marquee.Float(image->first, image->second, std::move(piece), std::max<std::int64_t>(at.left, 0), std::max<std::int64_t>(at.top, 0));
+    m_drawing.SetTool(ToolId::kSelect);
+    got.images.push_back(std::move(indexed.pixels));
+    return got;
+}
+
+std::optional<std::vector<std::uint8_t>> CViewer::PiecePng() const {
+    if (!m_copiedPiece || !m_piece || m_piece->pixels.empty()) return std::nullopt;
+    std::vector<std::uint8_t> png;
+    if (!picture::WriteIndexedPng(m_piece->pixels, m_piece->width, m_piece->height, m_palette, true, png)) return std::nullopt;
+    return png;
+}
+
 std::optional<std::pair<std::uint64_t, Raster>> CViewer::MarqueeImage() {
     const auto large = m_view.Large();
     CEditDocument* doc = EditDoc();
@@ -75,25 +118,18 @@ bool CViewer::Nudge(std::int64_t dx, std::int64_t dy) {
 bool CViewer::MarqueeCommand(CommandId id) {
     using C = CommandId;
     const bool onShown = m_marquee.Image() && m_view.Large() == m_marquee.Image() && !m_marquee.Bounds().Empty();
-    if (id == C::kPaste) {
-        // A piece copied from a rectangle floats on the image shown large, where the
-        // rectangle is or at the top left.
-        if (!m_piece || !m_view.Large() || !EditDoc()) return false;
-        const Area at = onShown ? m_marquee.Bounds() : Area{};
-        auto image = MarqueeImage();
-        if (!image) return false;
-        m_marquee.Float(image->first, image->second, *m_piece, std::max<std::int64_t>(at.left, 0), std::max<std::int64_t>(at.top, 0));
-        m_drawing.SetTool(ToolId::kSelect);
-        return true;
-    }
     if (!onShown || (id != C::kCopy && id != C::kCut && id != C::kDelete)) return false;
     if (id == C::kCopy && m_marquee.Floating()) {
         m_piece = m_marquee.Piece(m_marquee.Shown());
+        m_copiedPiece = true;
         return true;
     }
     auto image = MarqueeImage();
     if (!image) return true;
-    if (id != C::kDelete) m_piece = m_marquee.Piece(image->second);
+    if (id != C::kDelete) {
+        m_piece = m_marquee.Piece(image->second);
+        m_copiedPiece = true;
+    }
     if (id == C::kCopy) return true;
     const Area& a = m_marquee.Bounds();
     for (std::int64_t y = a.top; y < a.bottom; ++y)

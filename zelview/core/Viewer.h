@@ -207,6 +207,17 @@ public:
     // The floating piece put down as one step ("Move Selection", "Paste"); false when none
     // floats or it changed nothing.
     bool PlaceFloating();
+    // Paste floats a piece rather than inserting images: on the image shown large of a bank
+    // open for editing, with the Select tool chosen or a rectangle on it.
+    bool PastesPiece() const;
+    // The clipboard's picture floated as a piece at the rectangle's corner (or the top left),
+    // its indices by the colour rules against the palette shown (`options`: the remap the
+    // user chose); the tool becomes Select. As ImagesOf, the picture's indices in `images`,
+    // or the refusal.
+    PictureImages PastePiece(const picture::PngPicture& picture, std::optional<picture::ColourOptions> options);
+    // What Copy or Cut of a rectangle put on the clipboard, while it is the last copied: the
+    // piece as an indexed PNG in the palette shown (index 0 transparent).
+    std::optional<std::vector<std::uint8_t>> PiecePng() const;
     // The pointer over the view, as a window passes it: a press on the image shown large (at
     // a whole zoom, on a bank open for editing) begins a stroke there; true when the drawing
     // took it. The release's true: a step was made (the window shows the edit).
@@ -357,6 +368,7 @@ private:
     CDrawing m_drawing;
     CMarquee m_marquee;
     std::optional<Raster> m_piece;  // the last piece copied from a rectangle
+    bool m_copiedPiece = false;     // the last copy was of it, not of images
     bool m_placedByPress = false;   // the Select tool's press put a floating piece down
     CPaintLoop m_paint;
     const CClock* m_clock = &kSteadyClock;

@@ -82,12 +82,17 @@ void CViewerWindow::TellColourNotes(const QString& name, const picture::ColourRe
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerWindow::ImagesOf(const QString& name, const picture::PngPicture& picture) {
+    return Taken(name, picture, [&](std::optional<picture::ColourOptions> options) { return m_viewer.ImagesOf(picture, options); });
+}
+
+std::optional<std::vector<bank::Pixels>> CViewerWindow::Taken(const QString& name, const picture::PngPicture& picture,
+                                                              const std::function<CViewer::PictureImages(std::optional<picture::ColourOptions>)>& give) {
     if (!EditDoc() || m_viewer.Busy()) return std::nullopt;
-    CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
+    CViewer::PictureImages got = give(std::nullopt);
     if (got.images.empty() && !got.wrongSize) {
         const auto options = AskRemap(name, got, picture);
         if (!options) return std::nullopt;
-        got = m_viewer.ImagesOf(picture, options);
+        got = give(options);
     }
     TellColourNotes(name, got.report);
     if (got.wrongSize) {

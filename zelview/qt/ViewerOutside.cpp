@@ -70,8 +70,10 @@ void CViewerWindow::Copy() {
     const auto sel = m_grid->Selection();
     if (!Doc() || sel.empty()) return;
     std::string error;
-    const auto png = SelectionPng(*Doc(), sel, m_viewer.Palette(), [this](std::uint64_t k) -> const Cell& { return m_grid->CellAt(k); },
-                                  error);
+    // A rectangle's piece, or the selected images.
+    auto png = m_viewer.PiecePng();
+    if (!png)
+        png = SelectionPng(*Doc(), sel, m_viewer.Palette(), [this](std::uint64_t k) -> const Cell& { return m_grid->CellAt(k); }, error);
     if (!png) {
         QMessageBox::warning(this, "zelview", QString::fromStdString(error));
         return;
@@ -101,6 +103,16 @@ bool CViewerWindow::Paste(bool over) {
         picture = PictureOfImage(qvariant_cast<QImage>(mime->imageData()));
     } else {
         return false;
+    }
+    // On the image drawn on with the Select tool: a piece that floats.
+    if (!over && m_viewer.PastesPiece()) {
+        const bool floated = Taken("the clipboard", picture, [&](std::optional<picture::ColourOptions> options) {
+                                 return m_viewer.PastePiece(picture, options);
+                             }).has_value();
+        UpdateEditState();
+        ViewChanged();  // the Select tool chosen, the piece drawn
+        m_grid->viewport()->update();
+        return floated;
     }
     auto images = ImagesOf("the clipboard", picture);
     if (!images) return false;

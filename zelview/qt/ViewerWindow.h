@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,6 +209,10 @@ private:
     // a whole number of images gives each cell. Nothing, with the refusal shown (and the
     // offer to remap where that would take it), when they give none.
     std::optional<std::vector<bank::Pixels>> ImagesOf(const QString& name, const picture::PngPicture& picture);
+    // The same through `give` (the viewer's ImagesOf, or its PastePiece), with or without the
+    // remap the user chose.
+    std::optional<std::vector<bank::Pixels>> Taken(const QString& name, const picture::PngPicture& picture,
+                                                   const std::function<CViewer::PictureImages(std::optional<picture::ColourOptions>)>& give);
     // The same for PNG files, read on the job's thread: all of them, or none (cancelled, or a
     // file refused and the offer to remap declined).
     std::optional<std::vector<bank::Pixels>> ImagesOfFiles(const QStringList& paths);

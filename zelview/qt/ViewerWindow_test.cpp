@@ -1373,6 +1373,32 @@ TEST_F(Viewer, ASelectionIsMovedByThePointer) {
     EXPECT_TRUE(window.Grid()->Single()) << "Escape took the piece back, not the view";
     window.Action(CommandId::kUndo)->trigger();
     EXPECT_EQ(window.Document()->Read(0).pixels, image);
+    // Copy puts the rectangle's pixels on the system clipboard as an indexed PNG, and Paste
+    // floats them where the rectangle is.
+    drag(at(0, 0), at(1, 0));
+    window.Action(CommandId::kCopy)->trigger();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_TRUE(mime->hasFormat("image/png"));
+    const QImage copied = qvariant_cast<QImage>(mime->imageData());
+    EXPECT_EQ(copied.size(), QSize(2, 1)) << "the piece, not the image";
+    drag(at(6, 6), at(6, 6));  // a click: no rectangle, the Select tool still chosen
+    window.Action(CommandId::kPaste)->trigger();
+    ASSERT_TRUE(window.Viewer().Marquee().Floating());
+    EXPECT_EQ(window.Viewer().MarqueeOn(0), (Area{0, 0, 2, 1})) << "at the top left without a rectangle";
+    QTest::keyClick(window.Grid(), Qt::Key_Return);
+    EXPECT_EQ(window.Document()->Read(0).pixels, image) << "the same pixels put back where they were copied from";
+    // Another program's picture: its colours given the palette's indices.
+    QImage outside(3, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 3; ++x) outside.setPixelColor(x, 0, Colour(window.CurrentPalette(), 7));
+    QApplication::clipboard()->setImage(outside);
+    drag(at(4, 4), at(5, 5));
+    window.Action(CommandId::kPaste)->trigger();
+    ASSERT_TRUE(window.Viewer().Marquee().Floating());
+    EXPECT_EQ(window.Viewer().MarqueeOn(0), (Area{4, 4, 7, 5}));
+    window.Action(CommandId::kToolPencil)->trigger();  // another command puts it down
+    for (int x = 4; x < 7; ++x) EXPECT_EQ(window.Document()->Read(0).pixels[static_cast<std::size_t>(4 * 8 + x)], 7) << x;
+    EXPECT_EQ(window.Action(CommandId::kUndo)->text().toStdString(), "&Undo Paste");
 }
 
 // One image large zoomed with Ctrl and the wheel around the pointer, moved with the middle

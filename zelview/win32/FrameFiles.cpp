@@ -303,14 +303,19 @@ void CViewerFrame::RememberRecent(const std::string& path) {
 }
 
 std::optional<std::vector<bank::Pixels>> CViewerFrame::ImagesOf(const std::string& name, const picture::PngPicture& picture) {
+    return Taken(name, picture, [&](std::optional<picture::ColourOptions> options) { return m_viewer.ImagesOf(picture, options); });
+}
+
+std::optional<std::vector<bank::Pixels>> CViewerFrame::Taken(const std::string& name, const picture::PngPicture& picture,
+                                                             const std::function<CViewer::PictureImages(std::optional<picture::ColourOptions>)>& give) {
     const auto* edit = m_viewer.EditDoc();
     if (!edit || m_viewer.Busy()) return std::nullopt;
-    CViewer::PictureImages got = m_viewer.ImagesOf(picture, std::nullopt);
+    CViewer::PictureImages got = give(std::nullopt);
     // Colours the palette lacks are taken to their nearest only when the user says so.
     if (got.images.empty() && !got.wrongSize && got.remapWouldTake) {
         const auto options = AskRemap(name + ": " + got.report.error, picture);
         if (!options) return std::nullopt;
-        got = m_viewer.ImagesOf(picture, options);
+        got = give(options);
     }
     if (const std::string notes = NotesText(name, got.report.notes); !notes.empty()) SetStatus(notes);
     if (got.wrongSize) {

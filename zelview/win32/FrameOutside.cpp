@@ -45,8 +45,11 @@ void CViewerFrame::Copy() {
     if (!doc) return;
     std::string error;
     CCellCache cells;
-    const auto png = SelectionPng(*doc, m_viewer.Selection().Selected(), m_viewer.Palette(),
-                                  [&](std::uint64_t k) -> const Cell& { return cells.Get(*doc, k); }, error);
+    // A rectangle's piece, or the selected images.
+    auto png = m_viewer.PiecePng();
+    if (!png)
+        png = SelectionPng(*doc, m_viewer.Selection().Selected(), m_viewer.Palette(),
+                           [&](std::uint64_t k) -> const Cell& { return cells.Get(*doc, k); }, error);
     if (!png) {
         if (!error.empty()) Tell(error, MB_ICONWARNING | MB_OK);
         return;
@@ -95,6 +98,15 @@ bool CViewerFrame::Paste(bool over) {
     if (!read) {
         if (!first.empty()) Tell("the clipboard: " + first, MB_ICONWARNING | MB_OK);
         return false;
+    }
+    // On the image drawn on with the Select tool: a piece that floats.
+    if (!over && m_viewer.PastesPiece()) {
+        const bool floated = Taken("the clipboard", picture, [&](std::optional<picture::ColourOptions> options) {
+                                 return m_viewer.PastePiece(picture, options);
+                             }).has_value();
+        ViewChanged();  // the Select tool chosen, the piece drawn
+        UpdateToolbar();
+        return floated;
     }
     auto images = ImagesOf("the clipboard", picture);
     if (!images) return false;

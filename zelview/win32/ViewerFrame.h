@@ -225,6 +225,10 @@ private:
     void Reload();
     void SetCycling(std::vector<picture::CycleRange> ranges, bool on);
     std::optional<std::vector<bank::Pixels>> ImagesOf(const std::string& name, const picture::PngPicture& picture);
+    // The same through `give` (the viewer's ImagesOf, or its PastePiece), with or without the
+    // remap the user chose.
+    std::optional<std::vector<bank::Pixels>> Taken(const std::string& name, const picture::PngPicture& picture,
+                                                   const std::function<CViewer::PictureImages(std::optional<picture::ColourOptions>)>& give);
     // The picture at `path` opened by `command` (empty: Windows' own program for PNG files);
     // why it can't be, else nothing. `offerPreferences`: a failure offers to open Preferences.
     std::string Launch(const std::string& path, const std::string& command, bool offerPreferences = true);

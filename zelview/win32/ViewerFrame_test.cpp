@@ -1373,6 +1373,28 @@ TEST(ZelviewWindow, ASelectionIsMovedByThePointer) {
     EXPECT_TRUE(f.Grid().Single()) << "Escape took the piece back, not the view";
     Send(f, CommandId::kUndo);
     EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, image);
+    // Copy puts the rectangle's pixels on the clipboard (our PNG and an 8-bit DIB), and Paste
+    // floats them, at the top left without a rectangle.
+    drag(at(0, 0), at(1, 0));
+    Send(f, CommandId::kCopy);
+    ASSERT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+    {
+        ASSERT_TRUE(::OpenClipboard(f.Handle()));
+        const HANDLE data = ::GetClipboardData(CF_DIB);
+        const auto* header = data ? static_cast<const BITMAPINFOHEADER*>(::GlobalLock(data)) : nullptr;
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->biWidth, 2) << "the piece, not the image";
+        EXPECT_EQ(std::abs(header->biHeight), 1);
+        ::GlobalUnlock(data);
+        ::CloseClipboard();
+    }
+    drag(at(6, 6), at(6, 6));  // a click: no rectangle, the Select tool still chosen
+    Send(f, CommandId::kPaste);
+    ASSERT_TRUE(f.Viewer().Marquee().Floating());
+    EXPECT_EQ(f.Viewer().MarqueeOn(0), (zelview::Area{0, 0, 2, 1}));
+    EXPECT_EQ(screen(0, 0), colour(5));
+    Press(f, VK_RETURN);
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, image) << "the same pixels put back where they were copied from";
 }
 
 // One image large zoomed with Ctrl and the wheel around the pointer, moved with the middle
