@@ -261,6 +261,8 @@ std::shared_ptr<const Pixels> CEditModel::Encoded(const Pixels& pixels, std::uin
         const std::size_t n = zel::EncodeRow(std::span(pixels).subspan(y * width, width), row);
         records.insert(records.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n));
     }
+    // Held by a step for as long as it can be undone: no more than the records themselves.
+    records.shrink_to_fit();
     return std::make_shared<const Pixels>(std::move(records));
 }
 

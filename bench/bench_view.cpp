@@ -19,6 +19,9 @@
 //   bench_view draw         a pencil drag (a brush of 8) over a 1,024 x 1,024 image shown
 //                           large at 800 %: the core's work and the repaint of what changed, a
 //                           move at a time; and a fill of the whole image in the core
+//   bench_view strokes [DIR] 1,000 pencil strokes on one image of a bank of 100,000: memory
+//                           grown against the steps' records, and Save after them against a
+//                           copy of the file with fsync
 //   bench_view play FILE    plays FILE (make writes DIR/frames.zel: 1,000 frames of 256 x 256,
 //                           64 MiB decoded, twice the cell cache) through twice, one image
 //                           large with the onion skin, and prints the cells decoded (for a
@@ -179,6 +182,71 @@ int MeasureSave(zelview::CViewerWindow& window, const std::filesystem::path& dir
     return 0;
 }
 
+// The process's resident memory, in bytes.
+std::uint64_t Resident() {
+    std::uint64_t size = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu %lu", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// 1,000 pencil strokes by the pointer on one image of a bank of 100,000: what memory grows by,
+// against what the steps' records take; then Save from Ctrl+S against a copy of the file.
+int MeasureStrokes(zelview::CViewerWindow& window, const std::filesystem::path& dir) {
+    const std::string bank = (dir / "d100000.zel").string();
+    MakeBank(bank, 100000);
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    window.OpenFile(QString::fromStdString(bank), false);
+    window.Grid()->SetCurrent(50000);
+    window.Grid()->SetSingle(true);
+    QApplication::processEvents();
+    auto& viewer = const_cast<zelview::CViewer&>(window.Viewer());
+    viewer.Drawing().SetTool(zelview::ToolId::kPencil);
+    viewer.Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    const auto layout = viewer.View().Layout();
+    QWidget* view = window.Grid()->viewport();
+    const auto point = [&](int x, int y) {
+        return QPoint(static_cast<int>(layout.at.x + x * layout.zoom + layout.zoom / 2), static_cast<int>(layout.at.y + y * layout.zoom + layout.zoom / 2));
+    };
+    // Memory is read after the first 100 strokes, once the window's caches and the allocator
+    // have settled, and after the last: the 900 strokes between are what the steps hold.
+    std::uint64_t before = 0;
+    for (int n = 0; n < 1000; ++n) {
+        if (n == 100) before = Resident();
+        // A short stroke a step, each somewhere else on the 32 x 32 image, in a colour of its own.
+        const int x = n % 29, y = (n / 29) % 29;
+        viewer.Drawing().SetColour(zelview::MouseButton::kLeft, static_cast<std::uint8_t>(1 + n % 250));
+        QTest::mousePress(view, Qt::LeftButton, {}, point(x, y));
+        for (int i = 1; i <= 3; ++i) {
+            QMouseEvent move(QEvent::MouseMove, point(x + i, y + (i & 1)), view->mapToGlobal(point(x + i, y + (i & 1))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, point(x + 3, y + 1));
+    }
+    QApplication::processEvents();
+    const std::uint64_t after = Resident();
+    const std::size_t steps = window.EditDoc() ? window.EditDoc()->Model().StepsDone() : 0;
+    bank::Pixels records;
+    std::string why;
+    window.EditDoc()->Model().ImageRecords(50000, records, why);
+    std::printf("1,000 strokes on image 50,000 of 100,000: %zu steps; over the last 900, memory grew %.2f MB, their records take "
+                "%.2f MB (%zu bytes a step)\n",
+                steps, static_cast<double>(after - before) / 1e6, static_cast<double>(records.size() * 900) / 1e6, records.size());
+    std::vector<char> buffer(static_cast<std::size_t>(std::filesystem::file_size(bank)));
+    const double copy = CopyWithFsync(bank, (dir / "copy.zel").string(), buffer);
+    CRenameWatch watch(dir.string(), "d100000.zel");
+    const auto t0 = Clock::now();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    const double save = Ms(watch.Seen() - t0);
+    std::printf("%-48s %6.2f  (%.2f ms against %.2f ms; target 1.3)\n", "zelview Save after 1,000 strokes, from Ctrl+S", save / copy, save,
+                copy);
+    return steps == 1000 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,6 +365,13 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(window.Grid()->Cache().Decoded()), window.Grid()->Cache().Budget() >> 20);
         forget();
         return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "strokes") {
+        const std::filesystem::path dir = argc == 3 ? std::filesystem::path(argv[2]) : bench::ScratchFolder("strokes");
+        const int status = MeasureStrokes(window, dir);
+        if (argc != 3) std::filesystem::remove_all(dir);
+        forget();
+        return status;
     }
     if (argc >= 2 && std::string(argv[1]) == "save") {
         const std::filesystem::path dir = argc == 3 ? std::filesystem::path(argv[2]) : bench::ScratchFolder("save");

@@ -380,8 +380,8 @@ bool CViewer::MovedToPalette(bool made, const CSelection::State& before, const p
                              const std::string& source, std::size_t entries) {
     PaletteState old{m_palette, m_paletteSource, m_paletteEntries};
     if (!Stepped(made, before, 0, m_doc->Count() - 1)) return false;
-    m_steps.back().paletteBefore = std::move(old);
-    m_steps.back().paletteAfter = PaletteState{palette, source, entries};
+    m_steps.back().paletteBefore = std::make_shared<const PaletteState>(std::move(old));
+    m_steps.back().paletteAfter = std::make_shared<const PaletteState>(PaletteState{palette, source, entries});
     return SetPalette(palette, source, entries);
 }
 
@@ -400,7 +400,7 @@ bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t 
     // The new step is the last in effect; the ones that could have been redone are gone.
     const bank::CEditModel& model = EditDoc()->Model();
     m_steps.resize(model.StepsDone() - 1);
-    m_steps.push_back({before, m_selection.Save(), std::nullopt, std::nullopt});
+    m_steps.push_back({before, m_selection.Save(), nullptr, nullptr});
     return true;
 }
 

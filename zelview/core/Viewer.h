@@ -361,7 +361,8 @@ private:
     };
     struct StepSelection {
         CSelection::State before, after;
-        std::optional<PaletteState> paletteBefore, paletteAfter;
+        // Held apart: most steps keep no palette, and a step costs what it changed.
+        std::shared_ptr<const PaletteState> paletteBefore, paletteAfter;
     };
     std::vector<StepSelection> m_steps;
     CPlayback m_playback;
