@@ -1,4 +1,4 @@
-// The 8-bit PCX reader on arbitrary bytes. An accepted file gives width x height indices
+// The 8-bit PCX reader on arbitrary bytes, and the writer on what it reads. An accepted file gives width x height indices
 // from its header's window, its last 768 bytes as the palette, and the same indices as a
 // plain decoder that expands every run of the picture data into lines and keeps the first
 // `width` bytes of each.
@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "picture/PcxReader.h"
+#include "picture/PcxWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
@@ -42,5 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                image.pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * image.width),
                                lines.begin() + static_cast<std::ptrdiff_t>(y * line)),
                     "indices that differ from the plain decoder's");
+    // What was read, written again by our writer, reads back the same.
+    std::vector<std::uint8_t> again;
+    if (image.width <= picture::kMaxPcxSide && image.height <= picture::kMaxPcxSide) {
+        fuzz::Check(picture::WritePcx8(image, palette, again), "the writer refused an image the reader gave");
+        picture::IndexedImage back;
+        picture::Palette colours{};
+        fuzz::Check(picture::ReadPcx8(again, back, colours, why), "the reader refused what the writer wrote");
+        fuzz::Check(back.width == image.width && back.height == image.height && back.pixels == image.pixels && colours == palette,
+                    "the writer's file reads back otherwise");
+    }
     return 0;
 }
