@@ -136,6 +136,14 @@ bool CEditModel::New(std::uint32_t width, std::uint32_t height, std::string& err
     return true;
 }
 
+bool CEditModel::Adopt(std::vector<Pixels> images) {
+    if (m_source || !m_entries.empty() || !m_steps.empty() ||
+        !std::all_of(images.begin(), images.end(), [&](const Pixels& p) { return Fits(p); }))
+        return false;
+    for (const auto& p : images) m_entries.push_back({std::nullopt, Encoded(p), nullptr});
+    return true;
+}
+
 bool CEditModel::SourceRecords(std::uint32_t j, Pixels& records) const {
     return j < m_table.size() && m_source->ReadRecords(m_table[j], records) == CBankReader::Records::kRead;
 }

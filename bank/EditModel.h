@@ -50,6 +50,11 @@ public:
     bool Repair(const std::vector<std::uint64_t>& broken, bool blank);
     // A new bank of no images of width x height.
     bool New(std::uint32_t width, std::uint32_t height, std::string& error);
+    // A new bank's first images, as it starts (no step to undo, nothing to save): a picture
+    // drawn on. False unless the bank is new and empty and each image is of its size.
+    bool Adopt(std::vector<Pixels> images);
+    // What is done now taken as saved (the images written elsewhere, as a picture).
+    void MarkSaved() { m_clean = m_done; }
 
     std::uint64_t Count() const { return m_entries.size(); }
     std::uint32_t Width() const { return m_width; }

@@ -426,6 +426,35 @@ std::unique_ptr<CEditDocument> CEditDocument::New(std::uint32_t width, std::uint
     return doc;
 }
 
+std::unique_ptr<CEditDocument> CEditDocument::OfPicture(const CDocument& picture, std::string& error) {
+    const Kind kind = picture.GetKind();
+    if ((kind != Kind::Png && kind != Kind::Pcx) || picture.Count() != 1) {
+        error = "only a PNG or PCX picture is drawn on as a copy";
+        return nullptr;
+    }
+    Cell cell = picture.Read(0);
+    if (!cell.fault.empty()) {
+        error = cell.fault;
+        return nullptr;
+    }
+    std::unique_ptr<CEditDocument> doc(new CEditDocument);
+    if (!doc->m_model.New(picture.CellWidth(), picture.CellHeight(), error)) return nullptr;
+    if (!doc->m_model.Adopt({std::move(cell.pixels)})) {
+        error = "its pixels are not its size";
+        return nullptr;
+    }
+    doc->m_origin = PictureOrigin{kind, picture.Path(), {}};
+    doc->Refresh();
+    return doc;
+}
+
+void CEditDocument::SavedTo(const std::string& path) {
+    if (!m_origin) return;
+    m_origin->savedTo = path;
+    m_model.MarkSaved();
+    Refresh();
+}
+
 CEditDocument::~CEditDocument() {
     // A copy still being made is stopped at its next megabyte.
     if (m_aside) {
@@ -440,6 +469,15 @@ void CEditDocument::Refresh() {
     m_height = m_model.Height();
     m_count = m_model.Count();
     m_status = Num(m_count) + " images (" + Num(m_width) + " x " + Num(m_height) + ")";
+    if (m_origin) {
+        // A picture drawn on is named as the file it is saved to, or else came from.
+        m_path = m_origin->savedTo.empty() ? m_origin->source : m_origin->savedTo;
+        const std::string name = tool::Utf8FromPath(tool::PathFromUtf8(m_origin->source).filename());
+        m_status = (m_origin->kind == Kind::Pcx ? "PCX " : "PNG ") + Num(m_width) + " x " + Num(m_height) +
+                   (m_origin->savedTo.empty() ? ", drawn on as a copy of " + name + ": Save As writes it to a new file"
+                                              : ", drawn on and saved as " + tool::Utf8FromPath(tool::PathFromUtf8(m_origin->savedTo).filename()));
+        return;
+    }
     // A damaged bank: why Save is held back, until the broken images are gone.
     if (const auto held = m_model.SaveHeldBack()) m_status += "; " + *held;
 }

@@ -86,6 +86,16 @@ public:
     static std::unique_ptr<CEditDocument> Open(const std::string& path, std::string& error);
     // A new bank of no images of width x height, not yet saved anywhere.
     static std::unique_ptr<CEditDocument> New(std::uint32_t width, std::uint32_t height, std::string& error);
+    // A PNG or PCX document's picture to draw on, as a bank of its one image that is saved
+    // only as a picture of its kind, to a new file (Origin); the file itself stays as it is.
+    static std::unique_ptr<CEditDocument> OfPicture(const CDocument& picture, std::string& error);
+    struct PictureOrigin {
+        Kind kind = Kind::Png;
+        std::string source;   // the file the picture came from
+        std::string savedTo;  // where Save As wrote it last, if it did
+    };
+    const std::optional<PictureOrigin>& Origin() const { return m_origin; }
+    void SavedTo(const std::string& path);
     ~CEditDocument() override;
 
     bank::CEditModel& Model() { return m_model; }
@@ -121,6 +131,7 @@ private:
     // The model's source reread through the document after it changed (a save, the aside).
     void FollowSource();
     bank::CEditModel m_model;
+    std::optional<PictureOrigin> m_origin;
     std::unique_ptr<CDocument> m_source;  // the opened file, as a bank document
     struct Aside;
     std::unique_ptr<Aside> m_aside;       // the copy being made, while it is

@@ -40,6 +40,8 @@ std::vector<FileKind> KindsOf(FileDialog dialog) {
         case FileDialog::kExportSelected: return {kPng};
         case FileDialog::kExportAnimation: return {kGif};
         case FileDialog::kLoadPalette: return {kPalettes, kAll};
+        case FileDialog::kSavePng: return {kPng};
+        case FileDialog::kSavePcx: return {kPcx};
     }
     return {kAll};
 }
@@ -60,6 +62,8 @@ std::string ExtensionOf(FileDialog dialog) {
         case FileDialog::kSaveBank: return "zel";
         case FileDialog::kExportSelected: return "png";
         case FileDialog::kExportAnimation: return "gif";
+        case FileDialog::kSavePng: return "png";
+        case FileDialog::kSavePcx: return "pcx";
         default: return {};
     }
 }
@@ -74,6 +78,14 @@ bool IsPngName(const std::string& path) {
 std::string OfferedName(const std::string& about, const std::string& extension) {
     std::filesystem::path path = tool::PathFromUtf8(CSettings::FullPath(about.empty() ? std::string("untitled") : about));
     path.replace_extension(tool::PathFromUtf8("." + extension));
+    return tool::Utf8FromPath(path);
+}
+
+std::string OfferedCopyName(const std::string& source) {
+    std::filesystem::path path = tool::PathFromUtf8(CSettings::FullPath(source.empty() ? std::string("untitled.png") : source));
+    const std::filesystem::path extension = path.extension();
+    path.replace_filename(tool::PathFromUtf8(tool::Utf8FromPath(path.stem()) + "-drawn"));
+    path.replace_extension(extension);
     return tool::Utf8FromPath(path);
 }
 

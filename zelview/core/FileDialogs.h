@@ -12,7 +12,7 @@ struct FileKind {
     std::vector<std::string> patterns;  // "*.zel"
 };
 
-enum class FileDialog { kOpen, kSaveBank, kInsertImages, kExportSelected, kExportAnimation, kLoadPalette };
+enum class FileDialog { kOpen, kSaveBank, kInsertImages, kExportSelected, kExportAnimation, kLoadPalette, kSavePng, kSavePcx };
 // The kinds a dialog lists, the first chosen at the start ("All Files" last where a dialog
 // opens a file).
 std::vector<FileKind> KindsOf(FileDialog dialog);
@@ -30,6 +30,9 @@ bool IsPngName(const std::string& path);
 // The path a save dialog offers: `about`'s name with `extension` in its folder
 // ("sprites.zel" -> "sprites.gif"; "" -> "untitled.gif"), as a full path.
 std::string OfferedName(const std::string& about, const std::string& extension);
+// The path Save As offers for a picture drawn on as a copy of `source`: beside it, never it
+// ("hero.png" -> "hero-drawn.png").
+std::string OfferedCopyName(const std::string& source);
 // The folder a dialog about `about` starts in: its folder, as a full path; empty for none,
 // where the window's own choice stands.
 std::string StartFolder(const std::string& about);

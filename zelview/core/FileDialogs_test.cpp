@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "io/Utf8Path.h"
 #include "picture/PaletteFormats.h"
 #include "testing/TestSupport.h"
 #include "zelview/core/Questions.h"
@@ -47,6 +48,11 @@ TEST(FileDialogs, KindsAndPngNamesAreTheSameForBothWindows) {
     EXPECT_EQ(ExtensionOf(FileDialog::kSaveBank), "zel");
     EXPECT_EQ(ExtensionOf(FileDialog::kExportAnimation), "gif");
     EXPECT_EQ(ExtensionOf(FileDialog::kOpen), "");
+    EXPECT_EQ(ExtensionOf(FileDialog::kSavePng), "png");
+    EXPECT_EQ(ExtensionOf(FileDialog::kSavePcx), "pcx");
+    EXPECT_EQ(KindsOf(FileDialog::kSavePcx).front().patterns, std::vector<std::string>{"*.pcx"});
+    EXPECT_EQ(tool::PathFromUtf8(OfferedCopyName("art/hero.png")).filename(), tool::PathFromUtf8("hero-drawn.png"));
+    EXPECT_EQ(tool::PathFromUtf8(OfferedCopyName("art/hero.png")).parent_path().filename(), tool::PathFromUtf8("art"));
 }
 
 TEST(Questions, AnswersAreNamedForWhatTheyDo) {

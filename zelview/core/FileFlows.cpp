@@ -13,6 +13,8 @@ CViewer::OnRewrite CViewer::Rewritten(const Asker& ask) {
     if (!m_doc) return OnRewrite::kKeep;
     // A job reads the document: it is looked at again once the job has ended.
     if (Busy()) return OnRewrite::kLater;
+    // A picture drawn on is a copy: whatever its file holds now, the drawing stays.
+    if (CEditDocument* doc = EditDoc(); doc && doc->Origin() && doc->Model().Modified()) return OnRewrite::kKeep;
     if (CEditDocument* doc = EditDoc(); doc && doc->Model().Modified()) {
         // The edits' version, kept aside where its copy was made before the change.
         doc->TakeAside(true);

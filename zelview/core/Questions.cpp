@@ -37,6 +37,14 @@ Question CloseDuringJobQuestion(const std::string& progress) {
     return {progress + " Cancel it and close the window?", {"&Cancel It and Close", "&Keep Working"}, kKeepWorking, kKeepWorking};
 }
 
+Question PictureEditQuestion(const std::string& name) {
+    return {"Draw on " + name + "?\n\nThe drawing is a copy: Save As writes it to a new file of its kind, and " + name +
+                " stays as it is.",
+            {"&Draw on a Copy", "Cancel"},
+            kDrawOnCopy,
+            kLeavePicture};
+}
+
 std::size_t AnswerOf(const Question& question, std::size_t place) { return place < question.answers.size() ? place : question.cancel; }
 
 }  // namespace zelview

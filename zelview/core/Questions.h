@@ -42,6 +42,11 @@ Question PaintProgramQuestion(const std::string& said);
 enum CloseAnswer : std::size_t { kCancelAndClose, kKeepWorking };
 Question CloseDuringJobQuestion(const std::string& progress);
 
+// A press with a drawing tool on a PNG or PCX file's picture: drawn on as a copy that Save As
+// writes to a new file (`name` stays as it is), or left.
+enum PictureEditAnswer : std::size_t { kDrawOnCopy, kLeavePicture };
+Question PictureEditQuestion(const std::string& name);
+
 // A question's answer given as a window's button: the answer's place, or `cancel` for any
 // other (a window closed, a place past the answers).
 std::size_t AnswerOf(const Question& question, std::size_t place);

@@ -185,6 +185,19 @@ public:
     // The Select tool's release: true when its press put a floating piece down as a step.
     bool EndStroke(std::int64_t x, std::int64_t y);
     void CancelStroke() { m_drawing.Cancel(); }
+    // --- a PNG or PCX picture drawn on as a copy (PictureEdit.cpp) ---
+    // A press at the viewport's (x, y) over the picture shown large of a PNG or PCX file:
+    // drawing there is offered (PictureEditQuestion), not begun.
+    bool OffersPictureEdit(std::int64_t x, std::int64_t y) const;
+    // The picture made a copy to draw on (CEditDocument::OfPicture), shown as it was.
+    bool BeginPictureEdit(std::string& error);
+    // The kind of picture the document drawn on saves as, if it is one.
+    std::optional<Kind> PictureKind() const;
+    // The picture drawn on written to `target` whole (a PNG of the palette shown, index 0
+    // transparent; a PCX with the palette shown), never over the file it came from; from then
+    // on Save writes there.
+    Saved SavePicture(const std::string& target, std::string& error);
+
     // --- the Select tool's rectangle (Marquee.h), on the image shown large ---
     const CMarquee& Marquee() const { return m_marquee; }
     // The pixels a window shows for image k instead of its cell's: a stroke's, or the image

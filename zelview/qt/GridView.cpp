@@ -388,6 +388,11 @@ void CGridView::mousePressEvent(QMouseEvent* event) {
     // Over the image shown large, on a bank open for editing, the pointer draws.
     const QPoint pos = event->position().toPoint();
     if (m_viewer && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+        m_viewer->OffersPictureEdit(pos.x(), pos.y())) {
+        emit PictureEditOffered();
+        return;
+    }
+    if (m_viewer && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
         m_viewer->PointerDown(pos.x(), pos.y(), event->button() == Qt::LeftButton ? MouseButton::kLeft : MouseButton::kRight,
                               KeysOf(mods))) {
         setFocus();

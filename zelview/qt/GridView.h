@@ -100,6 +100,8 @@ signals:
     // A stroke made a step of the bank; the eyedropper took a colour.
     void Drawn();
     void ColourPicked();
+    // A press on a PNG or PCX file's picture with a drawing tool: the window offers a copy.
+    void PictureEditOffered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,13 +1,20 @@
-// The Qt window's dialogs of the Image menu: Replace Index and Resize Canvas. The core does
-// the work (CViewer::ReplaceIndexInSelected, CViewer::ResizeCanvas); these only ask.
+// The Qt window's dialogs of the Image menu (Replace Index, Resize Canvas) and of a picture
+// drawn on as a copy (the offer, Save As). The core does the work (ReplaceIndexInSelected,
+// ResizeCanvas, BeginPictureEdit, SavePicture); these only ask.
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include "io/FileIo.h"
+#include "io/Utf8Path.h"
 #include "picture/ImageOps.h"
 #include "zel/ZelLayout.h"
+#include "zelview/core/FileDialogs.h"
+#include "zelview/qt/FileFilters.h"
 #include "zelview/qt/ViewerWindow.h"
 
 namespace zelview {
@@ -71,6 +78,39 @@ void CViewerWindow::ResizeCanvasDialog() {
     if (!m_viewer.ResizeCanvas(static_cast<std::uint32_t>(width->value()), static_cast<std::uint32_t>(height->value()), chosen, why))
         return Refuse("Resize Canvas", QString::fromStdString(why));
     AfterEdit();
+}
+
+void CViewerWindow::OfferPictureEdit() {
+    if (!Doc()) return;
+    const std::string name = QFileInfo(QString::fromStdString(Doc()->Path())).fileName().toStdString();
+    if (Ask(PictureEditQuestion(name)) != kDrawOnCopy) return;
+    std::string error;
+    if (!m_viewer.BeginPictureEdit(error)) return Refuse(QString::fromStdString(name), QString::fromStdString(error));
+    Shown(m_viewer.Selection().Current());
+}
+
+bool CViewerWindow::SavePicture(bool as, Kind kind) {
+    const CEditDocument* doc = EditDoc();
+    if (!doc || !doc->Origin()) return false;
+    std::string target = doc->Origin()->savedTo;
+    const FileDialog dialog = kind == Kind::Pcx ? FileDialog::kSavePcx : FileDialog::kSavePng;
+    if (as || target.empty()) {
+        const QString path = QFileDialog::getSaveFileName(this, "Save Picture As", QString::fromStdString(OfferedCopyName(doc->Origin()->source)),
+                                                          FilterOf(dialog));
+        if (path.isEmpty()) return false;
+        target = tool::WithExtension(path.toStdString(), ExtensionOf(dialog));
+    }
+    return SavePictureTo(target);
+}
+
+bool CViewerWindow::SavePictureTo(const std::string& target) {
+    std::string error;
+    if (m_viewer.SavePicture(target, error) != CViewer::Saved::kWritten) {
+        if (!error.empty()) Refuse(QString::fromStdString(target), QString::fromStdString(error));
+        return false;
+    }
+    Shown(m_viewer.Selection().Current());
+    return true;
 }
 
 }  // namespace zelview

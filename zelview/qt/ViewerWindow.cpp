@@ -92,6 +92,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     // The core's tools draw through the grid over the image shown large.
     m_grid->SetViewer(&m_viewer);
     connect(m_grid, &CGridView::Drawn, this, [this] { Edited(); });
+    connect(m_grid, &CGridView::PictureEditOffered, this, &CViewerWindow::OfferPictureEdit);
     connect(m_grid, &CGridView::ColourPicked, this, &CViewerWindow::ShowDrawColours);
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
@@ -209,6 +210,7 @@ void CViewerWindow::OpenDialog(bool readOnly) {
 }
 
 bool CViewerWindow::SaveDialog(bool as) {
+    if (const auto kind = m_viewer.PictureKind()) return SavePicture(as, *kind);
     if (!as) return Save();
     // The bank's own name beside it, to begin with.
     const QString path = QFileDialog::getSaveFileName(this, "Save Bank As", QString::fromStdString(OfferedName(Doc() ? Doc()->Path() : std::string(), "zel")),

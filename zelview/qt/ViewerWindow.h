@@ -82,6 +82,8 @@ public:
     // not be written (a new bank asks for a name).
     bool Save();
     bool SaveAs(const QString& path);
+    // A picture drawn on as a copy written to `path` (the core refuses its own file).
+    bool SavePictureTo(const std::string& path);
     // Copy, and Paste (after the selection) or Paste Over (the current image), through the
     // clipboard's image/png bytes first.
     void Copy();
@@ -180,6 +182,10 @@ private:
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
     // The document the viewer shows now, shown: the grid, the title, the status, the watch.
     void Shown(std::optional<std::uint64_t> keep);
+    // A PNG or PCX picture: drawn on as a copy when the user takes the offer; saved as a new
+    // file of its kind (Save As, or Save before it has one).
+    void OfferPictureEdit();
+    bool SavePicture(bool as, Kind kind);
     void Reload();
     void OnHovered(std::optional<GridPoint> point);
     void RememberRecent(const QString& path);

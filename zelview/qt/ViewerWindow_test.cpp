@@ -1487,6 +1487,47 @@ TEST_F(Viewer, ThePointerShowsTheBrush) {
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A PNG picture: a press offers a copy to draw on; taken, it is drawn on and saved as a new
+// file, its own file left as it was and refused as the target.
+TEST_F(Viewer, APngIsDrawnOnAsACopyAndSavedAsANewFile) {
+    Bytes png;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes(64, 3), 8, 8, picture::GrayscalePalette(), false, png));
+    WriteFile("pic.png", png);
+    ASSERT_TRUE(window.OpenFile("pic.png", false));
+    window.Grid()->SetSingle(true);
+    const auto layout = window.Viewer().View().Layout();
+    ASSERT_GT(layout.zoom, 0);
+    const QPoint at(static_cast<int>(layout.at.x) + 2 * layout.zoom + 1, static_cast<int>(layout.at.y) + 5 * layout.zoom + 1);
+    QWidget* view = window.Grid()->viewport();
+    window.Action(CommandId::kToolPencil)->trigger();
+    QString asked;
+    AnswerNextQuestion("Cancel", &asked);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    EXPECT_NE(asked.indexOf("pic.png stays as it is"), -1) << asked.toStdString();
+    EXPECT_EQ(window.EditDoc(), nullptr) << "declined: the picture as it was";
+    AnswerNextQuestion("&Draw on a Copy");
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    ASSERT_NE(window.EditDoc(), nullptr);
+    EXPECT_TRUE(window.Grid()->Single());
+    QTest::mouseClick(window.Swatches(), Qt::LeftButton, {}, window.Swatches()->SwatchRect(9).center());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    EXPECT_EQ(Grab().pixelColor(at), Colour(window.CurrentPalette(), 9));
+    EXPECT_TRUE(window.isWindowModified());
+    AnswerNextBox(QMessageBox::Ok);
+    EXPECT_FALSE(window.SavePictureTo("pic.png")) << "never over its own file";
+    EXPECT_EQ(ReadFile("pic.png"), png);
+    ASSERT_TRUE(window.SavePictureTo("drawn.png"));
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_TRUE(window.windowTitle().startsWith("drawn.png")) << window.windowTitle().toStdString();
+    picture::PngPicture saved;
+    std::string why;
+    ASSERT_TRUE(picture::ReadPng(ReadFile("drawn.png"), {}, saved, why)) << why;
+    Bytes want(64, 3);
+    want[5 * 8 + 2] = 9;
+    EXPECT_EQ(saved.samples, want);
+    EXPECT_EQ(ReadFile("pic.png"), png) << "its own file as it was";
+}
+
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
 // core, and the grid shows the new size; undo gives the old one back.
 TEST_F(Viewer, ReplaceIndexAndResizeCanvasFromTheirDialogs) {

@@ -21,10 +21,46 @@ void CViewerFrame::OpenDialog(bool readOnly) {
 }
 
 bool CViewerFrame::SaveDialog(bool as) {
+    if (m_viewer.PictureKind()) return SavePicture(as);
     if (!as) return Save();
     // The bank's own name beside it, to begin with.
     const std::string path = Dialog(zelview::FileDialog::kSaveBank, L"Save Bank As", m_viewer.Document()->Path(), true);
     return !path.empty() && SaveAs(path);
+}
+
+void CViewerFrame::OfferPictureEdit() {
+    if (!m_viewer.Document()) return;
+    const std::string name = FileName(m_viewer.Document()->Path());
+    if (Ask(PictureEditQuestion(name)) != kDrawOnCopy) return;
+    std::string error;
+    if (!m_viewer.BeginPictureEdit(error)) {
+        Tell(name + ": " + error, MB_ICONWARNING | MB_OK);
+        return;
+    }
+    Shown(m_viewer.Selection().Current());
+}
+
+bool CViewerFrame::SavePicture(bool as) {
+    const CEditDocument* doc = m_viewer.EditDoc();
+    const auto kind = m_viewer.PictureKind();
+    if (!doc || !doc->Origin() || !kind) return false;
+    std::string target = doc->Origin()->savedTo;
+    if (as || target.empty()) {
+        const auto dialog = *kind == Kind::Pcx ? zelview::FileDialog::kSavePcx : zelview::FileDialog::kSavePng;
+        target = Dialog(dialog, L"Save Picture As", OfferedCopyName(doc->Origin()->source), true);
+        if (target.empty()) return false;
+    }
+    return SavePictureTo(target);
+}
+
+bool CViewerFrame::SavePictureTo(const std::string& target) {
+    std::string error;
+    if (m_viewer.SavePicture(target, error) != CViewer::Saved::kWritten) {
+        if (!error.empty()) Tell(FileName(target) + ": " + error, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    Shown(m_viewer.Selection().Current());
+    return true;
 }
 
 void CViewerFrame::PropertiesDialog() {

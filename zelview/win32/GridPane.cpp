@@ -261,7 +261,13 @@ bool CGridPane::Drawing(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN: {
-            // Over the image shown large, on a bank open for editing, the pointer draws.
+            // Over the image shown large, on a bank open for editing, the pointer draws; on a PNG
+            // or PCX file's picture, a copy to draw on is offered.
+            if (m_viewer.OffersPictureEdit(x, y)) {
+                m_drawPress = true;  // its release is the offer's too, with no menu after it
+                if (onPictureEdit) onPictureEdit();
+                return true;
+            }
             const DrawKeys keys{(wParam & MK_SHIFT) != 0, ::GetKeyState(VK_MENU) < 0};
             if (!m_viewer.PointerDown(x, y, msg == WM_LBUTTONDOWN ? MouseButton::kLeft : MouseButton::kRight, keys)) return false;
             ::SetFocus(m_hwnd);

@@ -73,6 +73,7 @@ public:
     std::function<void(std::uint64_t)> onMove;              // the selection dragged onto image k
     std::function<void(bool, POINT)> onContext;             // the right button over an image or not, on screen
     std::function<void()> onDrawn;                          // a stroke made a step of the bank
+    std::function<void()> onPictureEdit;                    // a press on a PNG or PCX file's picture: a copy offered
     std::function<void()> onPicked;                         // the eyedropper took a colour
 
 private:

@@ -98,6 +98,7 @@ bool CViewerFrame::Create(int show) {
     };
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onDrawn = [this] { AfterEdit(); };
+    m_grid.onPictureEdit = [this] { OfferPictureEdit(); };
     m_grid.onPicked = [this] { ShowDrawColours(); };
     // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
     m_swatches.onChoose = [this](unsigned index, bool secondary) {

@@ -55,6 +55,8 @@ public:
     void Command(CommandId id);
     bool Save();
     bool SaveAs(const std::string& path);
+    // A picture drawn on as a copy written to `path` (the core refuses its own file).
+    bool SavePictureTo(const std::string& path);
     std::wstring StatusText() const;
     // The zoom's part of the status bar: "zoom 300 %".
     std::wstring ZoomStatus() const;
@@ -168,6 +170,10 @@ private:
     void ShowDocument(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> keep);
     // The document the viewer shows now, shown: the grid, the zoom, the status, the watch.
     void Shown(std::optional<std::uint64_t> keep);
+    // A PNG or PCX picture: drawn on as a copy when the user takes the offer; saved as a new
+    // file of its kind (Save As, or Save before it has one).
+    void OfferPictureEdit();
+    bool SavePicture(bool as);
     void UpdateTitle();
     void SetStatus(const std::string& text);
     // The drawing's two colours in the palette panel and on the status bar.

@@ -1211,9 +1211,10 @@ struct LargeImage {
     CViewerFrame f;
     zelview::CViewModel::LargeLayout layout;
     HWND grid = nullptr;
+    std::string palette = kSamples + "game.pal";  // empty: the grayscale ramp a clean start has
     bool Show(const std::string& bank) {
         f.ask = [](const std::string&, UINT) { return IDCANCEL; };
-        if (!f.Create(SW_SHOWNORMAL) || !f.LoadPalette(kSamples + "game.pal") || !f.Open(bank)) return false;
+        if (!f.Create(SW_SHOWNORMAL) || (!palette.empty() && !f.LoadPalette(palette)) || !f.Open(bank)) return false;
         Pump(f);
         grid = f.Grid().Handle();
         Press(f, VK_RETURN);
@@ -1224,8 +1225,8 @@ struct LargeImage {
         return MAKELPARAM(static_cast<int>(layout.at.x) + x * layout.zoom + layout.zoom / 2, static_cast<int>(layout.at.y) + y * layout.zoom + layout.zoom / 2);
     }
     COLORREF Colour(unsigned i) {
-        const picture::Palette& palette = f.Viewer().Palette();
-        return RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        const picture::Palette& shown = f.Viewer().Palette();
+        return RGB(shown[3 * i], shown[3 * i + 1], shown[3 * i + 2]);
     }
     COLORREF Screen(int x, int y) const {
         ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -1487,6 +1488,53 @@ TEST(ZelviewWindow, ThePointerShowsTheBrush) {
     Press(f, VK_ESCAPE);
     ASSERT_FALSE(f.Grid().Single());
     EXPECT_EQ(pointer(), ::LoadCursor(nullptr, IDC_ARROW));
+}
+
+// A PNG picture: a press offers a copy to draw on; taken, it is drawn on and saved as a new
+// file, its own file left as it was and refused as the target.
+TEST(ZelviewWindow, APngIsDrawnOnAsACopyAndSavedAsANewFile) {
+    TempDir dir;
+    Bytes png;
+    ASSERT_TRUE(picture::WriteIndexedPng(Bytes(64, 3), 8, 8, picture::GrayscalePalette(), false, png));
+    WriteFile("pic.png", png);
+    LargeImage large;
+    large.palette.clear();  // the picture's own gray colours
+    std::vector<std::string> asked;
+    std::size_t answer = zelview::kLeavePicture;
+    large.f.askQuestion = [&](const zelview::Question& q) {
+        asked.push_back(q.text);
+        return answer;
+    };
+    ASSERT_TRUE(large.Show("pic.png"));
+    CViewerFrame& f = large.f;
+    Send(f, CommandId::kToolPencil);
+    const auto click = [&](int x, int y) {
+        ::SendMessageW(large.grid, WM_LBUTTONDOWN, MK_LBUTTON, large.At(x, y));
+        ::SendMessageW(large.grid, WM_LBUTTONUP, 0, large.At(x, y));
+        Pump(f);
+    };
+    click(2, 5);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("pic.png stays as it is"), std::string::npos) << asked[0];
+    EXPECT_EQ(f.Viewer().EditDoc(), nullptr) << "declined: the picture as it was";
+    answer = zelview::kDrawOnCopy;
+    click(2, 5);
+    ASSERT_NE(f.Viewer().EditDoc(), nullptr);
+    EXPECT_TRUE(f.Grid().Single());
+    f.Viewer().Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    click(2, 5);
+    EXPECT_EQ(large.Screen(2, 5), large.Colour(9));
+    EXPECT_FALSE(f.SavePictureTo("pic.png")) << "never over its own file";
+    EXPECT_EQ(ReadFile("pic.png"), png);
+    ASSERT_TRUE(f.SavePictureTo("drawn.png"));
+    EXPECT_FALSE(f.Viewer().EditDoc()->Model().Modified());
+    picture::PngPicture saved;
+    std::string why;
+    ASSERT_TRUE(picture::ReadPng(ReadFile("drawn.png"), {}, saved, why)) << why;
+    Bytes want(64, 3);
+    want[5 * 8 + 2] = 9;
+    EXPECT_EQ(saved.samples, want);
+    EXPECT_EQ(ReadFile("pic.png"), png) << "its own file as it was";
 }
 
 // Image > Replace Index and Resize Canvas through their dialogs: the values typed reach the
