@@ -73,6 +73,9 @@ public:
     bool SetZoom(int zoom);
     // The zoom the view shows now kept for the file shown (a window's grid set it itself).
     void KeepZoom();
+    // Space held with a drag moves the image shown large of a bank open for editing, as in
+    // paint programs; Space pressed and let go without a drag still plays.
+    bool SpacePans() const { return m_view.Large() && !m_view.Frame() && EditDoc() && !m_playback.Active(); }
     // The wheel with Ctrl, `steps` notches (up: in) over the viewport's point (x, y): the
     // grid's zoom, or the image shown large zoomed around that point. False when nothing
     // changed.

@@ -379,7 +379,8 @@ void CGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void CGridView::mousePressEvent(QMouseEvent* event) {
     const auto mods = event->modifiers();
-    if (event->button() == Qt::MiddleButton && m_view.Large()) {
+    if ((event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_spaceHeld)) && m_view.Large()) {
+        m_spaceDragged = m_spaceHeld;
         m_panFrom = event->position().toPoint();
         viewport()->setCursor(Qt::ClosedHandCursor);
         m_pointerSet = false;
@@ -425,7 +426,7 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CGridView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_panFrom && event->button() == Qt::MiddleButton) {
+    if (m_panFrom && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         m_panFrom.reset();
         viewport()->unsetCursor();
         m_pointerSet = false;
@@ -464,7 +465,41 @@ void CGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+bool CGridView::event(QEvent* event) {
+    // Space is Play's key; where it moves the image, the grid takes it first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && m_viewer && m_viewer->SpacePans()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CGridView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_spaceHeld) {
+        m_spaceHeld = false;
+        m_panFrom.reset();
+        viewport()->unsetCursor();
+        m_pointerSet = false;
+        UpdatePointer();
+        if (!m_spaceDragged) emit PlayRequested();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void CGridView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && m_viewer && m_viewer->SpacePans()) {
+        if (!event->isAutoRepeat() && !m_spaceHeld) {
+            m_spaceHeld = true;
+            m_spaceDragged = false;
+            viewport()->setCursor(Qt::OpenHandCursor);
+            m_pointerSet = false;
+        }
+        return;
+    }
     // Escape takes a stroke back, puts a floating piece back or drops the rectangle; Enter
     // puts the piece down; the arrows nudge it.
     if (m_viewer && event->key() == Qt::Key_Escape && m_viewer->Escape()) {

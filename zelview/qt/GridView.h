@@ -94,6 +94,8 @@ signals:
     void ContextRequested(bool overImage, QPoint global);
     // While frames are shown: Left or Right (-1, 1), and Escape.
     void StepRequested(int by);
+    // Space let go without a drag, where Space held moves the image: Play as the key says.
+    void PlayRequested();
     void StopRequested();
     // The zoom changed (a command, Ctrl+wheel).
     void ZoomChanged(int zoom);
@@ -112,6 +114,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -138,6 +142,7 @@ private:
     QPoint m_pressAt;
     bool m_dragging = false;
     std::optional<QPoint> m_panFrom;  // the middle button's drag moves the image shown large
+    bool m_spaceHeld = false, m_spaceDragged = false;  // Space held: the left button's drag moves it too
     // The pointer set last by UpdatePointer: the brush's outline, or whether it is the cross.
     std::optional<CursorImage> m_pointerImage;
     bool m_pointerCross = false, m_pointerSet = false;

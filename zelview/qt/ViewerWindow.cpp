@@ -97,6 +97,7 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     connect(m_grid, &CGridView::Hovered, this, &CViewerWindow::OnHovered);
     connect(m_grid, &CGridView::StepRequested, this, &CViewerWindow::StepFrame);
     connect(m_grid, &CGridView::StopRequested, this, &CViewerWindow::StopPlayback);
+    connect(m_grid, &CGridView::PlayRequested, this, [this] { OnCommand(CommandId::kPlay); });
     // The right button: the core's menu for what is under the pointer.
     connect(m_grid, &CGridView::ContextRequested, this, [this](bool overImage, QPoint global) {
         std::unique_ptr<QMenu> menu(ContextMenu(overImage));

@@ -1437,6 +1437,27 @@ TEST_F(Viewer, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
     const auto panned = window.Viewer().View().Layout();
     EXPECT_EQ(panned.at.x, large.at.x - 40);
     EXPECT_EQ(panned.at.y, large.at.y - 25);
+    // Space held with the left button's drag moves it too, and plays nothing.
+    window.Grid()->setFocus();
+    QTest::keyPress(window.Grid(), Qt::Key_Space);
+    QTest::mousePress(view, Qt::LeftButton, {}, to);
+    const QPoint back = to + QPoint(10, 5);
+    QMouseEvent spaceMove(QEvent::MouseMove, back, view->mapToGlobal(back), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &spaceMove);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, back);
+    QTest::keyRelease(window.Grid(), Qt::Key_Space);
+    EXPECT_EQ(window.Viewer().View().Layout().at.x, panned.at.x + 10);
+    EXPECT_EQ(window.Viewer().View().Layout().at.y, panned.at.y + 5);
+    EXPECT_FALSE(window.Viewer().Playback().Active()) << "a drag with Space plays nothing";
+    EXPECT_EQ(window.Document()->Read(0).pixels, Bytes(1200, 1)) << "nor draws";
+    // Space tapped, without a drag, plays as it always has.
+    QTest::keyPress(window.Grid(), Qt::Key_Space);
+    QTest::keyRelease(window.Grid(), Qt::Key_Space);
+    EXPECT_TRUE(window.Viewer().Playback().Active()) << "Space tapped plays";
+    QTest::keyClick(window.Grid(), Qt::Key_Escape);
+    ASSERT_FALSE(window.Viewer().Playback().Active());
+    // Back where the middle button left it, for the pencil below.
+    ASSERT_TRUE(const_cast<CViewer&>(window.Viewer()).PanBy(-10, -5));
     EXPECT_EQ(window.Document()->Read(0).pixels, Bytes(1200, 1)) << "moving draws nothing";
     // A pencil click at that zoom draws the pixel under the pointer, and the screen shows it.
     window.Action(CommandId::kToolPencil)->trigger();

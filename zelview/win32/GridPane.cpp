@@ -246,6 +246,13 @@ void CGridPane::SetPointer() {
     ::SetCursor(::LoadCursor(nullptr, cross ? IDC_CROSS : IDC_ARROW));
 }
 
+void CGridPane::HoldSpace() {
+    if (m_spaceHeld) return;  // the key's repeats
+    m_spaceHeld = true;
+    m_spaceDragged = false;
+    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
 void CGridPane::InvalidateStroke() {
     const Area dirty = m_viewer.TakeDirty();
     if (dirty.Empty() || !m_viewer.View().Large()) return;
@@ -413,14 +420,41 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_KEYUP:
+            if (wParam != VK_SPACE || !m_spaceHeld) break;
+            m_spaceHeld = false;
+            if (m_panFrom) {
+                m_panFrom.reset();
+                ::ReleaseCapture();
+            }
+            SetPointer();
+            if (!m_spaceDragged && onPlay) onPlay();
+            return 0;
         case WM_SETCURSOR:
-            if (LOWORD(lParam) != HTCLIENT || m_panFrom) break;
+            if (LOWORD(lParam) != HTCLIENT || m_panFrom || m_spaceHeld) break;
             SetPointer();
             return TRUE;
         case WM_MBUTTONDOWN:
             if (!m_viewer.View().Large()) break;
             m_panFrom = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ::SetCapture(m_hwnd);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!m_spaceHeld || !m_viewer.View().Large()) {
+                if (Drawing(msg, wParam, lParam)) return 0;
+                break;
+            }
+            m_spaceDragged = true;
+            m_panFrom = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::SetCapture(m_hwnd);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!m_panFrom) {
+                if (Drawing(msg, wParam, lParam)) return 0;
+                break;
+            }
+            m_panFrom.reset();
+            ::ReleaseCapture();
             return 0;
         case WM_MBUTTONUP:
             if (!m_panFrom) break;
@@ -439,9 +473,7 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             if (Drawing(msg, wParam, lParam)) return 0;
             break;
-        case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_LBUTTONUP:
         case WM_RBUTTONUP:
             if (Drawing(msg, wParam, lParam)) return 0;
             break;

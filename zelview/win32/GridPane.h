@@ -74,6 +74,10 @@ public:
     std::function<void(bool, POINT)> onContext;             // the right button over an image or not, on screen
     std::function<void()> onDrawn;                          // a stroke made a step of the bank
     std::function<void()> onPictureEdit;                    // a press on a PNG or PCX file's picture: a copy offered
+    std::function<void()> onPlay;                           // Space let go without a drag, where it moves the image
+    // Space is held (Play's key, which the frame gave here): the left button's drag moves the
+    // image shown large until it is let go.
+    void HoldSpace();
     std::function<void()> onPicked;                         // the eyedropper took a colour
 
 private:
@@ -114,6 +118,7 @@ private:
     std::optional<Press> m_press;
     bool m_drawPress = false;  // the button down was the drawing's
     std::optional<POINT> m_panFrom;  // the middle button's drag moves the image shown large
+    bool m_spaceHeld = false, m_spaceDragged = false;
     // The brush's outline as a cursor, made again when the viewer's changes.
     std::optional<CursorImage> m_pointerImage;
     CScopedCursor m_pointer;

@@ -99,6 +99,10 @@ bool CViewerFrame::Create(int show) {
     m_grid.onSelection = [this] { UpdateTitle(); };
     m_grid.onDrawn = [this] { AfterEdit(); };
     m_grid.onPictureEdit = [this] { OfferPictureEdit(); };
+    m_grid.onPlay = [this] {
+        Command(CommandId::kPlay);
+        UpdateToolbar();
+    };
     m_grid.onPicked = [this] { ShowDrawColours(); };
     // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
     m_swatches.onChoose = [this](unsigned index, bool secondary) {
@@ -435,6 +439,13 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (item >= kCommandBase) {
+                // Space, Play's key, held over the image drawn on moves it with a drag; let go
+                // without one, it plays (the grid's onPlay).
+                if (item == kCommandBase + static_cast<int>(CommandId::kPlay) && HIWORD(wParam) == 1 && m_viewer.SpacePans() &&
+                    ::GetFocus() == m_grid.Handle()) {
+                    m_grid.HoldSpace();
+                    return 0;
+                }
                 // A key runs a command only where its menu item would be enabled.
                 Command(static_cast<CommandId>(item - kCommandBase));
                 UpdateToolbar();

@@ -1431,6 +1431,25 @@ TEST(ZelviewWindow, TheImageShownLargeZoomsAroundThePointerPansAndIsDrawnOn) {
     EXPECT_EQ(f.Viewer().View().Layout().at.x, at.x - 40);
     EXPECT_EQ(f.Viewer().View().Layout().at.y, at.y - 25);
     EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, Bytes(1200, 1)) << "moving draws nothing";
+    // Space held (through the accelerators, as the program's loop takes it) with the left
+    // button's drag moves it too, and plays nothing; tapped, it plays.
+    ::SetFocus(grid);
+    ::PostMessageW(grid, WM_KEYDOWN, VK_SPACE, 1);
+    Pump(f);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x - 40, from.y - 25));
+    ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x - 30, from.y - 20));
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(from.x - 30, from.y - 20));
+    ::PostMessageW(grid, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+    Pump(f);
+    EXPECT_EQ(f.Viewer().View().Layout().at.x, at.x - 30);
+    EXPECT_EQ(f.Viewer().View().Layout().at.y, at.y - 20);
+    EXPECT_FALSE(f.Viewer().Playback().Active()) << "a drag with Space plays nothing";
+    EXPECT_EQ(f.Viewer().Document()->Read(0).pixels, Bytes(1200, 1)) << "nor draws";
+    Press(f, VK_SPACE);
+    EXPECT_TRUE(f.Viewer().Playback().Active()) << "Space tapped plays";
+    Press(f, VK_ESCAPE);
+    ASSERT_FALSE(f.Viewer().Playback().Active());
+    ASSERT_TRUE(f.Viewer().PanBy(-10, -5));
     // A pencil click at that zoom draws the pixel under the pointer, and the screen shows it.
     Send(f, CommandId::kToolPencil);
     f.Viewer().Drawing().SetColour(zelview::MouseButton::kLeft, 9);
