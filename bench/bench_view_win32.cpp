@@ -6,6 +6,9 @@
 //   bench_view_win32 make DIR   writes DIR/b1000.zel and DIR/b100000.zel
 //   bench_view_win32 DIR        the figures for them (made in a run of their own, so that the
 //                               making counts in no peak)
+//   bench_view_win32 draw DIR   a pencil drag (a brush of 8) over a 1,024 x 1,024 image shown
+//                               large at 800 %: the core's work and the repaint of what
+//                               changed, a move at a time
 // The tools' own dialog names first: windows.h then defines the same ids as macros.
 #include "testing/TestSupport.h"
 
@@ -57,8 +60,48 @@ std::size_t PeakKiB() {
 
 }  // namespace
 
+int MeasureDraw(const std::filesystem::path& dir) {
+    const std::string path = (dir / "big.zel").string();
+    testing_support::WriteFile(path, testing_support::MakeBank(1024, 1024, {std::vector<std::uint8_t>(1024 * 1024, 1)}));
+    zelview::win32::CViewerFrame frame;
+    frame.ask = [](const std::string&, UINT) { return IDNO; };
+    if (!frame.Create(SW_SHOWNORMAL) || !frame.Open(path)) return std::fprintf(stderr, "no window\n"), 1;
+    ::MoveWindow(frame.Handle(), 0, 0, 1400, 1100, TRUE);
+    Pump();
+    const HWND grid = frame.Grid().Handle();
+    ::SendMessageW(grid, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    auto& viewer = frame.Viewer();
+    viewer.Drawing().SetTool(zelview::ToolId::kPencil);
+    viewer.Drawing().SetBrush({8, zelview::BrushShape::kSquare});
+    viewer.Drawing().SetColour(zelview::MouseButton::kLeft, 9);
+    viewer.View().SetLargeZoom(8);
+    ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // As a hand drags over the window: a few of its pixels a move, to and fro.
+    const auto point = [](int n) { return MAKELPARAM(100 + (n * 6) % 1100, 100 + n * 2); };
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, point(0));
+    std::vector<double> moves;
+    for (int n = 1; n <= 400; ++n) {
+        const auto t0 = Clock::now();
+        ::SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, point(n));  // invalidates what changed and paints it
+        moves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, point(400));
+    Pump();
+    if (!frame.Viewer().EditDoc() || frame.Viewer().EditDoc()->Model().StepsDone() != 1)
+        return std::fprintf(stderr, "the drag drew nothing (%s, zoom %d, %s)\n", frame.Viewer().EditDoc() ? "edited" : "not for editing",
+                            frame.Viewer().View().Layout().zoom, frame.Grid().Single() ? "large" : "the grid"),
+               1;
+    std::vector<double> sorted = moves;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("zelview.exe pencil move, brush 8, 1,024 x 1,024 at %d00 %%: %.3f ms median, %.3f ms at the 95th (target 2 ms)\n",
+                frame.Viewer().View().Layout().zoom, Median(moves), sorted[sorted.size() * 95 / 100]);
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2) return std::fprintf(stderr, "usage: bench_view_win32 [make] DIR\n"), 2;
+    if (argc < 2) return std::fprintf(stderr, "usage: bench_view_win32 [make|draw] DIR\n"), 2;
+    if (std::string(argv[1]) == "draw") return argc < 3 ? 2 : MeasureDraw(argv[2]);
     const bool make = std::string(argv[1]) == "make";
     if (make && argc < 3) return std::fprintf(stderr, "usage: bench_view_win32 make DIR\n"), 2;
     const std::filesystem::path dir = argv[make ? 2 : 1];

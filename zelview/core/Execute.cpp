@@ -78,8 +78,13 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kZoomToFit: {
             if (!m_doc) return;
             // One image large has a zoom of its own, from 1 to kMaxLargeZoom, or to fit.
-            if (const int large = m_view.Large() ? m_view.Layout().zoom : 0; large > 0) {
-                const int to = id == C::kZoomIn ? large + 1 : id == C::kZoomOut ? std::max(1, large - 1) : id == C::kActualSize ? 1 : 0;
+            if (m_view.LargeZooms()) {
+                // Sampled to fit (zoom 0), Zoom In and Actual Size are 100 %, Zoom Out stays.
+                const int large = m_view.Layout().zoom;
+                const int to = id == C::kZoomIn      ? std::max(1, large + 1)
+                               : id == C::kZoomOut   ? (large > 0 ? std::max(1, large - 1) : 0)
+                               : id == C::kActualSize ? 1
+                                                      : 0;
                 if (m_view.SetLargeZoom(to)) host.ViewChanged();
                 return;
             }

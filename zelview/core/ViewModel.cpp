@@ -161,10 +161,11 @@ CViewModel::LargeLayout CViewModel::Layout() const {
     return layout;
 }
 
+bool CViewModel::LargeZooms() const { return m_doc && Large() && ProbedWhole(*m_doc); }
+
 bool CViewModel::SetLargeZoom(int zoom, std::optional<std::pair<std::int64_t, std::int64_t>> around) {
-    if (!m_doc || !Large()) return false;
+    if (!LargeZooms()) return false;
     const LargeLayout old = Layout();
-    if (old.zoom <= 0) return false;  // sampled: no zoom of its own
     zoom = std::clamp(zoom, 0, kMaxLargeZoom);
     if (zoom == m_largeZoom && (zoom != 0 || (m_panX == 0 && m_panY == 0))) return false;
     if (zoom == 0) {
@@ -175,7 +176,9 @@ bool CViewModel::SetLargeZoom(int zoom, std::optional<std::pair<std::int64_t, st
     // The image's point under `around` stays under it.
     const auto [px, py] = around ? *around : std::pair<std::int64_t, std::int64_t>{m_width / 2, m_height / 2};
     const std::int64_t w = std::max<std::uint32_t>(m_doc->CellWidth(), 1), h = std::max<std::uint32_t>(m_doc->CellHeight(), 1);
-    const std::int64_t x = px - (px - old.at.x) * zoom / old.zoom, y = py - (py - old.at.y) * zoom / old.zoom;
+    // The point's place in the image, as shown now (whole at a zoom, or sampled to fit), at the new size.
+    const std::int64_t x = px - (px - old.at.x) * w * zoom / std::max<std::int64_t>(old.at.width, 1);
+    const std::int64_t y = py - (py - old.at.y) * h * zoom / std::max<std::int64_t>(old.at.height, 1);
     m_largeZoom = zoom;
     m_panX = Placed(m_width, w * zoom, x - (m_width - w * zoom) / 2) - (m_width - w * zoom) / 2;
     m_panY = Placed(m_height, h * zoom, y - (m_height - h * zoom) / 2) - (m_height - h * zoom) / 2;

@@ -99,9 +99,12 @@ public:
     LargeLayout Layout() const;
     // The large image's own zoom: 0 to fit, or 1 ... kMaxLargeZoom.
     int LargeZoom() const { return m_largeZoom; }
+    // Whether the image shown large takes a zoom of its own: it can be read whole (one larger
+    // than the viewport, fitted by sampling, too).
+    bool LargeZooms() const;
     // Zoomed to `zoom` (0: to fit), the image's point under the viewport's point `around`
-    // kept there (else the one in the middle); false when nothing changed or the image is
-    // shown sampled.
+    // kept there (else the one in the middle); false when nothing changed or the image can't
+    // be read whole.
     bool SetLargeZoom(int zoom, std::optional<std::pair<std::int64_t, std::int64_t>> around = std::nullopt);
     // The image moved by (dx, dy) viewport pixels, as far as it is larger than the viewport;
     // false when it did not move.

@@ -185,6 +185,34 @@ TEST(ViewModel, OneImageLargeZoomsAroundAPointAndPans) {
     EXPECT_EQ(view.Layout().zoom, 2);
 }
 
+// An image larger than the viewport is fitted by sampling, and zoomed in from there to be
+// drawn on: the first step in is 100 %, around the pointer.
+TEST(ViewModel, AnImageLargerThanTheViewZoomsInFromItsFit) {
+    TempDir dir;
+    CViewer viewer;
+    viewer.View().SetViewport(216, 216);
+    ASSERT_TRUE(viewer.Show(Bank(300, 100, 1)));
+    viewer.View().SetSingle(true);
+    const auto fit = viewer.View().Layout();
+    ASSERT_EQ(fit.zoom, 0) << "sampled to fit";
+    EXPECT_FALSE(viewer.View().PixelAt(fit.at.x + 5, fit.at.y + 5)) << "not drawn on while sampled";
+    CCountingHost host;
+    viewer.Execute(CommandId::kZoomOut, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 0) << "no further out than the fit";
+    // The wheel over the fitted image's pixel (150, 50): at 100 % it is still under the pointer.
+    const std::int64_t px = fit.at.x + 150 * fit.at.width / 300, py = fit.at.y + 50 * fit.at.height / 100;
+    ASSERT_TRUE(viewer.WheelZoom(1, px, py));
+    EXPECT_EQ(viewer.View().Layout().zoom, 1);
+    const auto under = viewer.View().PixelAt(px, py);
+    ASSERT_TRUE(under);
+    EXPECT_NEAR(static_cast<double>(under->first), 150.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(under->second), 50.0, 2.0);
+    viewer.Execute(CommandId::kZoomToFit, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 0);
+    viewer.Execute(CommandId::kZoomIn, host);
+    EXPECT_EQ(viewer.View().Layout().zoom, 1);
+}
+
 // The zoom commands and the wheel with Ctrl work on the image shown large.
 TEST(ViewModel, TheZoomCommandsAndTheWheelZoomTheImageShownLarge) {
     TempDir dir;

@@ -33,8 +33,9 @@ bool CViewer::SetZoom(int zoom) {
 
 bool CViewer::WheelZoom(int steps, std::int64_t x, std::int64_t y) {
     if (m_view.Large()) {
+        // Sampled to fit, the first step in is 100 %.
         const int zoom = m_view.Layout().zoom;
-        return zoom > 0 && m_view.SetLargeZoom(std::max(1, zoom + steps), std::pair{x, y});
+        return m_view.LargeZooms() && (zoom > 0 || steps > 0) && m_view.SetLargeZoom(std::max(1, zoom + steps), std::pair{x, y});
     }
     return SetZoom(m_view.Zoom() + steps);
 }

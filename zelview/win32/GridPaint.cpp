@@ -112,16 +112,37 @@ void CGridPane::PaintCell(HDC dc, std::uint64_t k, const RECT& r) {
 // `pixels` (iw x ih indices) over r, scaled without smoothing, in the palette shown: index 0
 // as its colour, or (over whatever r holds) not drawn, by a mask (white at 0, black elsewhere)
 // ANDed in and the colours (black at 0) ORed in.
-void CGridPane::DrawIndices(HDC dc, const RECT& r, const std::vector<std::uint8_t>& pixels, int iw, int ih, bool zeroAsColour) {
+void CGridPane::DrawIndices(HDC dc, const RECT& whole, const std::vector<std::uint8_t>& all, int allW, int allH, bool zeroAsColour) {
+    // At a whole zoom, only the pixels where the DC draws: an image zoomed far past the
+    // window, or a stroke's few pixels repainted, costs what shows.
+    RECT r = whole;
+    int iw = allW, ih = allH, x0 = 0, y0 = 0;
+    RECT clip{}, part{};
+    const int zw = allW > 0 ? (whole.right - whole.left) / allW : 0, zh = allH > 0 ? (whole.bottom - whole.top) / allH : 0;
+    if (zw > 0 && zw == zh && (whole.right - whole.left) == zw * allW && (whole.bottom - whole.top) == zh * allH &&
+        ::GetClipBox(dc, &clip) != ERROR) {
+        if (!::IntersectRect(&part, &whole, &clip)) return;
+        x0 = static_cast<int>((part.left - whole.left) / zw);
+        y0 = static_cast<int>((part.top - whole.top) / zw);
+        const int x1 = std::min(allW, static_cast<int>((part.right - whole.left + zw - 1) / zw));
+        const int y1 = std::min(allH, static_cast<int>((part.bottom - whole.top + zw - 1) / zw));
+        iw = x1 - x0;
+        ih = y1 - y0;
+        r = RECT{whole.left + x0 * zw, whole.top + y0 * zw, whole.left + x1 * zw, whole.top + y1 * zw};
+    }
+    if (iw <= 0 || ih <= 0) return;
     // DIB rows are whole numbers of four bytes.
     const std::size_t stride = (static_cast<std::size_t>(iw) + 3) & ~std::size_t{3};
     std::vector<std::uint8_t> rows;
-    const std::uint8_t* bits = pixels.data();
-    if (stride != static_cast<std::size_t>(iw)) {
+    const std::uint8_t* bits = all.data();
+    if (stride != static_cast<std::size_t>(iw) || iw != allW) {
         rows.assign(stride * static_cast<std::size_t>(ih), 0);
         for (int y = 0; y < ih; ++y)
-            std::copy_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw)], iw, &rows[static_cast<std::size_t>(y) * stride]);
+            std::copy_n(&all[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(allW) + static_cast<std::size_t>(x0)], iw,
+                        &rows[static_cast<std::size_t>(y) * stride]);
         bits = rows.data();
+    } else if (y0 > 0) {
+        bits += static_cast<std::size_t>(y0) * static_cast<std::size_t>(allW);
     }
     Bitmap8 bmp{};
     bmp.header = TopDown(iw, ih, 8);

@@ -361,13 +361,19 @@ LRESULT CGridPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             const HDC dc = ::BeginPaint(m_hwnd, &ps);
             RECT client{};
             ::GetClientRect(m_hwnd, &client);
-            // Drawn aside, then shown at once: no flicker.
+            // Drawn aside, then shown at once: no flicker. Only the part to repaint (a stroke's
+            // few pixels, say): the bitmap is that big, set where that part is, and what is
+            // drawn outside it clipped.
+            const RECT& part = ps.rcPaint;
+            const LONG w = std::max<LONG>(part.right - part.left, 1), h = std::max<LONG>(part.bottom - part.top, 1);
             {
                 const CScopedMemoryDc memory(::CreateCompatibleDC(dc));
-                const CScopedBitmap bitmap(::CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)));
+                const CScopedBitmap bitmap(::CreateCompatibleBitmap(dc, w, h));
                 const CSelected selected(memory, bitmap);
+                ::SetViewportOrgEx(memory, -part.left, -part.top, nullptr);
                 Paint(memory, client);
-                ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+                ::SetViewportOrgEx(memory, 0, 0, nullptr);
+                ::BitBlt(dc, part.left, part.top, w, h, memory, 0, 0, SRCCOPY);
             }
             ::EndPaint(m_hwnd, &ps);
             return 0;
