@@ -197,6 +197,29 @@ TEST_F(Drawing, ReplaceIndexAndResizeCanvasAreOneStepEach) {
     EXPECT_EQ(viewer.Document()->Read(2).pixels, ones) << "redone: image 2 resized, its 1s kept";
 }
 
+// Drawing works on the whole images of a damaged bank (a broken one is left as it is) and on
+// a new bank's images.
+TEST(DrawingOn, ADamagedBanksWholeImagesAndANewBank) {
+    TempDir dir;
+    Bytes bank = MakeBank(2, 2, {Bytes{0, 1, 1, 0}, Bytes{0, 2, 2, 0}, Bytes{0, 3, 3, 0}});
+    bank[12 + 4 * 3 + 8 + 2] = 9;  // image 1's first row claims 9 pixels in a row of 2
+    WriteFile("d.zel", bank);
+    CViewer viewer;
+    std::string error;
+    ASSERT_TRUE(viewer.Show(CEditDocument::Open("d.zel", error))) << error;
+    viewer.Drawing().SetColour(MouseButton::kLeft, 7);
+    EXPECT_FALSE(viewer.BeginStroke(1, 0, 0, MouseButton::kLeft, {})) << "the broken image is not drawn on";
+    ASSERT_TRUE(viewer.BeginStroke(2, 0, 0, MouseButton::kLeft, {}));
+    ASSERT_TRUE(viewer.EndStroke(0, 0));
+    EXPECT_EQ(viewer.Document()->Read(2).pixels, (Bytes{7, 3, 3, 0}));
+    EXPECT_EQ(viewer.TextOf(CommandId::kUndo), "&Undo Pencil");
+    ASSERT_TRUE(viewer.Show(CEditDocument::New(3, 1, error))) << error;
+    ASSERT_TRUE(viewer.Insert(0, {Bytes(3, 0)}));
+    ASSERT_TRUE(viewer.BeginStroke(0, 2, 0, MouseButton::kLeft, {}));
+    ASSERT_TRUE(viewer.EndStroke(2, 0));
+    EXPECT_EQ(viewer.Document()->Read(0).pixels, (Bytes{0, 0, 7}));
+}
+
 // The Tools menu, the keys and Help come from the tools' one table.
 TEST(DrawingTable, TheToolsMenuKeysAndHelpComeFromTheTable) {
     const std::string help = HelpText();
