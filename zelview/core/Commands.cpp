@@ -101,12 +101,15 @@ const Command& CommandOf(CommandId id) {
 
 std::vector<std::optional<CommandId>> ToolbarCommands() {
     using C = CommandId;
-    std::vector<std::optional<CommandId>> bar = {C::kNewBank, C::kOpen,     C::kSave,      std::nullopt, C::kUndo,   C::kRedo,      std::nullopt,
-                                                 C::kCut,     C::kCopy,     C::kPaste,     C::kDelete,   std::nullopt, C::kZoomIn, C::kZoomOut,
-                                                 C::kZoomToFit, std::nullopt, C::kPlay,    C::kLoadPalette, std::nullopt};
-    // Then the drawing tools, from their own table.
-    for (const ToolInfo& t : Tools()) bar.push_back(static_cast<C>(static_cast<int>(C::kToolPencil) + static_cast<int>(t.id)));
-    return bar;
+    return {C::kNewBank, C::kOpen,     C::kSave,      std::nullopt, C::kUndo,   C::kRedo,      std::nullopt,
+            C::kCut,     C::kCopy,     C::kPaste,     C::kDelete,   std::nullopt, C::kZoomIn, C::kZoomOut,
+            C::kZoomToFit, std::nullopt, C::kPlay,    C::kLoadPalette};
+}
+
+std::vector<CommandId> ToolButtons() {
+    std::vector<CommandId> tools;
+    for (const ToolInfo& t : Tools()) tools.push_back(static_cast<CommandId>(static_cast<int>(CommandId::kToolPencil) + static_cast<int>(t.id)));
+    return tools;
 }
 
 std::vector<std::optional<CommandId>> ContextCommands(bool overImage) {

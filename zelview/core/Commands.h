@@ -46,9 +46,12 @@ inline constexpr const char* kRecentMenuText = "Open &Recent";
 // Every command, menu by menu, in menu order.
 const std::vector<Command>& Commands();
 const Command& CommandOf(CommandId id);
-// The toolbar of both windows (the drawing tools last) and the right-click menus, from the
-// same table: commands in order, nothing where a gap (a separator) stands.
+// The toolbar of both windows and the right-click menus, from the same table: commands in
+// order, nothing where a gap (a separator) stands.
 std::vector<std::optional<CommandId>> ToolbarCommands();
+// The drawing tools' buttons, from the tools' table: a toolbar of their own on Linux, after
+// the toolbar's buttons (wrapping to a row of their own where the window is narrow) on Windows.
+std::vector<CommandId> ToolButtons();
 // Over an image (`overImage`, which the click made current when it was not selected), or
 // over the grid where no image is.
 std::vector<std::optional<CommandId>> ContextCommands(bool overImage);

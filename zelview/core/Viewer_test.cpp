@@ -309,6 +309,13 @@ TEST(ViewerCore, ToolbarAndContextMenusComeFromTheTable) {
         EXPECT_NE(std::find(image.begin(), image.end(), std::optional<CommandId>(id)), image.end()) << CommandOf(id).text;
     const auto none = ContextCommands(false);
     EXPECT_EQ(std::find(none.begin(), none.end(), std::optional<CommandId>(CommandId::kDelete)), none.end());
+    // The tools' buttons: every tool of the table, in its order, each a checkable command.
+    const auto tools = ToolButtons();
+    ASSERT_EQ(tools.size(), Tools().size());
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        EXPECT_EQ(ToolOfCommand(tools[i]), Tools()[i].id);
+        EXPECT_TRUE(CommandOf(tools[i]).checkable);
+    }
 }
 
 TEST(ViewerCore, AnEmptyWindowSaysHowToBegin) {

@@ -148,6 +148,13 @@ void CViewerWindow::BuildToolbar() {
     bar->setObjectName("toolbar");
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->setMovable(false);
+    // The drawing tools on a bar of their own below, the one chosen pressed.
+    addToolBarBreak();
+    QToolBar* tools = addToolBar("Tools");
+    tools->setObjectName("tools");
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setMovable(false);
+    for (const CommandId id : ToolButtons()) tools->addAction(m_actions.at(id));
     for (const auto& id : ToolbarCommands()) {
         if (id) bar->addAction(m_actions.at(*id));
         else bar->addSeparator();

@@ -940,6 +940,16 @@ TEST_F(Viewer, ToolbarAndContextMenusComeFromTheTable) {
     for (const auto& id : ToolbarCommands())
         if (id) wanted.push_back(window.Action(*id));
     EXPECT_EQ(shown, wanted);
+    // The drawing tools on a bar of their own, the one chosen checked.
+    auto* tools = window.findChild<QToolBar*>("tools");
+    ASSERT_NE(tools, nullptr);
+    std::vector<QAction*> toolActions;
+    for (const CommandId id : ToolButtons()) toolActions.push_back(window.Action(id));
+    const QList<QAction*> onBar = tools->actions();
+    EXPECT_EQ(std::vector<QAction*>(onBar.begin(), onBar.end()), toolActions);
+    window.Action(CommandId::kToolFill)->trigger();
+    EXPECT_TRUE(window.Action(CommandId::kToolFill)->isChecked());
+    EXPECT_FALSE(window.Action(CommandId::kToolPencil)->isChecked());
     for (const bool over : {true, false}) {
         std::unique_ptr<QMenu> menu(window.ContextMenu(over));
         std::vector<QAction*> items, expected;

@@ -262,6 +262,18 @@ void CViewerFrame::Layout() {
         RECT tools{};
         ::GetWindowRect(m_toolbar, &tools);
         top = tools.bottom - tools.top;
+        // Wrapped into rows, the bar ends below its last row of buttons, not where its own
+        // sizing left it.
+        LONG bottom = 0;
+        const auto count = static_cast<int>(::SendMessageW(m_toolbar, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            RECT item{};
+            if (::SendMessageW(m_toolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) bottom = std::max(bottom, item.bottom);
+        }
+        if (bottom > 0 && bottom + 2 * scale < top) {
+            top = bottom + 2 * scale;
+            ::SetWindowPos(m_toolbar, nullptr, 0, 0, tools.right - tools.left, top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     RECT client{}, bar{};
     ::GetClientRect(m_hwnd, &client);
@@ -278,6 +290,17 @@ void CViewerFrame::Layout() {
     m_splitter = {std::max<LONG>(0, client.right - panel - splitter), top, std::max<LONG>(0, client.right - panel), top + height};
 }
 
+namespace {
+// The toolbar's buttons, then the drawing tools', which wrap to a row of their own where the
+// window is narrow.
+std::vector<std::optional<CommandId>> Buttons() {
+    auto buttons = ToolbarCommands();
+    buttons.push_back(std::nullopt);
+    for (const CommandId id : ToolButtons()) buttons.push_back(id);
+    return buttons;
+}
+}  // namespace
+
 void CViewerFrame::BuildToolbar() {
     m_toolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_WRAPABLE | CCS_TOP | CCS_NODIVIDER,
                                   0, 0, 0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)),
@@ -286,7 +309,7 @@ void CViewerFrame::BuildToolbar() {
     ::SendMessageW(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     ::SendMessageW(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));  // words alone
     std::vector<TBBUTTON> buttons;
-    for (const auto& id : ToolbarCommands()) {
+    for (const auto& id : Buttons()) {
         TBBUTTON b{};
         if (!id) {
             b.fsStyle = BTNS_SEP;
@@ -311,7 +334,7 @@ void CViewerFrame::BuildToolbar() {
 void CViewerFrame::UpdateToolbar() {
     UpdatePlayButton();
     if (!m_toolbar) return;
-    for (const auto& id : ToolbarCommands())
+    for (const auto& id : Buttons())
         if (id) {
             ::SendMessageW(m_toolbar, TB_ENABLEBUTTON, ItemOf(*id), MAKELPARAM(m_viewer.CanRun(*id) ? TRUE : FALSE, 0));
             if (CommandOf(*id).checkable)

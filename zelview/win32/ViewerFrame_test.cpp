@@ -312,6 +312,8 @@ TEST(ZelviewWindow, ToolbarAndContextMenusComeFromTheTable) {
         ids.push_back(b.fsStyle & BTNS_SEP ? 0 : b.idCommand);
     }
     for (const auto& id : zelview::ToolbarCommands()) wanted.push_back(id ? kCommandBase + static_cast<int>(*id) : 0);
+    wanted.push_back(0);  // then the drawing tools
+    for (const CommandId id : zelview::ToolButtons()) wanted.push_back(kCommandBase + static_cast<int>(id));
     EXPECT_EQ(ids, wanted);
     const auto enabled = [&](CommandId id) {
         return ::SendMessageW(bar, TB_ISBUTTONENABLED, kCommandBase + static_cast<WPARAM>(id), 0) != 0;
