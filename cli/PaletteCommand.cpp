@@ -1,11 +1,16 @@
 #include "cli/PaletteCommand.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
+#include "picture/PaletteEdit.h"
+#include "tool/UnsignedParse.h"
+#include "tool/Series.h"
 
 namespace zeltool {
 
@@ -45,7 +50,108 @@ std::string FileStem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::optional<std::size_t> IndexWord(const std::string& text) {
+    const auto n = tool::ParseUnsigned(text);
+    if (!n || *n > 255) return std::nullopt;
+    return std::size_t{*n};
+}
+
+// The entries past the count an edit reaches are taken in.
+void Reach(picture::PaletteColours& p, std::size_t i) { p.count = std::max(p.count, i + 1); }
+
+// --set, then --swap, then --ramp, each read whole before any is made; false with the
+// refusal on err.
+bool ApplyEdits(picture::PaletteColours& p, const PaletteEditWords& edits, std::FILE* err) {
+    picture::Reserved reserved;
+    if (edits.reserve) {
+        std::string why;
+        const auto list = picture::ParseIndexList(*edits.reserve, why);
+        if (!list) {
+            PutLine(err, Naming("--reserve", *edits.reserve) + why + ".");
+            return false;
+        }
+        reserved = *list;
+    }
+    std::vector<std::pair<std::size_t, std::array<std::uint8_t, 3>>> sets;
+    if (edits.set) {
+        std::size_t from = 0;
+        while (from <= edits.set->size()) {
+            const std::size_t comma = std::min(edits.set->find(',', from), edits.set->size());
+            const std::string item = edits.set->substr(from, comma - from);
+            const std::size_t eq = item.find('=');
+            const auto index = eq == std::string::npos ? std::nullopt : IndexWord(item.substr(0, eq));
+            const auto rgb = eq == std::string::npos ? std::nullopt : picture::ParseHexColour(item.substr(eq + 1));
+            if (!index || !rgb) {
+                PutLine(err, Naming("--set", *edits.set) + "\"" + item + "\" is not an index from 0 to 255, = and a colour #RRGGBB.");
+                return false;
+            }
+            sets.push_back({*index, *rgb});
+            from = comma + 1;
+        }
+    }
+    std::optional<std::pair<std::size_t, std::size_t>> swap;
+    if (edits.swap) {
+        const std::size_t comma = edits.swap->find(',');
+        const auto a = comma == std::string::npos ? std::nullopt : IndexWord(edits.swap->substr(0, comma));
+        const auto b = comma == std::string::npos ? std::nullopt : IndexWord(edits.swap->substr(comma + 1));
+        if (!a || !b) {
+            PutLine(err, Naming("--swap", *edits.swap) + "Please name two indices from 0 to 255 (3,7).");
+            return false;
+        }
+        swap = {*a, *b};
+    }
+    std::optional<std::pair<std::size_t, std::size_t>> ramp;
+    picture::RampSpace space = picture::RampSpace::kOklab;
+    if (edits.ramp) {
+        std::string range = *edits.ramp;
+        const std::size_t colon = range.find(':');
+        if (colon != std::string::npos) {
+            const std::string word = range.substr(colon + 1);
+            if (word == "srgb") space = picture::RampSpace::kSrgb;
+            else if (word != "oklab") {
+                PutLine(err, Naming("--ramp", *edits.ramp) + "Please name oklab or srgb after the range (16-31:oklab).");
+                return false;
+            }
+            range.resize(colon);
+        }
+        std::size_t lo = 0, hi = 0;
+        std::string why;
+        if (!ParseIndexRange(range, lo, hi, why) || lo == hi) {
+            PutLine(err, Naming("--ramp", *edits.ramp) + (why.empty() ? "A ramp needs two entries or more (16-31)." : why));
+            return false;
+        }
+        ramp = {lo, hi};
+    }
+    for (const auto& [i, rgb] : sets) {
+        for (std::size_t c = 0; c < 3; ++c) p.colours[3 * i + c] = rgb[c];
+        p.alpha[i] = 0xFF;
+        Reach(p, i);
+    }
+    if (swap) {
+        p = picture::Reordered(p, picture::SwapOrder(swap->first, swap->second));
+        Reach(p, std::max(swap->first, swap->second));
+    }
+    if (ramp) {
+        picture::Ramp(p.colours, ramp->first, ramp->second, space, reserved);
+        Reach(p, ramp->second);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, std::string& why) {
+    const std::size_t dash = text.find('-');
+    const auto a = dash == std::string::npos ? std::nullopt : IndexWord(text.substr(0, dash));
+    const auto b = dash == std::string::npos ? std::nullopt : IndexWord(text.substr(dash + 1));
+    if (!a || !b || *a > *b) {
+        why = "\"" + text + "\" is not a range of indices from 0 to 255 (16-31).";
+        return false;
+    }
+    lo = *a;
+    hi = *b;
+    return true;
+}
 
 std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name, std::FILE* err) {
     const auto file = tool::ReadWholeFile(name);
@@ -71,7 +177,7 @@ bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* 
 }
 
 int RunPalette(const std::string& in, const std::optional<std::string>& outName, const std::optional<std::string>& format,
-               std::FILE* out, std::FILE* err) {
+               const PaletteEditWords& edits, std::FILE* out, std::FILE* err) {
     std::optional<picture::PaletteFormat> target;
     if (format) {
         target = picture::PaletteFormatOfWord(*format);
@@ -109,6 +215,7 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
         if (clear > 0) PutLine(out, std::to_string(clear) + (clear == 1 ? " entry has" : " entries have") + " alpha below opaque");
         return kExitOk;
     }
+    if (!ApplyEdits(*palette, edits, err)) return kExitUsage;
     if (palette->name.empty()) palette->name = FileStem(*outName);
     const auto bytes = picture::WritePaletteFile(*palette, *target);
     if (!bytes) {

@@ -15,8 +15,18 @@ std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name
 // The same as the 256 colours the conversions use (black past the file's count), and the count.
 bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* err, std::size_t* entries = nullptr);
 
-// zeltool palette IN [OUT] [--format WORD]: an exit status.
+// The edits `zeltool palette` makes before it writes OUT, as typed: --set I=#RRGGBB[,...],
+// --swap A,B, --ramp LO-HI[:oklab|srgb], and --reserve LIST (entries a ramp leaves alone).
+struct PaletteEditWords {
+    std::optional<std::string> set, swap, ramp, reserve;
+    bool Any() const { return set || swap || ramp; }
+};
+
+// "LO-HI" of two indices 0 ... 255, LO <= HI; false, with why, when it is not.
+bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, std::string& why);
+
+// zeltool palette IN [OUT] [--format WORD] [edits]: an exit status.
 int RunPalette(const std::string& in, const std::optional<std::string>& outName, const std::optional<std::string>& format,
-               std::FILE* out, std::FILE* err);
+               const PaletteEditWords& edits, std::FILE* out, std::FILE* err);
 
 }  // namespace zeltool

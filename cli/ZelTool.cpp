@@ -13,6 +13,7 @@
 #include "cli/EditBank.h"
 #include "cli/PaletteCommand.h"
 #include "cli/Recolour.h"
+#include "cli/SortCommand.h"
 #include "cli/PngBridge.h"
 #include "cli/RepairBank.h"
 #include "io/FileIo.h"
@@ -50,8 +51,11 @@ constexpr const char* kUsage =
     "  zeltool flip    BANK --from N [--to M] --horizontal|--vertical\n"
     "  zeltool resize  BANK --width W --height H [--anchor center|n|ne|e|se|s|sw|w|nw]\n"
     "  zeltool repair  BANK OUT [--blank]\n"
-    "  zeltool palette IN [OUT] [--format riff|jasc|gpl|act|txt|hex|png]\n"
+    "  zeltool palette IN [OUT] [--format riff|jasc|gpl|act|txt|hex|png] [--set I=#RRGGBB,...] [--swap A,B]\n"
+    "                  [--ramp LO-HI[:oklab|srgb]] [--reserve LIST]\n"
     "  zeltool recolour BANK --from PALETTE --to PALETTE [--output OUT] [COLOUR OPTIONS]\n"
+    "  zeltool sort BANK --palette PALETTE --by lightness|hue|use --palette-out OUT [--range LO-HI]\n"
+    "               [--reserve LIST] [--format WORD] [--output BANK2]\n"
     "Colour options: --reserve LIST (e.g. 240-255,7), --dither [ordered|fs], --dither-amount A\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
@@ -169,7 +173,22 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Without OUT it prints the format, the number of colours and every colour that stands at more\n"
      "than one index. With OUT it writes the palette in --format, or in the format OUT's extension\n"
      "names (.pal: a RIFF palette; a JASC-PAL file needs --format jasc); alpha and a transparent\n"
-     "index are kept where the format holds them. OUT is replaced only once it is complete.\n"},
+     "index are kept where the format holds them. OUT is replaced only once it is complete.\n"
+     "Before it writes OUT: --set I=#RRGGBB,... gives entries their colours; --swap A,B swaps two\n"
+     "entries; --ramp LO-HI[:oklab|srgb] makes the entries between LO and HI a gradient from LO's\n"
+     "colour to HI's, in OKLab (the default) or in sRGB, leaving --reserve LIST's entries as they\n"
+     "are; in that order. An entry past the palette's count takes the count up to it. The indices\n"
+     "of a bank are not touched: zeltool sort moves the palette and a bank's indices together.\n"},
+    {"sort",
+     "zeltool sort BANK --palette PALETTE --by lightness|hue|use --palette-out OUT [--range LO-HI]\n"
+     "             [--reserve LIST] [--format WORD] [--output BANK2]\n"
+     "Sorts the entries LO-HI of PALETTE (by default 1 to its last) by OKLab lightness (darkest\n"
+     "first), hue (the grays first, then red, yellow, green, blue) or use (the pixels of BANK that\n"
+     "use each, most first), and moves every index of BANK's images with its colour, so that\n"
+     "every pixel keeps its colour. Index 0, the background, and the --reserve LIST entries stay\n"
+     "where they are; entries that tie keep their order, so a second sort changes nothing. The\n"
+     "sorted palette is written to OUT (in --format, or the format OUT's extension names), then\n"
+     "the bank (--output BANK2: written there, BANK unchanged), each only once it is complete.\n"},
     {"recolour",
      "zeltool recolour BANK --from PALETTE --to PALETTE [--output OUT] [COLOUR OPTIONS]\n"
      "Moves the ZEL image bank BANK from one palette to another: each index's colour in --from goes\n"
@@ -216,6 +235,7 @@ struct Options {
     bool blank = false;
     bool remap = false;
     std::optional<std::string> dither, ditherAmount, reserve, format, fromPalette, toPalette, output, cycle, anchor;
+    std::optional<std::string> set, swap, ramp, by, range, paletteOut;
     bool horizontal = false, vertical = false;
     bool help = false;
     bool version = false;
@@ -327,6 +347,20 @@ Parsed Parse(int argc, char** argv) {
         CLI::Option* outFile = palette->add_option("out");
         words["palette"].push_back(outFile);
         text(palette, "--format", o.format)->needs(outFile);
+        text(palette, "--set", o.set)->needs(outFile);
+        text(palette, "--swap", o.swap)->needs(outFile);
+        text(palette, "--ramp", o.ramp)->needs(outFile);
+        text(palette, "--reserve", o.reserve)->needs(outFile);
+    }
+    {
+        CLI::App* sort = command("sort", {"bank"});
+        text(sort, "--palette", o.palette)->required();
+        text(sort, "--by", o.by)->required();
+        text(sort, "--palette-out", o.paletteOut)->required();
+        text(sort, "--range", o.range);
+        text(sort, "--reserve", o.reserve);
+        text(sort, "--format", o.format);
+        text(sort, "--output", o.output);
     }
     {
         CLI::App* recolour = command("recolour", {"bank"});
@@ -625,7 +659,10 @@ int RunCommand(const std::string& command, const std::string& file, const Option
     if (command == "export") return RunExport(file, o, out, err);
     if (command == "repair") return RepairBankFile(o.files[0], o.files[1], o.blank, out, err);
     if (command == "palette")
-        return RunPalette(o.files[0], o.files.size() > 1 ? std::optional(o.files[1]) : std::nullopt, o.format, out, err);
+        return RunPalette(o.files[0], o.files.size() > 1 ? std::optional(o.files[1]) : std::nullopt, o.format,
+                          PaletteEditWords{o.set, o.swap, o.ramp, o.reserve}, out, err);
+    if (command == "sort")
+        return RunSort(SortWords{o.files[0], *o.palette, *o.by, *o.paletteOut, o.range, o.reserve, o.format, o.output}, out, err);
     if (command == "recolour") {
         RecolourWords words{o.files[0], *o.fromPalette, *o.toPalette, o.output, {}};
         if (!DitherOptions(o, words.colours, err)) return kExitUsage;

@@ -8,6 +8,8 @@
 
 #include "testing/TestSupport.h"
 #include "picture/Png.h"
+#include "picture/PaletteEdit.h"
+#include "picture/PaletteFormats.h"
 #include "io/Utf8Path.h"
 
 #ifdef _WIN32
@@ -429,6 +431,146 @@ TEST_F(ZeltoolRun, RecolourMovesABankAndBack) {
     ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "e", "--palette", "game.pal"}).status, 0);
     r = Zeltool({"replace", "bank.zel", "0", "--palette", "game.pal", "--remap", "--dither", "e1.png"});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The RGB a sheet PNG of the bank shows, pixel by pixel (index 0 as its palette's colour).
+std::vector<std::uint8_t> SheetColours(const std::string& png) {
+    picture::PngPicture picture;
+    std::string error;
+    const Bytes file = ReadFile(png);
+    EXPECT_TRUE(picture::ReadPng(file, {}, picture, error)) << error;
+    std::vector<std::uint8_t> rgb;
+    for (const std::uint8_t i : picture.samples)
+        for (std::size_t c = 0; c < 3; ++c) rgb.push_back(picture.colours[3 * std::size_t{i} + c]);
+    return rgb;
+}
+
+std::string HexPalette(const std::vector<const char*>& colours) {
+    std::string hex;
+    for (const char* c : colours) hex += std::string(c) + "\n";
+    return hex;
+}
+
+TEST_F(ZeltoolRun, PaletteSetsSwapsAndRampsEntriesInEveryFormat) {
+    WriteFile("in.hex", Bytes{});
+    const std::string hex = HexPalette({"000000", "102030", "405060", "708090", "a0b0c0", "d0e0f0"});
+    WriteFile("in.hex", Bytes(hex.begin(), hex.end()));
+    for (const char* format : {"riff", "jasc", "gpl", "act", "txt", "hex", "png"}) {
+        const std::string out = std::string("out-") + format;
+        auto r = Zeltool({"palette", "in.hex", out, "--format", format, "--set", "1=#FF0080,7=#010203", "--swap", "2,3",
+                          "--ramp", "3-5:srgb", "--reserve", "4"});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        const auto read = picture::ReadPaletteFile(ReadFile(out));
+        ASSERT_TRUE(read.palette) << format << ": " << read.error;
+        const auto& p = read.palette->colours;
+        const auto at = [&](std::size_t i) { return std::array<int, 3>{p[3 * i], p[3 * i + 1], p[3 * i + 2]}; };
+        // Set exactly as typed; past the count, the count taken up to it.
+        EXPECT_EQ(at(1), (std::array<int, 3>{0xff, 0x00, 0x80})) << format;
+        EXPECT_EQ(at(7), (std::array<int, 3>{1, 2, 3})) << format;
+        if (std::string(format) != "act" && std::string(format) != "riff") {
+            EXPECT_EQ(read.palette->count, 8u) << format;
+        }
+        // 2 and 3 swapped, then 3 ... 5 ramped in sRGB around the reserved 4.
+        EXPECT_EQ(at(2), (std::array<int, 3>{0x70, 0x80, 0x90})) << format;
+        EXPECT_EQ(at(3), (std::array<int, 3>{0x40, 0x50, 0x60})) << format;
+        EXPECT_EQ(at(4), (std::array<int, 3>{0xa0, 0xb0, 0xc0})) << format;
+        EXPECT_EQ(at(5), (std::array<int, 3>{0xd0, 0xe0, 0xf0})) << format;
+    }
+    auto r = Zeltool({"palette", "in.hex", "ramp.hex", "--ramp", "1-5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto ramped = picture::ReadPaletteFile(ReadFile("ramp.hex"));
+    ASSERT_TRUE(ramped.palette);
+    picture::Palette want = picture::ReadPaletteFile(ReadFile("in.hex")).palette->colours;
+    picture::Ramp(want, 1, 5, picture::RampSpace::kOklab, {});
+    EXPECT_EQ(ramped.palette->colours, want);
+    EXPECT_NE(want[3 * 3], 0x70);  // OKLab's middle is not the bytes' middle
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refusals[] = {
+        {{"palette", "in.hex", "o.hex", "--set", "3=#12345"}, 2,
+         "--set 3=#12345: \"3=#12345\" is not an index from 0 to 255, = and a colour #RRGGBB.\n"},
+        {{"palette", "in.hex", "o.hex", "--set", "256=#123456"}, 2,
+         "--set 256=#123456: \"256=#123456\" is not an index from 0 to 255, = and a colour #RRGGBB.\n"},
+        {{"palette", "in.hex", "o.hex", "--swap", "3"}, 2, "--swap 3: Please name two indices from 0 to 255 (3,7).\n"},
+        {{"palette", "in.hex", "o.hex", "--ramp", "9-2"}, 2, "--ramp 9-2: \"9-2\" is not a range of indices from 0 to 255 (16-31).\n"},
+        {{"palette", "in.hex", "o.hex", "--ramp", "4-4"}, 2, "--ramp 4-4: A ramp needs two entries or more (16-31).\n"},
+        {{"palette", "in.hex", "o.hex", "--ramp", "1-4:hsv"}, 2, "--ramp 1-4:hsv: Please name oklab or srgb after the range (16-31:oklab).\n"},
+    };
+    for (const auto& c : refusals) {
+        r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists("o.hex"));
+    }
+    // An edit needs OUT.
+    EXPECT_EQ(Zeltool({"palette", "in.hex", "--set", "1=#000000"}).status, 2);
+}
+
+TEST_F(ZeltoolRun, SortMovesThePaletteAndTheBankTogether) {
+    // Lightness: 1 white, 2 gray, 3 dark, 4 mid; the bank uses 1, 2 and 3.
+    const std::string hex = HexPalette({"000000", "ffffff", "808080", "202020", "606060"});
+    WriteFile("game.hex", Bytes(hex.begin(), hex.end()));
+    const Bytes before = ReadFile("bank.zel");
+    ASSERT_EQ(Zeltool({"export", "bank.zel", "--sheet", "before.png", "--palette", "game.hex"}).status, 0);
+    auto r = Zeltool({"sort", "bank.zel", "--palette", "game.hex", "--by", "lightness", "--palette-out", "sorted.hex",
+                      "--output", "sorted.zel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "bank.zel: 4 entries of 1-4 sorted by lightness, the picture kept; palette written to sorted.hex; "
+                     "bank written to sorted.zel\n");
+    EXPECT_EQ(ReadFile("bank.zel"), before);
+    EXPECT_EQ(Slurp("sorted.hex"), HexPalette({"000000", "202020", "606060", "808080", "ffffff"}));
+    ASSERT_EQ(Zeltool({"export", "sorted.zel", "--sheet", "after.png", "--palette", "sorted.hex"}).status, 0);
+    EXPECT_EQ(SheetColours("after.png"), SheetColours("before.png"));
+    EXPECT_NE(ReadFile("sorted.zel"), before);
+    // Sorted twice: nothing changes, in place.
+    const Bytes sorted = ReadFile("sorted.zel");
+    r = Zeltool({"sort", "sorted.zel", "--palette", "sorted.hex", "--by", "lightness", "--palette-out", "again.hex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("sorted.zel"), sorted);
+    EXPECT_EQ(Slurp("again.hex"), Slurp("sorted.hex"));
+    // By use, with 1 reserved: 3 (two pixels) before 2 (one), the unused 4 last.
+    r = Zeltool({"sort", "bank.zel", "--palette", "game.hex", "--by", "use", "--reserve", "1", "--palette-out", "used.hex",
+                 "--output", "used.zel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp("used.hex"), HexPalette({"000000", "ffffff", "202020", "808080", "606060"}));
+    ASSERT_EQ(Zeltool({"export", "used.zel", "--sheet", "used.png", "--palette", "used.hex"}).status, 0);
+    EXPECT_EQ(SheetColours("used.png"), SheetColours("before.png"));
+    // Within a range, by hue.
+    r = Zeltool({"sort", "bank.zel", "--palette", "game.hex", "--by", "hue", "--range", "2-3", "--palette-out", "hue.hex",
+                 "--output", "hue.zel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp("hue.hex"), HexPalette({"000000", "ffffff", "202020", "808080", "606060"}));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refusals[] = {
+        {{"sort", "bank.zel", "--palette", "game.hex", "--by", "size", "--palette-out", "x.hex"}, 2,
+         "--by size: Please name lightness, hue or use.\n"},
+        {{"sort", "bank.zel", "--palette", "game.hex", "--by", "hue", "--palette-out", "x.unknown"}, 2,
+         "zeltool: x.unknown: its extension names no palette format: name one with --format riff|jasc|gpl|act|txt|hex|png\n"},
+        {{"sort", "bank.zel", "--palette", "game.hex", "--by", "hue", "--range", "3-1", "--palette-out", "x.hex"}, 2,
+         "--range 3-1: \"3-1\" is not a range of indices from 0 to 255 (16-31).\n"},
+        {{"sort", "bank.zel", "--palette", "none.hex", "--by", "hue", "--palette-out", "x.hex"}, 2,
+         "zeltool: none.hex: File not found\n"},
+        {{"sort", "missing.zel", "--palette", "game.hex", "--by", "use", "--palette-out", "x.hex"}, 1,
+         "zeltool: missing.zel: Invalid file format\n"},
+    };
+    for (const auto& c : refusals) {
+        r = Zeltool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[5];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists("x.hex"));
+    }
+    // A bank whose images use an index past the palette: neither file written.
+    WriteFile("two.hex", Bytes{'0', '0', '0', '0', '0', '0', '\n', 'f', 'f', 'f', 'f', 'f', 'f', '\n'});
+    r = Zeltool({"sort", "bank.zel", "--palette", "two.hex", "--by", "hue", "--palette-out", "x.hex"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zeltool: bank.zel: its images use index 2, past the 2 colours of two.hex\n");
+    EXPECT_FALSE(std::filesystem::exists("x.hex"));
+    EXPECT_EQ(ReadFile("bank.zel"), before);
 }
 
 TEST_F(ZeltoolRun, InfoExplainsADamagedBankAndRepairKeepsItsWholeImages) {

@@ -160,8 +160,10 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     // Every index the old palette has, for the walk; the report is made again over those used.
     std::bitset<256> all;
     for (std::size_t i = 1; i < job.from.count; ++i) all.set(i);
-    const RecolourTable full = MakeRecolourTable(job.from, job.to, job.toName, all, job.colours);
-    if (job.from.count > 1 && full.used == 0 && !full.notes.empty()) {
+    RecolourTable full;
+    if (job.map) full.map = *job.map;
+    else full = MakeRecolourTable(job.from, job.to, job.toName, all, job.colours);
+    if (!job.map && job.from.count > 1 && full.used == 0 && !full.notes.empty()) {
         out.error = job.toName + ": " + full.notes.front();
         return out;
     }
@@ -230,10 +232,16 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
                         Colours(job.from.count, job.fromName);
             return out;
         }
-    out.table = MakeRecolourTable(job.from, job.to, job.toName, used, job.colours);
-    if (dither) out.table.map = full.map;
+    if (job.map) {
+        out.table.map = *job.map;
+        for (std::size_t i = 1; i < used.size(); ++i) out.table.used += used[i] ? 1u : 0u;
+    } else {
+        out.table = MakeRecolourTable(job.from, job.to, job.toName, used, job.colours);
+        if (dither) out.table.map = full.map;
+    }
     // The old bank is let go of before it is replaced (on Windows an open file can't be).
     images.reset();
+    if (job.beforeCommit && !job.beforeCommit(out.error)) return out;
     if (!writer.Commit()) {
         out.error = target + ": cannot be written";
         return out;

@@ -7,6 +7,8 @@
 // its new indices pixel by pixel and encoded again.
 #include <array>
 #include <bitset>
+#include <functional>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,6 +58,11 @@ struct RecolourJob {
     picture::PaletteColours from, to;
     std::string fromName, toName;
     picture::ColourOptions colours;  // dither, amount, reserved
+    // A table of every index given instead of one made from the palettes (a sort's: 0 stays 0).
+    std::optional<std::array<std::uint8_t, 256>> map;
+    // Called once the new bank is complete and on disk, before it takes the target's place:
+    // false, with why, writes nothing (a palette that goes with it could not be written).
+    std::function<bool(std::string& why)> beforeCommit;
 };
 
 struct RecolourOutcome {

@@ -72,6 +72,28 @@ struct InPlaceSink {
 };
 }  // namespace
 
+namespace {
+struct CountSink {
+    static constexpr bool kReadsPixels = true;
+    std::array<std::uint64_t, 256>& counts;
+    std::uint64_t stored = 0;
+    void Empty() {}
+    void Span(std::size_t, const std::uint8_t* pixels, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) ++counts[pixels[i]];
+        stored += length;
+    }
+};
+}  // namespace
+
+bool CountIndices(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                  std::array<std::uint64_t, 256>& counts) {
+    CountSink sink{counts};
+    if (!detail::WalkRecords(records, width, height, sink)) return false;
+    // What no stretch holds is the background.
+    counts[0] += std::uint64_t{width} * height - sink.stored;
+    return true;
+}
+
 bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::size_t height,
                        const std::array<std::uint8_t, 256>& map) {
     InPlaceSink sink{records.data(), records.data(), map};

@@ -16,6 +16,12 @@ namespace zel {
 bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::size_t height,
                        const std::array<std::uint8_t, 256>& map);
 
+// How many pixels of an image of width x height use each index, added to `counts`, from its
+// records alone (no image is decoded). False when they break the format (`counts` then as
+// far as they went).
+bool CountIndices(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                  std::array<std::uint64_t, 256>& counts);
+
 class CRecordMapper {
 public:
     explicit CRecordMapper(const std::array<std::uint8_t, 256>& map);

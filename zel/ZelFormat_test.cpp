@@ -324,5 +324,32 @@ TEST(RecordMapper, MapsTheStoredRecordsAsTheirPixels) {
     EXPECT_FALSE(mapper.Map(bad, 4, 1, out));
 }
 
+// Each index's pixels counted from the records: the same as counting the decoded image's.
+TEST(RecordMapper, CountsEachIndexsPixelsFromTheRecords) {
+    std::mt19937 rng(21);
+    for (std::uint16_t width : std::initializer_list<std::uint16_t>{1, 2, 7, 40}) {
+        std::vector<Bytes> images;
+        std::array<std::uint64_t, 256> want{};
+        for (int shape = 0; shape < 4; ++shape) {
+            Bytes img(std::size_t{width} * 5, 0);
+            for (std::size_t i = 0; i < img.size(); ++i)
+                if (shape == 1 || (shape == 3 && rng() % 2 == 0)) img[i] = static_cast<std::uint8_t>(rng() % 8);
+            for (const std::uint8_t p : img) ++want[p];
+            images.push_back(img);
+        }
+        const Bytes bank = MakeBank(width, 5, images);
+        std::array<std::uint64_t, 256> got{};
+        for (std::uint32_t k = 0; k < images.size(); ++k) {
+            std::uint32_t at;
+            std::memcpy(&at, &bank[kHeaderSize + 4 * k], 4);
+            ASSERT_TRUE(CountIndices(std::span(bank).subspan(at), width, 5, got)) << width << " #" << k;
+        }
+        EXPECT_EQ(got, want) << width;
+    }
+    std::array<std::uint64_t, 256> counts{};
+    const Bytes bad = {0, 0, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(CountIndices(bad, 4, 1, counts));
+}
+
 }  // namespace
 }  // namespace zel
