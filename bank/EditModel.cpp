@@ -343,6 +343,13 @@ bool CEditModel::Move(std::uint64_t from, std::uint64_t to, std::uint64_t before
     return true;
 }
 
+bool CEditModel::Modified() const {
+    if (m_clean == SIZE_MAX) return true;
+    for (std::size_t i = std::min(m_clean, m_done); i < std::max(m_clean, m_done); ++i)
+        if (!m_steps[i].splices.empty() || m_steps[i].resized) return true;
+    return false;
+}
+
 bool CEditModel::Undo() {
     if (!CanUndo()) return false;
     const Step& step = m_steps[--m_done];

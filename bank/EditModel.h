@@ -98,8 +98,11 @@ public:
     std::string RedoName() const { return CanRedo() ? m_steps[m_done].name : std::string(); }
     bool Undo();
     bool Redo();
-    // Edits since the last open or save.
-    bool Modified() const { return m_clean != m_done; }
+    // Edits of the images since the last open or save (a step that holds none, Mark's, is none).
+    bool Modified() const;
+    // A step named `name` that changes no image: it stands in the steps for an edit made
+    // beside the bank (its palette), so that undo and redo take the edits in their order.
+    void Mark(const std::string& name) { Push(Step(name, {})); }
 
     // Writes the bank to `target` (temporary file beside it, fsync, rename; links followed).
     // False, with `error`, and the target as it was, when an image is malformed, the source

@@ -100,6 +100,41 @@ TEST(EditModel, AStepAfterAnUndoDropsTheRedo) {
     EXPECT_EQ(All(m), Imgs({1, 3}));
 }
 
+// A marked step (an edit beside the bank, its palette) undoes and redoes in its place among the
+// others and changes no image, so that alone it leaves the bank unmodified.
+TEST(EditModel, AMarkIsAStepThatChangesNoImage) {
+    TempDir dir;
+    WriteFile("b.zel", MakeBank(2, 2, Imgs({1, 2})));
+    CEditModel m;
+    std::string error;
+    ASSERT_TRUE(m.Open("b.zel", error)) << error;
+    m.Mark("Change Colour");
+    EXPECT_TRUE(m.CanUndo());
+    EXPECT_EQ(m.UndoName(), "Change Colour");
+    EXPECT_FALSE(m.Modified());
+    ASSERT_TRUE(m.Replace(0, Img(5)));
+    EXPECT_TRUE(m.Modified());
+    m.Mark("Ramp");
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Undo());
+    EXPECT_EQ(All(m), Imgs({1, 2}));
+    EXPECT_FALSE(m.Modified());
+    EXPECT_EQ(m.UndoName(), "Change Colour");
+    ASSERT_TRUE(m.Undo());
+    EXPECT_FALSE(m.Modified());
+    ASSERT_TRUE(m.Redo());
+    ASSERT_TRUE(m.Redo());
+    EXPECT_EQ(All(m), Imgs({5, 2}));
+    EXPECT_EQ(m.RedoName(), "Ramp");
+    ASSERT_TRUE(m.Save("b.zel", error)) << error;
+    EXPECT_FALSE(m.Modified());
+    ASSERT_TRUE(m.Redo());
+    EXPECT_FALSE(m.Modified());
+    ASSERT_TRUE(m.Undo());
+    ASSERT_TRUE(m.Undo());
+    EXPECT_TRUE(m.Modified());
+}
+
 TEST(EditModel, SaveGivesThePackOfTheImagesAndUndoGivesTheOriginalBytes) {
     TempDir dir;
     const Bytes original = MakeBank(2, 2, Imgs({1, 2, 3, 4, 5}));

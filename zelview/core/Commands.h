@@ -19,7 +19,10 @@ enum class CommandId {
     kEditInPaintProgram, kPreferences,
     kZoomIn, kZoomOut, kActualSize, kZoomToFit, kPixelGrid, kIndexZeroAsColour, kPlay, kPlayBackAndForth, kOnionSkin,
     kPalettePanel,
-    kGrayscale, kLoadPalette, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
+    kGrayscale, kLoadPalette, kSavePalette, kSavePaletteAs, kExportPalette, kMoveBankToPalette, kColourCycling, kCycleColours,
+    // The palette's entries, chosen in the palette panel (PaletteEditing.cpp).
+    kChangeColour, kHexColour, kSwapEntries, kRampOklab, kRampSrgb, kSortLightness, kSortHue, kSortUse, kDimUnused,
+    kReservedIndices,
     // The drawing tools, in the order of Tools() (Drawing.h), and the image operations.
     kToolPencil, kToolEraser, kToolEyedropper, kToolFill, kToolLine, kToolRectangle, kToolEllipse, kToolShade, kToolSelect, kSwapColours,
     kBrushLarger, kBrushSmaller, kRoundBrush,

@@ -24,6 +24,17 @@ struct CCountingHost : IViewerHost {
     void ColourCyclingDialog() override {}
     void ReplaceIndexDialog() override {}
     void ResizeCanvasDialog() override {}
+    int colourDialogs = 0, hexDialogs = 0, reservedDialogs = 0, paletteSaves = 0, jobs = 0;
+    void ColourDialog(std::size_t) override { ++colourDialogs; }
+    void HexColourDialog(std::size_t) override { ++hexDialogs; }
+    void ReservedIndicesDialog() override { ++reservedDialogs; }
+    bool SavePaletteDialog(bool) override { return ++paletteSaves, false; }
+    // Jobs run here, at once, to their end.
+    bool RunJob(CJob::Words, CJob::Work work) override {
+        ++jobs;
+        work(tool::WorkControl{});
+        return true;
+    }
     void ShowHelp(const std::string&) override {}
     void ShowAbout(const std::string&) override {}
     void CopyToClipboard() override { ++copied; }

@@ -46,7 +46,10 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
         case C::kOpen: return host.OpenDialog(false);
         case C::kOpenReadOnly: return host.OpenDialog(true);
         case C::kOpenRaw: return host.OpenRawDialog();
-        case C::kSave: host.SaveDialog(false); return;
+        case C::kSave:
+            // The bank and its palette together, where both changed.
+            if ((!EditDoc() || host.SaveDialog(false)) && PaletteModified()) host.SavePaletteDialog(false);
+            return;
         case C::kSaveAs: host.SaveDialog(true); return;
         case C::kInsertImages: return host.InsertImagesDialog();
         case C::kExportSelected: return host.ExportSelectedDialog();
@@ -108,11 +111,50 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
             else if (!Play()) return;
             return host.PlaybackChanged();
         case C::kGrayscale:
-            if (!SetPalette(picture::GrayscalePalette(), "")) return;
+            if (!MaySetPaletteAside(host) || !SetPalette(picture::GrayscalePalette(), "")) return;
             // The ramp chosen last is used again at the next start, as a palette file is.
             if (m_settings) m_settings->SetPalette("");
             return host.PaletteChanged();
-        case C::kLoadPalette: return host.LoadPaletteDialog();
+        case C::kLoadPalette:
+            if (MaySetPaletteAside(host)) host.LoadPaletteDialog();
+            return;
+        case C::kSavePalette: host.SavePaletteDialog(false); return;
+        case C::kSavePaletteAs: host.SavePaletteDialog(true); return;
+        case C::kChangeColour: return host.ColourDialog(ChosenEntries().first);
+        case C::kHexColour: return host.HexColourDialog(ChosenEntries().first);
+        case C::kReservedIndices: return host.ReservedIndicesDialog();
+        case C::kDimUnused: {
+            Toggle(id);
+            const JobRunner run = [&host](CJob::Words words, CJob::Work work) { return host.RunJob(std::move(words), std::move(work)); };
+            if (Flag(ViewFlag::kDimUnused)) CountUsage(&run);
+            host.ViewChanged();
+            return host.PaletteChanged();
+        }
+        case C::kSwapEntries:
+        case C::kRampOklab:
+        case C::kRampSrgb:
+        case C::kSortLightness:
+        case C::kSortHue:
+        case C::kSortUse: {
+            const Asker ask = [&host](const Question& q) { return host.Ask(q); };
+            const JobRunner run = [&host](CJob::Words words, CJob::Work work) { return host.RunJob(std::move(words), std::move(work)); };
+            std::string why;
+            bool made = false;
+            if (id == C::kSwapEntries) made = SwapEntries(ask, why);
+            else if (id == C::kRampOklab || id == C::kRampSrgb)
+                made = RampEntries(id == C::kRampOklab ? picture::RampSpace::kOklab : picture::RampSpace::kSrgb, why);
+            else
+                made = SortEntries(id == C::kSortLightness ? picture::SortKey::kLightness
+                                   : id == C::kSortHue     ? picture::SortKey::kHue
+                                                           : picture::SortKey::kUse,
+                                   run, why);
+            if (!made) {
+                if (!why.empty()) host.Ask(RefusalNote(why));
+                return;
+            }
+            if (m_doc) host.Edited();
+            return host.PaletteChanged();
+        }
         case C::kExportPalette: return host.ExportPaletteDialog();
         case C::kMoveBankToPalette: return host.MoveBankToPaletteDialog();
         case C::kColourCycling: return host.ColourCyclingDialog();
@@ -162,6 +204,8 @@ void CViewer::Execute(CommandId id, IViewerHost& host) {
             return;
     }
 }
+
+bool CViewer::MayClose(IViewerHost& host) { return MaySetEditsAside(host) && MaySetPaletteAside(host); }
 
 bool CViewer::MaySetEditsAside(IViewerHost& host) {
     if (Busy()) return false;

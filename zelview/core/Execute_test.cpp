@@ -46,6 +46,18 @@ public:
     void ColourCyclingDialog() override { calls.push_back("ColourCyclingDialog"); }
     void ReplaceIndexDialog() override { calls.push_back("ReplaceIndexDialog"); }
     void ResizeCanvasDialog() override { calls.push_back("ResizeCanvasDialog"); }
+    void ColourDialog(std::size_t entry) override { calls.push_back("ColourDialog " + std::to_string(entry)); }
+    void HexColourDialog(std::size_t entry) override { calls.push_back("HexColourDialog " + std::to_string(entry)); }
+    void ReservedIndicesDialog() override { calls.push_back("ReservedIndicesDialog"); }
+    bool SavePaletteDialog(bool as) override {
+        calls.push_back(as ? "SavePaletteDialog as" : "SavePaletteDialog");
+        return saves;
+    }
+    bool RunJob(CJob::Words, CJob::Work work) override {
+        calls.push_back("RunJob");
+        work(tool::WorkControl{});
+        return true;
+    }
     void ShowHelp(const std::string& text) override { calls.push_back("ShowHelp " + text.substr(0, 15)); }
     void ShowAbout(const std::string& text) override { calls.push_back("ShowAbout " + text.substr(0, 7)); }
     void CopyToClipboard() override { calls.push_back("CopyToClipboard"); }
@@ -109,6 +121,11 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
         {C::kColourCycling, {"ColourCyclingDialog"}},
         {C::kReplaceIndex, {"ReplaceIndexDialog"}},
         {C::kResizeCanvas, {"ResizeCanvasDialog"}},
+        {C::kSavePalette, {"SavePaletteDialog"}},
+        {C::kSavePaletteAs, {"SavePaletteDialog as"}},
+        {C::kChangeColour, {"ColourDialog 0"}},
+        {C::kHexColour, {"HexColourDialog 0"}},
+        {C::kReservedIndices, {"ReservedIndicesDialog"}},
         {C::kHelp, {"ShowHelp Keys and mouse:"}},
         {C::kAbout, {"ShowAbout zelview"}},
         {C::kCopy, {"CopyToClipboard"}},
@@ -129,7 +146,9 @@ TEST_F(Execute, EachCommandThatNeedsADialogOpensItsOwn) {
                                      C::kToolPencil, C::kToolEraser, C::kToolEyedropper, C::kToolFill, C::kToolLine,
                                      C::kToolRectangle, C::kToolEllipse, C::kToolShade, C::kToolSelect, C::kSwapColours, C::kBrushLarger, C::kBrushSmaller, C::kRoundBrush, C::kFlipHorizontal,
                                      C::kFlipVertical, C::kRotate180, C::kRotateRight, C::kRotateLeft, C::kShiftLeft,
-                                     C::kShiftRight, C::kShiftUp, C::kShiftDown, C::kClearImage};
+                                     C::kShiftRight, C::kShiftUp, C::kShiftDown, C::kClearImage,
+                                     C::kSwapEntries, C::kRampOklab, C::kRampSrgb, C::kSortLightness, C::kSortHue, C::kSortUse,
+                                     C::kDimUnused};
     for (const Command& c : Commands()) EXPECT_TRUE(dialogs.count(c.id) + own.count(c.id) == 1) << PlainText(c.text);
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "zelview/core/Job.h"
 #include "zelview/core/Questions.h"
 
 namespace zelview {
@@ -36,6 +37,20 @@ public:
     // (the bank's new size and an anchor, ResizeCanvas).
     virtual void ReplaceIndexDialog() = 0;
     virtual void ResizeCanvasDialog() = 0;
+    // --- the palette's entries (the viewer's PaletteEditing.cpp) ---
+    // The system's colour dialog over `entry`: each colour it shows passed to the viewer's
+    // PreviewEntryColour as it changes, then EndColourPreview with whether it was chosen.
+    virtual void ColourDialog(std::size_t entry) = 0;
+    // The colour of `entry` typed as #RRGGBB (ParseHexColour), set by SetEntryColour.
+    virtual void HexColourDialog(std::size_t entry) = 0;
+    // The palette's reserved indices as a list (240-255,7), set by SetReservedEntries.
+    virtual void ReservedIndicesDialog() = 0;
+    // Save Palette (asking for a name and format only where the palette has no file it can be
+    // written back to) or Save Palette As, through SavePaletteTo; whether it was written.
+    virtual bool SavePaletteDialog(bool as) = 0;
+    // Long work on the job's thread while the window answers, its progress shown after a
+    // moment; false when the user cancelled it.
+    virtual bool RunJob(CJob::Words words, CJob::Work work) = 0;
     // Help (HelpText) and About (AboutText), in the core's words.
     virtual void ShowHelp(const std::string& text) = 0;
     virtual void ShowAbout(const std::string& text) = 0;

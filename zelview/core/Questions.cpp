@@ -14,6 +14,20 @@ Question SetAsideQuestion(const std::string& name) {
     return {"Save the changes to " + name + "?", {"&Save", "Do&n't Save", "Cancel"}, kSaveFirst, kKeepEditing};
 }
 
+Question EntryMoveQuestion(bool keepPictureLast) {
+    return {"Move the entries with the picture kept (every image's indices follow their colours, so the bank looks "
+            "the same) or with the indices kept (only the palette changes)?",
+            {"Keep the &Picture", "Keep the &Indices", "Cancel"},
+            keepPictureLast ? kKeepPicture : kKeepIndices,
+            kMoveCancel};
+}
+
+Question PaletteAsideQuestion(const std::string& name) {
+    return {"Save the changes to the palette " + name + "?", {"&Save", "Do&n't Save", "Cancel"}, kSaveFirst, kKeepEditing};
+}
+
+Question RefusalNote(const std::string& why) { return {why, {"OK"}, 0, 0}; }
+
 Question ReloadQuestion(const std::string& name) {
     return {name + " was changed by another program. Reload it and drop your changes, or keep editing?",
             {"&Reload", "Keep &Mine"},

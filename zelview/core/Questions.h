@@ -47,6 +47,15 @@ Question CloseDuringJobQuestion(const std::string& progress);
 enum PictureEditAnswer : std::size_t { kDrawOnCopy, kLeavePicture };
 Question PictureEditQuestion(const std::string& name);
 
+// Entries moved in the palette panel (a drag, Swap Entries): every image's indices follow
+// their colours, so that the bank looks the same, or only the palette changes. The answer
+// chosen last is Enter's.
+enum EntryMoveAnswer : std::size_t { kKeepPicture, kKeepIndices, kMoveCancel };
+Question EntryMoveQuestion(bool keepPictureLast);
+// The palette edited, and another to show or none (Load Palette, the window closed).
+Question PaletteAsideQuestion(const std::string& name);
+// Something the core refused, said with one button.
+Question RefusalNote(const std::string& why);
 // A question's answer given as a window's button: the answer's place, or `cancel` for any
 // other (a window closed, a place past the answers).
 std::size_t AnswerOf(const Question& question, std::size_t place);

@@ -6,6 +6,7 @@
 
 #include "convert/ExportJob.h"
 #include "io/Utf8Path.h"
+#include "picture/ColourRules.h"
 #include "picture/Decimal.h"
 #include "zelview/core/Playback.h"
 
@@ -20,6 +21,7 @@ const char* FlagKey(ViewFlag flag) {
         case ViewFlag::kPlayBackAndForth: return "playBackAndForth";
         case ViewFlag::kOnionSkin: return "onionSkin";
         case ViewFlag::kPalettePanel: return "palettePanel";
+        case ViewFlag::kDimUnused: return "dimUnused";
     }
     return "";
 }
@@ -152,5 +154,23 @@ void CSettings::RememberCycling(const std::string& palette, const std::vector<pi
     if (palette.empty()) return;
     RememberValue("cyclingRanges", kMaxCycling, palette, picture::CycleRangesText(ranges));
 }
+
+std::bitset<picture::kPaletteEntries> CSettings::ReservedOf(const std::string& palette) const {
+    if (palette.empty()) return {};
+    const auto text = ValueOf("reservedIndices", kMaxCycling, palette);
+    if (!text || text->empty()) return {};
+    std::string why;
+    const auto list = picture::ParseIndexList(*text, why);
+    return list ? *list : std::bitset<picture::kPaletteEntries>{};
+}
+
+void CSettings::RememberReserved(const std::string& palette, const std::bitset<picture::kPaletteEntries>& reserved) {
+    if (palette.empty()) return;
+    RememberValue("reservedIndices", kMaxCycling, palette, picture::IndexListText(reserved));
+}
+
+bool CSettings::MovesKeepPicture() const { return m_store->Get("movesKeepPicture") != "0"; }
+
+void CSettings::SetMovesKeepPicture(bool keep) { m_store->Set("movesKeepPicture", keep ? "1" : "0"); }
 
 }  // namespace zelview

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "picture/ColourCycle.h"
+#include "picture/Palette.h"
 
 namespace zelview {
 
@@ -38,7 +40,7 @@ private:
 
 // The views a window shows or not, each remembered.
 // The palette panel is on until it is turned off; the others are off until turned on.
-enum class ViewFlag { kPixelGrid, kIndexZeroAsColour, kPlayBackAndForth, kOnionSkin, kPalettePanel };
+enum class ViewFlag { kPixelGrid, kIndexZeroAsColour, kPlayBackAndForth, kOnionSkin, kPalettePanel, kDimUnused };
 
 class CSettings {
 public:
@@ -81,6 +83,14 @@ public:
     // picture::CycleProblem finds fault with).
     std::vector<picture::CycleRange> CyclingOf(const std::string& palette) const;
     void RememberCycling(const std::string& palette, const std::vector<picture::CycleRange>& ranges);
+    // The indices a palette file reserves (a sort or a ramp leaves them where they are), as
+    // they were last set for it.
+    std::bitset<picture::kPaletteEntries> ReservedOf(const std::string& palette) const;
+    void RememberReserved(const std::string& palette, const std::bitset<picture::kPaletteEntries>& reserved);
+    // How entries moved in the palette panel were last moved: with the picture kept (the
+    // bank's indices follow their colours), or with the indices kept.
+    bool MovesKeepPicture() const;
+    void SetMovesKeepPicture(bool keep);
 
     // `path` made full, as the settings keep it.
     static std::string FullPath(const std::string& path);

@@ -13,6 +13,7 @@ std::optional<ViewFlag> FlagOf(CommandId id) {
         case CommandId::kPlayBackAndForth: return ViewFlag::kPlayBackAndForth;
         case CommandId::kOnionSkin: return ViewFlag::kOnionSkin;
         case CommandId::kPalettePanel: return ViewFlag::kPalettePanel;
+        case CommandId::kDimUnused: return ViewFlag::kDimUnused;
         default: return std::nullopt;
     }
 }
@@ -22,7 +23,7 @@ void CViewer::UseSettings(CSettings* settings) {
     m_settings = settings;
     if (!settings) return;
     for (const ViewFlag f :
-         {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin, ViewFlag::kPalettePanel})
+         {ViewFlag::kPixelGrid, ViewFlag::kIndexZeroAsColour, ViewFlag::kPlayBackAndForth, ViewFlag::kOnionSkin, ViewFlag::kPalettePanel, ViewFlag::kDimUnused})
         m_flags[static_cast<std::size_t>(f)] = settings->Flag(f);
     m_playback.SetBackAndForth(Flag(ViewFlag::kPlayBackAndForth));
     m_fps = settings->Fps();

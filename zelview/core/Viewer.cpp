@@ -13,6 +13,9 @@ bool CViewer::Show(std::unique_ptr<CDocument> doc, std::optional<std::uint64_t> 
     m_paint.Clear();
     m_marquee.Clear();
     m_steps.clear();
+    m_paletteSteps.clear();
+    m_paletteDone = 0;
+    m_usage.reset();
     m_doc = std::move(doc);
     if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(m_palette, PaletteName());
     m_selection.Reset(m_doc ? m_doc->Count() : 0, keep);
@@ -45,14 +48,7 @@ void CViewer::KeepZoom() {
 }
 
 bool CViewer::SetPalette(const picture::Palette& palette, const std::string& source, std::size_t entries) {
-    if (Busy()) return false;
-    m_palette = palette;
-    m_paletteSource = source;
-    m_paletteEntries = entries;
-    if (m_doc && m_doc->GetKind() == Kind::Png) m_doc->SetColours(palette, PaletteName());
-    // The ranges this palette file cycles, as they were last set for it.
-    if (m_settings) ApplyCycling(m_settings->CyclingOf(source), m_cycling.On());
-    return true;
+    return SetPaletteFile(picture::WholePalette(palette, entries), source);
 }
 
 Question CViewer::CloseQuestion() const { return CloseDuringJobQuestion(m_job.ProgressText()); }
@@ -84,8 +80,13 @@ bool CViewer::CanRun(CommandId id) const {
     if (Busy() && !RunsDuringJob(id)) return false;
     const CEditDocument* doc = EditDoc();
     switch (id) {
-        case CommandId::kUndo: return doc && (m_marquee.Floating() || doc->Model().CanUndo());
-        case CommandId::kRedo: return doc && doc->Model().CanRedo();
+        case CommandId::kUndo: return doc ? m_marquee.Floating() || doc->Model().CanUndo() : m_paletteDone > 0;
+        case CommandId::kRedo: return doc ? doc->Model().CanRedo() : m_paletteDone < m_paletteSteps.size();
+        case CommandId::kSavePalette: return PaletteModified() || m_paletteSource.empty();
+        case CommandId::kSortLightness:
+        case CommandId::kSortHue:
+        case CommandId::kSortUse:
+        case CommandId::kSwapEntries: return PictureFollows() || id == CommandId::kSwapEntries;
         // What works on the document shown needs one.
         case CommandId::kExportSelected:
         case CommandId::kExportAll:
@@ -107,6 +108,8 @@ std::string CViewer::TextOf(CommandId id) const {
     if (id == CommandId::kUndo && doc && m_marquee.Floating()) return text + " " + m_marquee.StepName();
     if (id == CommandId::kUndo && doc && doc->Model().CanUndo()) return text + " " + doc->Model().UndoName();
     if (id == CommandId::kRedo && doc && doc->Model().CanRedo()) return text + " " + doc->Model().RedoName();
+    if (id == CommandId::kUndo && !doc && m_paletteDone > 0) return text + " " + m_paletteSteps[m_paletteDone - 1].name;
+    if (id == CommandId::kRedo && !doc && m_paletteDone < m_paletteSteps.size()) return text + " " + m_paletteSteps[m_paletteDone].name;
     if (id == CommandId::kPlay && m_playback.Playing()) return "&Pause";
     return text;
 }
@@ -379,10 +382,10 @@ bool CViewer::MoveToPalette(std::vector<bank::Pixels> images, const picture::Pal
 
 bool CViewer::MovedToPalette(bool made, const CSelection::State& before, const picture::Palette& palette,
                              const std::string& source, std::size_t entries) {
-    PaletteState old{m_palette, m_paletteSource, m_paletteEntries};
+    PaletteState old = CurrentPalette();
     if (!Stepped(made, before, 0, m_doc->Count() - 1)) return false;
     m_steps.back().paletteBefore = std::make_shared<const PaletteState>(std::move(old));
-    m_steps.back().paletteAfter = std::make_shared<const PaletteState>(PaletteState{palette, source, entries});
+    m_steps.back().paletteAfter = std::make_shared<const PaletteState>(PaletteState{picture::WholePalette(palette, entries), source});
     return SetPalette(palette, source, entries);
 }
 
@@ -394,6 +397,7 @@ bool CViewer::Stepped(bool made, const CSelection::State& before, std::uint64_t 
     // what would mix versions, as it always has.
     EditDoc()->BeginKeepingAside();
     EditDoc()->TakeAside(false);
+    m_usage.reset();
     Refresh();
     const std::uint64_t count = m_doc->Count();
     m_selection.Reset(count, std::min(first, count ? count - 1 : 0));
@@ -410,7 +414,13 @@ bool CViewer::Undo() {
     // A floating piece is put back first, as Escape does.
     if (m_marquee.Floating()) return m_marquee.Cancel();
     CEditDocument* doc = EditDoc();
-    if (!doc || !doc->Model().Undo()) return false;
+    if (!doc) {
+        if (m_paletteDone == 0) return false;
+        RestorePalette(*m_paletteSteps[--m_paletteDone].before);
+        return true;
+    }
+    if (!doc->Model().Undo()) return false;
+    m_usage.reset();
     m_marquee.Clear();
     Refresh();
     // What the step changed was selected before it: select it again.
@@ -418,7 +428,7 @@ bool CViewer::Undo() {
     m_selection.Reset(m_doc->Count(), m_selection.Current());
     if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) {
         m_selection.Restore(m_steps[place].before);
-        if (const auto& p = m_steps[place].paletteBefore) SetPalette(p->palette, p->source, p->entries);
+        if (const auto& p = m_steps[place].paletteBefore) RestorePalette(*p);
     }
     return true;
 }
@@ -426,14 +436,20 @@ bool CViewer::Undo() {
 bool CViewer::Redo() {
     if (Busy()) return false;
     CEditDocument* doc = EditDoc();
-    if (!doc || !doc->Model().Redo()) return false;
+    if (!doc) {
+        if (m_paletteDone >= m_paletteSteps.size()) return false;
+        RestorePalette(*m_paletteSteps[m_paletteDone++].after);
+        return true;
+    }
+    if (!doc->Model().Redo()) return false;
+    m_usage.reset();
     m_marquee.Clear();
     Refresh();
     const std::size_t place = doc->Model().StepsDone() - 1;
     m_selection.Reset(m_doc->Count(), m_selection.Current());
     if (place < m_steps.size() && doc->Model().StepCount() == m_steps.size()) {
         m_selection.Restore(m_steps[place].after);
-        if (const auto& p = m_steps[place].paletteAfter) SetPalette(p->palette, p->source, p->entries);
+        if (const auto& p = m_steps[place].paletteAfter) RestorePalette(*p);
     }
     return true;
 }

@@ -15,6 +15,8 @@
 #include "bank/EditModel.h"
 #include "picture/ColourRules.h"
 #include "picture/Palette.h"
+#include "picture/PaletteEdit.h"
+#include "picture/PaletteFormats.h"
 #include "zelview/core/BrushCursor.h"
 #include "zelview/core/Clock.h"
 #include "zelview/core/Commands.h"
@@ -63,6 +65,72 @@ public:
 
     CSelection& Selection() { return m_selection; }
     const CSelection& Selection() const { return m_selection; }
+
+    // How a save ended: written where it was asked; cancelled by the user (nothing written,
+    // nothing to say); refused, with why.
+    enum class Saved { kWritten, kCancelled, kRefused };
+    // A window's way of asking one of the core's questions: the answer's place (AnswerOf).
+    using Asker = std::function<std::size_t(const Question& question)>;
+
+    // --- the palette's entries edited (PaletteEditing.cpp) ---
+    // The palette shown as a file holds it: the colours, the count, each entry's alpha, the
+    // format it was read in and its name.
+    picture::PaletteColours PaletteFile() const;
+    // A palette read from the file `source` (empty: none) shown as SetPalette shows it, kept
+    // as its file gave it, and from now on the version that Save Palette writes back over.
+    bool SetPaletteFile(const picture::PaletteColours& palette, const std::string& source);
+    // Edits of the palette since it was shown or saved.
+    bool PaletteModified() const;
+    // The entries chosen in the palette panel: a click chooses one, Shift extends the choice
+    // to a range from the entry clicked first.
+    void ChooseEntry(std::size_t i, bool extend);
+    std::pair<std::size_t, std::size_t> ChosenEntries() const { return std::minmax(m_entryAnchor, m_entryEnd); }
+    // The indices the palette shown reserves (a sort or a ramp leaves them), kept for its file.
+    const picture::Reserved& ReservedEntries() const { return m_reserved; }
+    void SetReservedEntries(const picture::Reserved& reserved);
+    // How many pixels of the document's images use each index, when counted since they last
+    // changed; CountUsage counts them now (on `run`'s job where one is given and the images
+    // hold more than kCheapUsagePixels pixels; without one, only so small a document).
+    const std::optional<picture::Usage>& Usage() const { return m_usage; }
+    static constexpr std::uint64_t kCheapUsagePixels = std::uint64_t{1} << 22;
+    bool CountUsage(const std::function<bool(CJob::Words, CJob::Work)>* run);
+    // The panel's words over entry i: "Index 7: 255, 0, 128 (#ff0080), 1,024 pixels" (the
+    // pixels where they are counted, or counted now where that is cheap).
+    std::string EntryWords(std::size_t i);
+    // What the panel marks on each entry: dimmed (no pixel uses it, with Dim Unused Entries
+    // and the use counted), of the same colour as another, reserved.
+    struct EntryMarks {
+        picture::Reserved dim, same, reserved;
+    };
+    EntryMarks Marks() const;
+    // An entry's colour set, as one step ("Change Colour") of the palette alone.
+    bool SetEntryColour(std::size_t i, const std::array<std::uint8_t, 3>& rgb);
+    // While the colour dialog is open over entry i: each colour shown at once, then kept as
+    // one step, or taken back.
+    void PreviewEntryColour(std::size_t i, const std::array<std::uint8_t, 3>& rgb);
+    bool EndColourPreview(bool keep);
+    // The entries put in `order` as one step `name`: with the picture kept (every image's
+    // indices follow their colours: a step of the bank too, on a bank open for editing), or
+    // with the indices kept (the palette alone). False, with `why`, when it can't be so.
+    bool ReorderEntries(const picture::EntryOrder& order, bool keepPicture, const std::string& name, std::string& why);
+    // A drag in the panel from entry `from` onto entry `onto`: the entries chosen when `from`
+    // is one of them, else `from` alone, put there; Swap Entries swaps the primary and the
+    // secondary colour's entries. Each asks EntryMoveQuestion through `ask` (where the picture
+    // could be kept) and remembers the answer.
+    bool DragEntries(std::size_t from, std::size_t onto, const Asker& ask, std::string& why);
+    bool SwapEntries(const Asker& ask, std::string& why);
+    // The entries chosen made a gradient between the two at their ends, as one step.
+    bool RampEntries(picture::RampSpace space, std::string& why);
+    // The entries chosen (one alone: all but 0 of the palette's count) sorted with the picture
+    // kept, as one step; by use, the use counted first through `run`.
+    bool SortEntries(picture::SortKey key, const std::function<bool(CJob::Words, CJob::Work)>& run, std::string& why);
+    // Save Palette: the palette written whole to `target` in `format` (temporary file, sync,
+    // rename); over a file that another program changed since it was read or saved, `ask`
+    // first decides (ReplaceQuestion). From then on it is the palette's file, unmodified.
+    Saved SavePaletteTo(const std::string& target, picture::PaletteFormat format, const Asker& ask, std::string& error);
+    // Before an edited palette is set aside (another palette shown, the window closed): the
+    // core's question (PaletteAsideQuestion), a save through the host when the user chooses it.
+    bool MaySetPaletteAside(IViewerHost& host);
 
     // --- the view: the viewport, the zoom, the scroll, one image large (ViewModel.h) ---
     // Show gives it the document, opened anew at the zoom the settings kept for its file, or
@@ -116,16 +184,13 @@ public:
     // the core's question (SetAsideQuestion), a save through the host when the user chooses
     // it; whether the edits may go. False while a job runs.
     bool MaySetEditsAside(IViewerHost& host);
+    // The window closed: the bank's edits, then the palette's, each asked about.
+    bool MayClose(IViewerHost& host);
 
     // --- saving ---
-    // How a save ended: written where it was asked; cancelled by the user (nothing written,
-    // nothing to say); refused, with why.
-    enum class Saved { kWritten, kCancelled, kRefused };
     // A window's way of running long work: `work` on the job's thread while it answers;
     // false when the user cancelled it.
     using JobRunner = std::function<bool(CJob::Words words, CJob::Work work)>;
-    // A window's way of asking one of the core's questions: the answer's place (AnswerOf).
-    using Asker = std::function<std::size_t(const Question& question)>;
     // Save and Save As, the same for both windows: the bank written to `target` on the job's
     // thread (`run`), put in place here, so that a cancelled save changes nothing, on disk or
     // in the model; saved elsewhere (or a new bank saved at last), that file is the bank from
@@ -371,16 +436,47 @@ private:
     // A step that moved the bank to another palette also keeps the palettes, so that undo
     // shows the images in the colours they had.
     struct PaletteState {
-        picture::Palette palette;
+        picture::PaletteColours file;
         std::string source;
-        std::size_t entries;
     };
+    PaletteState CurrentPalette() const { return {PaletteFile(), m_paletteSource}; }
+    // A palette of a step shown again (undo, redo), its file's cycling kept.
+    void RestorePalette(const PaletteState& state);
+    // The colours and alpha of `file` shown, the source and the cycling as they are.
+    void ShowEdited(const picture::PaletteColours& file);
+    // An edit of the palette made one step `name`, from `before`: of the bank's steps when one
+    // is open for editing (`indices`: the bank's step is made already), else of the palette's own.
+    bool PaletteStepped(const std::string& name, PaletteState before, bool indices);
+    // Whether entries can move with the picture kept here: the document is a bank open for
+    // editing, or none whose indices could follow.
+    bool PictureFollows() const;
+    bool AskMove(const Asker& ask, bool& keepPicture);
     struct StepSelection {
         CSelection::State before, after;
         // Held apart: most steps keep no palette, and a step costs what it changed.
         std::shared_ptr<const PaletteState> paletteBefore, paletteAfter;
     };
     std::vector<StepSelection> m_steps;
+    // With no bank open for editing, the palette's edits are steps of their own.
+    struct PaletteStep {
+        std::string name;
+        std::shared_ptr<const PaletteState> before, after;
+    };
+    std::vector<PaletteStep> m_paletteSteps;
+    std::size_t m_paletteDone = 0;
+    std::array<std::uint8_t, picture::kPaletteEntries> m_paletteAlpha = picture::OpaqueAlpha();
+    picture::PaletteFormat m_paletteFormat = picture::PaletteFormat::kRiff;
+    std::string m_paletteFileName;
+    std::optional<PaletteState> m_paletteSaved;  // as shown or saved; none: the ramp, never edited
+    std::optional<tool::CFile::Stamp> m_paletteStamp;  // the file's, as read or saved
+    std::size_t m_entryAnchor = 0, m_entryEnd = 0;
+    picture::Reserved m_reserved;
+    std::optional<picture::Usage> m_usage;
+    struct Preview {
+        std::size_t entry;
+        picture::PaletteColours before;
+    };
+    std::optional<Preview> m_preview;
     CPlayback m_playback;
     CDrawing m_drawing;
     CMarquee m_marquee;
@@ -392,7 +488,7 @@ private:
     static inline const CClock kSteadyClock{};
     int m_fps = kDefaultFps;
     CSettings* m_settings = nullptr;
-    std::array<bool, 5> m_flags{false, false, false, false, true};  // by ViewFlag: the palette panel shows
+    std::array<bool, 6> m_flags{false, false, false, false, true, false};  // by ViewFlag: the palette panel shows
     std::uint64_t m_frameAt = 0;  // when the frame shown began, on the clock
     std::uint64_t m_cycleAt = 0;  // how far the cycling has been moved on, on the clock
     std::uint64_t m_jobAt = 0;    // when the job began

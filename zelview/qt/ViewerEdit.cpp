@@ -65,7 +65,7 @@ void CViewerWindow::UpdateEditState() {
             if (!a->isSeparator() && std::none_of(m_actions.begin(), m_actions.end(), [a](const auto& e) { return e.second == a; }))
                 a->setEnabled(!m_viewer.Busy());
     setWindowTitle(Doc() ? name + "[*] - zelview" : QString("zelview"));
-    setWindowModified(doc && doc->Model().Modified());
+    setWindowModified((doc && doc->Model().Modified()) || m_viewer.PaletteModified());
 }
 
 void CViewerWindow::AfterEdit() {

@@ -102,7 +102,7 @@ void CViewerWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closeAfterJob = false;
-    if (MaySetEditsAside()) event->accept();
+    if (MayClose()) event->accept();
     else event->ignore();
 }
 

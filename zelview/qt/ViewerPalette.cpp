@@ -30,7 +30,7 @@ namespace zelview {
 void CViewerWindow::SetPalette(const picture::Palette& palette, const QString& source) { SetPalette(picture::WholePalette(palette), source); }
 
 void CViewerWindow::SetPalette(const picture::PaletteColours& palette, const QString& source) {
-    if (!m_viewer.SetPalette(palette.colours, source.toStdString(), palette.count)) return;
+    if (!m_viewer.SetPaletteFile(palette, source.toStdString())) return;
     m_paletteFile = palette;
     // The ranges this palette cycles, as they were last set for it.
     ApplyShownPalette();
@@ -56,8 +56,22 @@ void CViewerWindow::ApplyShownPalette() {
 }
 
 void CViewerWindow::SyncPaletteFromViewer() {
-    if (m_viewer.Palette() == m_paletteFile.colours && m_viewer.PaletteEntries() == m_paletteFile.count) return;
-    SetPalette(picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries()), QString::fromStdString(m_viewer.PaletteSource()));
+    // The core's palette, edited or brought back by an undo, shown as it is.
+    const picture::PaletteColours now = m_viewer.PaletteFile();
+    if (now.SameAs(m_paletteFile) && now.colours == m_paletteFile.colours) {
+        ShowEntries();
+        return;
+    }
+    m_paletteFile = now;
+    ApplyShownPalette();
+    if (Doc() && Doc()->GetKind() == Kind::Png) {
+        m_grid->SetDocument(Doc(), m_grid->Current());
+        m_status->setText(QString::fromStdString(Doc()->Status()));
+    }
+    m_grid->Refresh();
+    m_settings.SetPalette(m_viewer.PaletteSource());
+    RebuildPaletteMenu();
+    ShowEntries();
 }
 
 bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
@@ -75,7 +89,7 @@ bool CViewerWindow::LoadPalette(const QString& path, bool quiet) {
 }
 
 bool CViewerWindow::ExportPalette(const QString& path, picture::PaletteFormat format) {
-    picture::PaletteColours palette = m_paletteFile;
+    picture::PaletteColours palette = m_viewer.PaletteFile();
     if (palette.name.empty()) palette.name = QFileInfo(path).completeBaseName().toStdString();
     const auto bytes = picture::WritePaletteFile(palette, format);
     tool::CReplaceFile out;
@@ -192,8 +206,11 @@ void CViewerWindow::ColourCyclingDialog() {
 
 void CViewerWindow::OnSwatchHovered(std::optional<unsigned> index) {
     m_grid->SetMarkedIndex(index);
-    if (index)
+    if (index) {
+        const QString words = QString::fromStdString(m_viewer.EntryWords(*index));
+        m_swatches->SetWords(words);
         m_status->setText(QString::fromStdString(SwatchText(m_viewer.Palette(), *index)));
+    }
     else if (Doc())
         m_status->setText(QString::fromStdString(Doc()->Status()));
 }

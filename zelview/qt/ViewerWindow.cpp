@@ -70,9 +70,11 @@ CViewerWindow::CViewerWindow(QWidget* parent) : QMainWindow(parent), m_grid(new 
     addDockWidget(Qt::RightDockWidgetArea, m_paletteDock);
     connect(m_swatches, &CSwatches::Hovered, this, &CViewerWindow::OnSwatchHovered);
     // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
-    connect(m_swatches, &CSwatches::Chosen, this, [this](unsigned index, bool secondary) {
-        m_viewer.Drawing().SetColour(secondary ? MouseButton::kRight : MouseButton::kLeft, static_cast<std::uint8_t>(index));
-        ShowDrawColours();
+    connect(m_swatches, &CSwatches::Chosen, this, &CViewerWindow::OnSwatchChosen);
+    connect(m_swatches, &CSwatches::Dragged, this, &CViewerWindow::OnSwatchDragged);
+    connect(m_swatches, &CSwatches::Opened, this, [this](unsigned index) {
+        m_viewer.ChooseEntry(index, false);
+        OnCommand(CommandId::kChangeColour);
     });
     // What moves by itself is read off the viewer's clock at each tick.
     m_tickTimer.setTimerType(Qt::PreciseTimer);
@@ -271,6 +273,8 @@ void CViewerWindow::ViewChanged() {
 void CViewerWindow::PaletteChanged() {
     SyncPaletteFromViewer();
     ApplyShownPalette();
+    // The colours drawn with follow theirs when entries move with the picture.
+    m_swatches->SetDrawColours(m_viewer.Drawing().Colour(MouseButton::kLeft), m_viewer.Drawing().Colour(MouseButton::kRight));
     UpdateEditState();
 }
 
@@ -317,6 +321,8 @@ bool CViewerWindow::OpenFile(const QString& path, bool quiet, bool readOnly) {
         if (!quiet) Refuse(path, QString::fromStdString(error));
         return false;
     }
+    // A PCX file brings its own colours: an edited palette is asked about first.
+    if (doc->OwnPalette() && !m_viewer.MaySetPaletteAside(*this)) return false;
     m_raw.reset();
     if (const auto own = doc->OwnPalette()) {
         const QString name = QFileInfo(path).absoluteFilePath();

@@ -100,6 +100,8 @@ public:
     // With edits pending, the core's question: Save, Don't Save or Cancel. True when the
     // window may go on (saved or set aside).
     bool MaySetEditsAside() { return m_viewer.MaySetEditsAside(*this); }
+    // Closing: the bank's edits and then the palette's, each asked about.
+    bool MayClose() { return m_viewer.MayClose(*this); }
 
     // View > Play (Space): plays the selected images (or all) one image large at the rate
     // set in the window, or pauses. Escape ends the playback.
@@ -163,6 +165,15 @@ private:
     void ColourCyclingDialog() override;
     void ReplaceIndexDialog() override;
     void ResizeCanvasDialog() override;
+    // The palette's entries (ViewerPaletteEdit.cpp).
+    void ColourDialog(std::size_t entry) override;
+    void HexColourDialog(std::size_t entry) override;
+    void ReservedIndicesDialog() override;
+    bool SavePaletteDialog(bool as) override;
+    // The entries chosen and the core's marks, on the swatches.
+    void ShowEntries();
+    void OnSwatchChosen(unsigned index, bool secondary, bool extend);
+    void OnSwatchDragged(unsigned from, unsigned onto);
     // A window of its own beside the main one.
     void ShowHelp(const std::string& text) override;
     void ShowAbout(const std::string& text) override;
@@ -201,7 +212,7 @@ private:
     // Runs `work` on the viewer's job thread and returns once it has ended, while this window
     // goes on painting and answering (the viewer holds its steps back meanwhile). False when
     // it was cancelled.
-    bool RunJob(CJob::Words words, CJob::Work work);
+    bool RunJob(CJob::Words words, CJob::Work work) override;
     void ShowProgress();
     // A box with a job's result, unless the window is closing.
     void Inform(const QString& text);

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -42,6 +44,7 @@
 #include "bank/BankDamage.h"
 #include "testing/StepHold.h"
 #include "testing/TestSupport.h"
+#include "zelview/core/PaletteMove.h"
 #include "picture/ColourRules.h"
 #include "picture/Gif.h"
 #include "picture/ColourCycle.h"
@@ -607,6 +610,77 @@ TEST_F(Viewer, HoverMarksAnIndexInThePaletteAndInTheImages) {
     EXPECT_EQ(window.Grid()->Colours()[7], qRgb(7, 7, 7));
     EXPECT_NE(window.Grid()->Colours()[9], qRgb(9, 9, 9));
     EXPECT_EQ(window.StatusText(), "index 7 = 7 7 7: its pixels marked");
+}
+
+// The palette edited from the panel as a user does: a drag with each answer, a colour
+// changed in the colour dialog (shown live) and saved, a ramp, and undo.
+TEST_F(Viewer, ThePaletteIsEditedFromItsPanel) {
+    const std::string hex = "000000\n" "ffffff\n" "808080\n" "202020\n" "ff0000\n";
+    WriteFile("p.hex", Bytes(hex.begin(), hex.end()));
+    const Bytes original = MakeBank(2, 2, {{0, 1, 2, 3}, {4, 4, 0, 1}});
+    WriteFile("p.zel", original);
+    ASSERT_TRUE(window.LoadPalette("p.hex"));
+    ASSERT_TRUE(window.OpenFile("p.zel", true));
+    CSwatches* swatches = window.Swatches();
+    const auto press = [&](QEvent::Type type, unsigned i, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QPoint at = swatches->SwatchRect(i).center();
+        QMouseEvent e(type, at, swatches->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
+        QApplication::sendEvent(swatches, &e);
+    };
+    const auto drag = [&](unsigned from, unsigned onto) {
+        press(QEvent::MouseButtonPress, from);
+        press(QEvent::MouseButtonRelease, onto);
+    };
+    const auto colour = [&](std::size_t i) { return std::array<int, 3>{window.Viewer().Palette()[3 * i], window.Viewer().Palette()[3 * i + 1], window.Viewer().Palette()[3 * i + 2]}; };
+    const auto shownAt = [&](std::uint32_t x, std::uint32_t y) { return window.Grid()->grab().toImage().pixelColor(At(0, x, y)); };
+    const QColor white = shownAt(1, 0);
+    // Entry 1 dragged onto 3, keeping the picture: the image looks the same.
+    AnswerNextQuestion("Keep the &Picture");
+    drag(1, 3);
+    EXPECT_EQ(colour(3), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(shownAt(1, 0), white);
+    EXPECT_TRUE(window.isWindowModified());
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(colour(1), (std::array<int, 3>{255, 255, 255}));
+    // Keeping the indices: the pixels of index 1 now show entry 2's gray.
+    AnswerNextQuestion("Keep the &Indices");
+    drag(1, 2);
+    EXPECT_EQ(colour(1), (std::array<int, 3>{0x80, 0x80, 0x80}));
+    EXPECT_EQ(shownAt(1, 0), QColor(0x80, 0x80, 0x80));
+    window.Action(CommandId::kUndo)->trigger();
+    // A double-click opens the colour dialog; its colour shows at once, OK keeps it.
+    bool sawLive = false;
+    QTimer::singleShot(50, &window, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        sawLive = window.Viewer().ShownPalette()[3 * 2] == 0x12;
+        dialog->accept();
+    });
+    const QPoint at = swatches->SwatchRect(2).center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, swatches->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(swatches, &twice);
+    EXPECT_TRUE(sawLive);
+    EXPECT_EQ(colour(2), (std::array<int, 3>{0x12, 0x34, 0x56}));
+    EXPECT_EQ(shownAt(0, 1), QColor(0x12, 0x34, 0x56));
+    // A ramp over 1 ... 4 chosen with Shift.
+    press(QEvent::MouseButtonPress, 1);
+    press(QEvent::MouseButtonRelease, 1);
+    press(QEvent::MouseButtonPress, 4, Qt::ShiftModifier);
+    press(QEvent::MouseButtonRelease, 4, Qt::ShiftModifier);
+    window.Action(CommandId::kRampSrgb)->trigger();
+    EXPECT_EQ(colour(2), (std::array<int, 3>{255, 170, 170}));
+    window.Action(CommandId::kUndo)->trigger();
+    EXPECT_EQ(colour(2), (std::array<int, 3>{0x12, 0x34, 0x56}));
+    // Saved in its own format; the bank is as it was.
+    window.Action(CommandId::kSavePalette)->trigger();
+    const auto read = ReadPalettePath("p.hex");
+    ASSERT_TRUE(read.palette);
+    EXPECT_EQ(read.palette->colours[3 * 2], 0x12);
+    EXPECT_EQ(read.palette->colours[3 * 2 + 2], 0x56);
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(ReadFile("p.zel"), original);
 }
 
 // Closing with edits pending asks first: Cancel keeps the window and the edits, Discard

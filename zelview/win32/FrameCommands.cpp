@@ -115,13 +115,16 @@ void CViewerFrame::ViewChanged() {
 }
 
 void CViewerFrame::PaletteChanged() {
-    // A palette the core chose (the grayscale ramp) is the one its file gave.
-    if (m_viewer.Palette() != m_paletteFile.colours || m_viewer.PaletteEntries() != m_paletteFile.count) {
-        m_paletteFile = picture::WholePalette(m_viewer.Palette(), m_viewer.PaletteEntries());
+    // The core's palette (chosen by it, edited, brought back by an undo) as it holds it.
+    const picture::PaletteColours now = m_viewer.PaletteFile();
+    if (now.colours != m_paletteFile.colours || !now.SameAs(m_paletteFile)) {
+        m_paletteFile = now;
         m_grid.Reset(true);  // a PNG document's indices follow the palette
     }
+    m_swatches.SetDrawColours(m_viewer.Drawing().Colour(MouseButton::kLeft), m_viewer.Drawing().Colour(MouseButton::kRight));
     RefreshPalette();
     UpdateMotion();
+    UpdateTitle();
 }
 
 void CViewerFrame::PlaybackChanged() {

@@ -73,7 +73,8 @@ bool CViewerFrame::Open(const std::string& path, bool readOnly) {
         Tell(FileName(path) + ": " + error, MB_ICONWARNING | MB_OK);
         return false;
     }
-    // A PCX file is shown in its own colours.
+    // A PCX file is shown in its own colours: an edited palette is asked about first.
+    if (doc->OwnPalette() && !m_viewer.MaySetPaletteAside(*this)) return false;
     if (const auto own = doc->OwnPalette()) {
         m_viewer.SetPalette(*own, path);
         m_paletteFile = picture::WholePalette(*own);

@@ -47,7 +47,7 @@ bool CViewerFrame::LoadPalette(const std::string& path) {
         Tell(FileName(path) + ": " + read.error, MB_ICONWARNING | MB_OK);
         return false;
     }
-    if (!m_viewer.SetPalette(read.palette->colours, path, read.palette->count)) return false;
+    if (!m_viewer.SetPaletteFile(*read.palette, path)) return false;
     m_paletteFile = *read.palette;
     // The palette chosen last is used again at the next start, and cycles as it was last set.
     m_settings.SetPalette(path);
@@ -61,7 +61,7 @@ bool CViewerFrame::LoadPalette(const std::string& path) {
 }
 
 bool CViewerFrame::ExportPalette(const std::string& path, picture::PaletteFormat format) {
-    picture::PaletteColours palette = m_paletteFile;
+    picture::PaletteColours palette = m_viewer.PaletteFile();
     if (palette.name.empty()) palette.name = tool::Utf8FromPath(tool::PathFromUtf8(path).stem());
     const auto bytes = picture::WritePaletteFile(palette, format);
     tool::CReplaceFile out;
@@ -163,6 +163,7 @@ void CViewerFrame::MoveBankToPaletteDialog() {
 
 void CViewerFrame::RefreshPalette() {
     m_swatches.SetPalette(m_viewer.ShownPalette());
+    ShowEntries();
     ::InvalidateRect(m_grid.Handle(), nullptr, FALSE);
 }
 

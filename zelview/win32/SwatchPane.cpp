@@ -22,6 +22,7 @@ bool CSwatchPane::Create(HWND parent, int id) {
         wc.lpfnWndProc = &WindowProc<CSwatchPane>;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.style = CS_DBLCLKS;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kClass;
         return ::RegisterClassExW(&wc) != 0;
@@ -63,6 +64,28 @@ void CSwatchPane::SetDrawColours(unsigned primary, unsigned secondary) {
     if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
+void CSwatchPane::SetChosen(unsigned lo, unsigned hi) {
+    if (lo == m_chosenLo && hi == m_chosenHi) return;
+    m_chosenLo = lo % 256;
+    m_chosenHi = hi % 256;
+    if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CSwatchPane::SetMarks(const std::bitset<256>& dim, const std::bitset<256>& same, const std::bitset<256>& reserved) {
+    if (dim == m_dim && same == m_same && reserved == m_reserved) return;
+    m_dim = dim;
+    m_same = same;
+    m_reserved = reserved;
+    if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CSwatchPane::SetWords(const std::string& words) {
+    const std::wstring w(words.begin(), words.end());  // the core's words are ASCII
+    if (w == m_words) return;
+    m_words = w;
+    if (m_hwnd) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
 LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT: {
@@ -74,8 +97,38 @@ LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             for (unsigned i = 0; i < 256; ++i) {
                 const int x = Margin() + static_cast<int>(i % kPerRow) * Side(), y = Margin() + static_cast<int>(i / kPerRow) * Side();
                 RECT r{x, y, x + Side() - 1, y + Side() - 1};
-                const CScopedBrush brush(::CreateSolidBrush(RGB(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2])));
+                COLORREF colour = RGB(m_palette[3 * i], m_palette[3 * i + 1], m_palette[3 * i + 2]);
+                if (m_dim[i]) {
+                    // Dimmed: a third of its colour over the panel's.
+                    const COLORREF back = ::GetSysColor(COLOR_BTNFACE);
+                    colour = RGB((GetRValue(colour) + 2 * GetRValue(back)) / 3, (GetGValue(colour) + 2 * GetGValue(back)) / 3,
+                                 (GetBValue(colour) + 2 * GetBValue(back)) / 3);
+                }
+                const CScopedBrush brush(::CreateSolidBrush(colour));
                 ::FillRect(dc, &r, brush);
+                const int dot = std::max(2, Side() / 5);
+                if (m_same[i]) {
+                    RECT d{(r.left + r.right) / 2 - dot / 2, (r.top + r.bottom) / 2 - dot / 2, 0, 0};
+                    d.right = d.left + dot;
+                    d.bottom = d.top + dot;
+                    RECT around = d;
+                    ::InflateRect(&around, 1, 1);
+                    ::FillRect(dc, &around, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+                    ::FillRect(dc, &d, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+                }
+                if (m_reserved[i]) {
+                    RECT bar{r.left, r.bottom - 3, r.right, r.bottom};
+                    ::FillRect(dc, &bar, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+                    ::InflateRect(&bar, -1, -1);
+                    ::FillRect(dc, &bar, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+                }
+                if (i >= m_chosenLo && i <= m_chosenHi) {
+                    const CScopedBrush highlight(::CreateSolidBrush(::GetSysColor(COLOR_HIGHLIGHT)));
+                    RECT outline = r;
+                    ::FrameRect(dc, &outline, highlight);
+                    ::InflateRect(&outline, -1, -1);
+                    ::FrameRect(dc, &outline, highlight);
+                }
                 if (m_marked == i) {
                     ::InflateRect(&r, 1, 1);
                     ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
@@ -93,12 +146,37 @@ LRESULT CSwatchPane::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 ::InflateRect(&corner, -1, -1);
                 ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
             }
+            if (!m_words.empty()) {
+                RECT text{Margin(), Margin() + kPerRow * Side() + 4, client.right, client.bottom};
+                ::SetBkMode(dc, TRANSPARENT);
+                ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+                const HGDIOBJ font = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+                ::DrawTextW(dc, m_words.c_str(), static_cast<int>(m_words.size()), &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+                ::SelectObject(dc, font);
+            }
             ::EndPaint(m_hwnd, &ps);
             return 0;
         }
         case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            if (const auto index = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); index && onChoose) onChoose(*index, msg == WM_RBUTTONDOWN);
+        case WM_RBUTTONDOWN: {
+            const auto index = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (msg == WM_LBUTTONDOWN) {
+                m_pressed = index;
+                if (index) ::SetCapture(m_hwnd);
+            }
+            if (index && onChoose) onChoose(*index, msg == WM_RBUTTONDOWN, (wParam & MK_SHIFT) != 0);
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            const auto from = m_pressed;
+            m_pressed.reset();
+            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+            const auto onto = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (from && onto && *from != *onto && onDrag) onDrag(*from, *onto);
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK:
+            if (const auto index = IndexAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); index && onOpen) onOpen(*index);
             return 0;
         case WM_MOUSEMOVE: {
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hwnd, 0};

@@ -4,7 +4,9 @@
 // swatch marks its index in the grid.
 #include <windows.h>
 
+#include <bitset>
 #include <functional>
+#include <string>
 #include <optional>
 
 #include "picture/Palette.h"
@@ -26,8 +28,17 @@ public:
     // The drawing's primary and secondary colours, marked in their swatches' corners.
     void SetDrawColours(unsigned primary, unsigned secondary);
 
+    // The entries chosen (outlined), the core's marks (dimmed, of one colour, reserved) and the
+    // words over the entry under the pointer, drawn under the swatches.
+    void SetChosen(unsigned lo, unsigned hi);
+    void SetMarks(const std::bitset<256>& dim, const std::bitset<256>& same, const std::bitset<256>& reserved);
+    void SetWords(const std::string& words);
+
     std::function<void(std::optional<unsigned>)> onHover;  // the pointer over a swatch, or off them
-    std::function<void(unsigned, bool)> onChoose;          // a swatch clicked: left the primary, right (true) the secondary
+    // A swatch clicked: left the primary, right (true) the secondary; Shift held (`extend`).
+    std::function<void(unsigned, bool, bool)> onChoose;
+    std::function<void(unsigned, unsigned)> onDrag;  // the left button down on one entry, up on another
+    std::function<void(unsigned)> onOpen;            // a double-click on an entry
 
 private:
     template <class T>
@@ -42,6 +53,10 @@ private:
     std::optional<unsigned> m_under;
     int m_scale = 1;
     unsigned m_primary = 1, m_secondary = 0;
+    unsigned m_chosenLo = 0, m_chosenHi = 0;
+    std::bitset<256> m_dim, m_same, m_reserved;
+    std::wstring m_words;
+    std::optional<unsigned> m_pressed;
 };
 
 }  // namespace zelview::win32

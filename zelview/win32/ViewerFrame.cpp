@@ -93,6 +93,7 @@ bool CViewerFrame::Create(int show) {
     };
     m_swatches.onHover = [this](std::optional<unsigned> index) {
         m_grid.SetMarkedIndex(index);
+        m_swatches.SetWords(index ? m_viewer.EntryWords(*index) : std::string());
         if (index) SetStatus(SwatchText(m_viewer.ShownPalette(), *index));
         else if (m_viewer.Document()) SetStatus(m_viewer.Document()->Status());
     };
@@ -105,9 +106,26 @@ bool CViewerFrame::Create(int show) {
     };
     m_grid.onPicked = [this] { ShowDrawColours(); };
     // A swatch clicked is the drawing's primary (left) or secondary (right) colour.
-    m_swatches.onChoose = [this](unsigned index, bool secondary) {
-        m_viewer.Drawing().SetColour(secondary ? MouseButton::kRight : MouseButton::kLeft, static_cast<std::uint8_t>(index));
+    // The left button chooses the entry too (Shift: a range to it).
+    m_swatches.onChoose = [this](unsigned index, bool secondary, bool extend) {
+        if (!secondary) m_viewer.ChooseEntry(index, extend);
+        if (!extend) m_viewer.Drawing().SetColour(secondary ? MouseButton::kRight : MouseButton::kLeft, static_cast<std::uint8_t>(index));
         ShowDrawColours();
+        ShowEntries();
+    };
+    m_swatches.onDrag = [this](unsigned from, unsigned onto) {
+        std::string why;
+        if (!m_viewer.DragEntries(from, onto, [this](const Question& q) { return Ask(q); }, why)) {
+            if (!why.empty()) Tell(why, MB_ICONWARNING | MB_OK);
+            ShowEntries();
+            return;
+        }
+        if (m_viewer.Document()) AfterEdit();
+        PaletteChanged();
+    };
+    m_swatches.onOpen = [this](unsigned index) {
+        m_viewer.ChooseEntry(index, false);
+        Command(CommandId::kChangeColour);
     };
     m_grid.onStep = [this](int by) { StepFrame(by); };
     m_grid.onStop = [this] { StopPlayback(); };
@@ -421,7 +439,7 @@ void CViewerFrame::UpdateTitle() {
     if (doc) {
         const auto* edit = m_viewer.EditDoc();
         const std::string name = doc->Path().empty() ? std::string("untitled.zel") : FileName(doc->Path());
-        title = name + (edit && edit->Model().Modified() ? " *" : "") + " - zelview";
+        title = name + ((edit && edit->Model().Modified()) || m_viewer.PaletteModified() ? " *" : "") + " - zelview";
     }
     ::SetWindowTextW(m_hwnd, Widen(title).c_str());
 }
@@ -521,7 +539,7 @@ LRESULT CViewerFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             m_closeAfterJob = false;
-            if (MaySetEditsAside()) ::DestroyWindow(m_hwnd);
+            if (m_viewer.MayClose(*this)) ::DestroyWindow(m_hwnd);
             return 0;
         case WM_DESTROY:
             EndPaintEdits();

@@ -95,6 +95,10 @@ public:
     void Tick();
     // The dialog of fields, unless a test answers.
     std::function<std::optional<std::vector<std::string>>(const std::string& title, const std::vector<Field>& fields)> askFields;
+    // Tests answer the colour dialog here: given the entry and a way to show a colour live,
+    // the colour chosen, or nothing (cancelled).
+    std::function<std::optional<std::array<std::uint8_t, 3>>(std::size_t entry, const std::function<void(std::array<std::uint8_t, 3>)>& show)>
+        askColour;
     // The Colour Cycling dialog, unless a test answers.
     std::function<std::optional<CyclingChoice>(const std::vector<picture::CycleRange>& ranges, bool on)> askCycling;
     // What the dialog answered by askFields would have shown as its preview, for the answers.
@@ -112,7 +116,7 @@ public:
     bool Repair(bool blank);
     // Runs `work` on the viewer's job thread while this window goes on answering, with a
     // progress window and Cancel after half a second; false when cancelled.
-    bool RunJob(CJob::Words words, CJob::Work work);
+    bool RunJob(CJob::Words words, CJob::Work work) override;
     // RunJob, as the core's flows take a window's way of running long work.
     CViewer::JobRunner Runner();
     // The program's one window: its end ends the message loop.
@@ -141,6 +145,13 @@ private:
     void ColourCyclingDialog() override;
     void ReplaceIndexDialog() override;
     void ResizeCanvasDialog() override;
+    // The palette's entries (FramePaletteEdit.cpp).
+    void ColourDialog(std::size_t entry) override;
+    void HexColourDialog(std::size_t entry) override;
+    void ReservedIndicesDialog() override;
+    bool SavePaletteDialog(bool as) override;
+    // The entries chosen and the core's marks, on the swatches.
+    void ShowEntries();
     void ShowHelp(const std::string& text) override;
     void ShowAbout(const std::string& text) override;
     void CopyToClipboard() override { Copy(); }

@@ -389,6 +389,77 @@ TEST(ZelviewWindow, AnEmptyWindowSaysHowToBeginAndNoBankIsRefused) {
     EXPECT_NE(told[0].find("Invalid file format: the header says 1,819,043,144 bytes, the file has 71"), std::string::npos) << told[0];
 }
 
+// The palette edited from the panel as a user does: a drag with each answer, a colour changed
+// through the colour dialog (shown live) and saved, a ramp, and undo; the bank stays as it was.
+TEST(ZelviewWindow, ThePaletteIsEditedFromItsPanel) {
+    TempDir dir;
+    Shown s("a.zel");
+    CViewerFrame& f = s.frame;
+    const Bytes original = ReadFile("a.zel");
+    const HWND panel = f.Swatches().Handle();
+    const auto middle = [&](unsigned index) {
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (f.Swatches().IndexAt(x, y) == index && f.Swatches().IndexAt(x + 5, y + 5) == index) return MAKELPARAM(x + 5, y + 5);
+        return MAKELPARAM(0, 0);
+    };
+    const auto colour = [&](std::size_t i) {
+        const auto& p = f.Viewer().Palette();
+        return std::array<int, 3>{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+    };
+    const auto drag = [&](unsigned from, unsigned onto) {
+        ::SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, middle(from));
+        ::SendMessageW(panel, WM_LBUTTONUP, 0, middle(onto));
+        Pump(f);
+    };
+    const auto was1 = colour(1), was3 = colour(3);
+    // Keeping the picture: the bank's images look the same, the bank is changed.
+    s.choice = zelview::kKeepPicture;
+    drag(1, 3);
+    EXPECT_EQ(colour(3), was1);
+    EXPECT_TRUE(f.Viewer().EditDoc()->Model().Modified());
+    f.Command(CommandId::kUndo);
+    EXPECT_EQ(colour(1), was1);
+    EXPECT_FALSE(f.Viewer().EditDoc()->Model().Modified());
+    // Keeping the indices: only the palette changes.
+    s.choice = zelview::kKeepIndices;
+    drag(1, 3);
+    EXPECT_EQ(colour(3), was1);
+    EXPECT_FALSE(f.Viewer().EditDoc()->Model().Modified());
+    f.Command(CommandId::kUndo);
+    EXPECT_EQ(colour(3), was3);
+    // The colour dialog over entry 2 (a double-click): its colour shows at once, OK keeps it.
+    bool sawLive = false;
+    f.askColour = [&](std::size_t entry, const std::function<void(std::array<std::uint8_t, 3>)>& show) {
+        EXPECT_EQ(entry, 2u);
+        show({0x12, 0x34, 0x56});
+        sawLive = f.Viewer().ShownPalette()[3 * 2] == 0x12;
+        return std::optional<std::array<std::uint8_t, 3>>(std::array<std::uint8_t, 3>{0x12, 0x34, 0x56});
+    };
+    ::SendMessageW(panel, WM_LBUTTONDBLCLK, MK_LBUTTON, middle(2));
+    Pump(f);
+    EXPECT_TRUE(sawLive);
+    EXPECT_EQ(colour(2), (std::array<int, 3>{0x12, 0x34, 0x56}));
+    // A ramp over 2 ... 6 chosen with Shift, then undone.
+    ::SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, middle(2));
+    ::SendMessageW(panel, WM_LBUTTONUP, 0, middle(2));
+    ::SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, middle(6));
+    ::SendMessageW(panel, WM_LBUTTONUP, 0, middle(6));
+    const auto was4 = colour(4);
+    f.Command(CommandId::kRampSrgb);
+    EXPECT_NE(colour(4), was4);
+    f.Command(CommandId::kUndo);
+    EXPECT_EQ(colour(4), was4);
+    // Saved as a GIMP palette beside the bank; the bank is as it was.
+    const std::string saved = (std::filesystem::current_path() / "game.gpl").string();
+    ASSERT_EQ(f.Viewer().SavePaletteTo(saved, picture::PaletteFormat::kGimp, [](const zelview::Question&) { return zelview::kKeepTheirs; }, s.asked.emplace_back()),
+              zelview::CViewer::Saved::kWritten);
+    const auto read = picture::ReadPaletteFile(ReadFile("game.gpl"));
+    ASSERT_TRUE(read.palette) << read.error;
+    EXPECT_EQ(read.palette->colours[3 * 2 + 1], 0x34);
+    EXPECT_EQ(ReadFile("a.zel"), original);
+}
+
 // The palette panel shows each entry's colour; the pointer over a swatch says its index and
 // fades every other index in the grid, as the core's MarkedPalette gives it.
 TEST(ZelviewWindow, ThePalettePanelShowsAndMarksAnIndex) {
