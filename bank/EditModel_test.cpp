@@ -126,7 +126,9 @@ TEST(EditModel, AMarkIsAStepThatChangesNoImage) {
     ASSERT_TRUE(m.Redo());
     EXPECT_EQ(All(m), Imgs({5, 2}));
     EXPECT_EQ(m.RedoName(), "Ramp");
-    ASSERT_TRUE(m.Save("b.zel", error)) << error;
+    // Saved elsewhere, so that the steps stay on every system (Windows lets them go with a
+    // save over the file opened).
+    ASSERT_TRUE(m.Save("c.zel", error)) << error;
     EXPECT_FALSE(m.Modified());
     ASSERT_TRUE(m.Redo());
     EXPECT_FALSE(m.Modified());
