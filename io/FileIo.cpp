@@ -361,6 +361,15 @@ bool CReplaceFile::Commit() {
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();
+    // The rename made durable: the folder that holds the name synced too. A file system that
+    // can't sync a folder (EINVAL) has nothing more to give; an I/O error is a failure.
+    const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
+        ::close(dir);
+        if (!synced) return false;
+    }
     // The lock goes with the handle, after the rename: the name it had is gone by then. (The
     // sync above has told any error of the writing.)
     m_file.Close();
