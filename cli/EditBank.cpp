@@ -3,6 +3,7 @@
 #include "bank/EditModel.h"
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
+#include "cli/Replacing.h"
 #include "cli/Wording.h"
 #include "convert/Import.h"
 #include "io/FileIo.h"
@@ -53,6 +54,9 @@ bool InRange(const char* name, std::uint64_t value, std::uint64_t hi, std::FILE*
 }  // namespace
 
 int EditBank(const EditJob& job, std::FILE* out, std::FILE* err) {
+    // The bank is this command's from its read to its write.
+    const auto lock = TakeForWriting(job.bank, job.force, err);
+    if (!lock) return kExitShort;
     bank::CEditModel model;
     std::string error;
     if (!model.Open(job.bank, error)) {

@@ -29,6 +29,7 @@ struct EditJob {
     std::size_t paletteEntries = picture::kPaletteEntries;
     std::string paletteName;
     picture::ColourOptions colours;
+    bool force = false;  // --force: a read-only bank replaced too
 };
 
 // Runs the edit; prints "1 image replaced; sprites.zel holds 8 images." on `out`, or the

@@ -6,6 +6,7 @@
 
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
+#include "cli/Replacing.h"
 #include "io/FileIo.h"
 #include "picture/ColourRules.h"
 #include "picture/PaletteEdit.h"
@@ -222,6 +223,8 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
         PutLine(err, "zeltool: " + *outName + ": not written");
         return kExitShort;
     }
+    const auto lock = TakeForWriting(*outName, edits.force, err);
+    if (!lock) return kExitShort;
     tool::CReplaceFile file;
     if (!file.Open(*outName) || !file.File().WriteAll(*bytes) || !file.Sync() || !file.Commit()) {
         PutLine(err, "zeltool: " + *outName + ": cannot be written");

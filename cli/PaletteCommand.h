@@ -19,6 +19,7 @@ bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* 
 // --swap A,B, --ramp LO-HI[:oklab|srgb], and --reserve LIST (entries a ramp leaves alone).
 struct PaletteEditWords {
     std::optional<std::string> set, swap, ramp, reserve;
+    bool force = false;  // --force: a read-only OUT replaced too
     bool Any() const { return set || swap || ramp; }
 };
 

@@ -5,6 +5,7 @@
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
 #include "cli/PaletteCommand.h"
+#include "cli/Replacing.h"
 #include "convert/Recolour.h"
 #include "tool/Series.h"
 
@@ -17,6 +18,14 @@ int RunRecolour(const RecolourWords& words, std::FILE* out, std::FILE* err) {
     job.fromName = words.from;
     job.toName = words.to;
     job.colours = words.colours;
+    // The bank read and the file written are this command's until it ends.
+    const std::string target = words.output.value_or(words.bank);
+    const auto lock = TakeForWriting(target, words.force, err);
+    if (!lock) return kExitShort;
+    // The bank read, where it is another file, so that no writer changes it meanwhile.
+    std::string why;
+    const auto source = words.output && !tool::SameFile(words.bank, *words.output) ? tool::CFileLock::Take(words.bank, {}, why)
+                                                                                  : std::nullopt;
     const auto from = ReadPaletteOption(words.from, err);
     const auto to = from ? ReadPaletteOption(words.to, err) : std::nullopt;
     if (!from || !to) return kExitUsage;

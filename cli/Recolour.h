@@ -12,6 +12,7 @@ struct RecolourWords {
     std::string bank, from, to;
     std::optional<std::string> output;
     picture::ColourOptions colours;
+    bool force = false;  // --force: a read-only target replaced too
 };
 
 // An exit status: 0 written, 1 refused (the bank as it was), 2 a palette that can't be read.

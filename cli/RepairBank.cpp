@@ -1,5 +1,7 @@
 #include "cli/RepairBank.h"
 
+#include "cli/Replacing.h"
+
 #include "bank/BankDamage.h"
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
@@ -16,11 +18,14 @@ std::optional<std::string> ExplainBank(const std::string& path) {
     return bank::DamageText(damage);
 }
 
-int RepairBankFile(const std::string& bankPath, const std::string& output, bool blank, std::FILE* out, std::FILE* err) {
+int RepairBankFile(const std::string& bankPath, const std::string& output, bool blank, bool force, std::FILE* out,
+                   std::FILE* err) {
     if (tool::PathExists(output) && tool::SameFile(bankPath, output)) {
         PutLine(err, "zeltool: " + output + ": is the bank to repair; the damaged bank is kept as it is, so name another file");
         return kExitUsage;
     }
+    const auto lock = TakeForWriting(output, force, err);
+    if (!lock) return kExitShort;
     bank::CBankReader reader;
     if (!reader.Open(bankPath)) {
         PutLine(err, "zeltool: " + bankPath + ": " + (tool::PathExists(bankPath) ? "cannot be read" : "File not found"));

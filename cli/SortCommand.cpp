@@ -5,6 +5,7 @@
 #include "cli/DialogDriver.h"
 #include "cli/ExitStatus.h"
 #include "cli/PaletteCommand.h"
+#include "cli/Replacing.h"
 #include "convert/SortBank.h"
 #include "tool/Series.h"
 
@@ -36,6 +37,11 @@ int RunSort(const SortWords& words, std::FILE* out, std::FILE* err) {
         }
         job.reserved = *list;
     }
+    // Both files written are this command's until it ends.
+    const auto bankLock = TakeForWriting(words.output.value_or(words.bank), words.force, err);
+    if (!bankLock) return kExitShort;
+    const auto paletteLock = TakeForWriting(words.paletteOut, words.force, err);
+    if (!paletteLock) return kExitShort;
     const auto palette = ReadPaletteOption(words.palette, err);
     if (!palette) return kExitUsage;
     job.palette = *palette;

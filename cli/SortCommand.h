@@ -10,6 +10,7 @@ namespace zeltool {
 struct SortWords {
     std::string bank, palette, by, paletteOut;
     std::optional<std::string> range, reserve, format, output;
+    bool force = false;  // --force: read-only targets replaced too
 };
 
 // An exit status: 0 written, 1 refused (both files as they were), 2 a word or a palette that

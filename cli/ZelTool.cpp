@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "               [--reserve LIST] [--format WORD] [--output BANK2]\n"
     "Colour options: --reserve LIST (e.g. 240-255,7), --dither [ordered|fs], --dither-amount A\n"
     "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
+    "A command that replaces a file (replace, insert, delete, move, flip, resize, recolour, sort, palette OUT,\n"
+    "repair OUT) refuses one its user may not write unless --force, and waits for another zeltool writing it.\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
     "Exit status: 0 done, 1 the check refused or the operation fell short, 2 usage error or refused value.\n";
 
@@ -237,6 +239,7 @@ struct Options {
     std::optional<std::string> dither, ditherAmount, reserve, format, fromPalette, toPalette, output, cycle, anchor;
     std::optional<std::string> set, swap, ramp, by, range, paletteOut;
     bool horizontal = false, vertical = false;
+    bool force = false;  // --force: a read-only file replaced too
     bool help = false;
     bool version = false;
     std::vector<std::string> files;  // the command's own words: its bank, index, pictures
@@ -332,16 +335,21 @@ Parsed Parse(int argc, char** argv) {
         text(imp, "--gif", o.gif)->excludes(sheet)->excludes(base)->excludes(from)->excludes(to);
         text(imp, "--count", o.count);  // with --sheet or --gif: checked below
     }
-    colours(command("replace", {"bank", "index", "picture"}));
-    colours(command("insert", {"bank", "index", "pictures"}));
+    // --force on every command that replaces a file the user names.
+    const auto forced = [&](CLI::App* sub) {
+        sub->add_flag("--force", o.force);
+        return sub;
+    };
+    colours(forced(command("replace", {"bank", "index", "picture"})));
+    colours(forced(command("insert", {"bank", "index", "pictures"})));
     {
-        CLI::App* del = command("delete", {"bank"});
+        CLI::App* del = forced(command("delete", {"bank"}));
         text(del, "--from", o.from)->required();
         text(del, "--to", o.to);
     }
-    command("repair", {"bank", "output"})->add_flag("--blank", o.blank);
+    forced(command("repair", {"bank", "output"}))->add_flag("--blank", o.blank);
     {
-        CLI::App* palette = app.add_subcommand("palette");
+        CLI::App* palette = forced(app.add_subcommand("palette"));
         palette->set_help_flag("-h,--help");
         words["palette"].push_back(palette->add_option("in")->required());
         CLI::Option* outFile = palette->add_option("out");
@@ -351,9 +359,10 @@ Parsed Parse(int argc, char** argv) {
         text(palette, "--swap", o.swap)->needs(outFile);
         text(palette, "--ramp", o.ramp)->needs(outFile);
         text(palette, "--reserve", o.reserve)->needs(outFile);
+        palette->get_option("--force")->needs(outFile);
     }
     {
-        CLI::App* sort = command("sort", {"bank"});
+        CLI::App* sort = forced(command("sort", {"bank"}));
         text(sort, "--palette", o.palette)->required();
         text(sort, "--by", o.by)->required();
         text(sort, "--palette-out", o.paletteOut)->required();
@@ -363,27 +372,27 @@ Parsed Parse(int argc, char** argv) {
         text(sort, "--output", o.output);
     }
     {
-        CLI::App* recolour = command("recolour", {"bank"});
+        CLI::App* recolour = forced(command("recolour", {"bank"}));
         text(recolour, "--from", o.fromPalette)->required();
         text(recolour, "--to", o.toPalette)->required();
         text(recolour, "--output", o.output);
         dithers(recolour);
     }
     {
-        CLI::App* move = command("move", {"bank"});
+        CLI::App* move = forced(command("move", {"bank"}));
         text(move, "--from", o.from)->required();
         text(move, "--to", o.to);
         text(move, "--before", o.before)->required();
     }
     {
-        CLI::App* flip = command("flip", {"bank"});
+        CLI::App* flip = forced(command("flip", {"bank"}));
         text(flip, "--from", o.from)->required();
         text(flip, "--to", o.to);
         CLI::Option* horizontal = flip->add_flag("--horizontal", o.horizontal);
         flip->add_flag("--vertical", o.vertical)->excludes(horizontal);
     }
     {
-        CLI::App* resize = command("resize", {"bank"});
+        CLI::App* resize = forced(command("resize", {"bank"}));
         text(resize, "--width", o.width)->required();
         text(resize, "--height", o.height)->required();
         text(resize, "--anchor", o.anchor);
@@ -621,6 +630,7 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
     EditJob job;
     job.command = command;
     job.bank = o.files[0];
+    job.force = o.force;
     const auto number = [&](const char* name, const std::string& text, std::uint64_t& value) {
         const auto n = NumberOption(name, text, 0, 0xFFFFFFFFu, err);
         if (n) value = *n;
@@ -657,14 +667,15 @@ int RunEdit(const std::string& command, const Options& o, std::FILE* out, std::F
 int RunCommand(const std::string& command, const std::string& file, const Options& o, std::FILE* out,
                std::FILE* err) {
     if (command == "export") return RunExport(file, o, out, err);
-    if (command == "repair") return RepairBankFile(o.files[0], o.files[1], o.blank, out, err);
+    if (command == "repair") return RepairBankFile(o.files[0], o.files[1], o.blank, o.force, out, err);
     if (command == "palette")
         return RunPalette(o.files[0], o.files.size() > 1 ? std::optional(o.files[1]) : std::nullopt, o.format,
-                          PaletteEditWords{o.set, o.swap, o.ramp, o.reserve}, out, err);
+                          PaletteEditWords{o.set, o.swap, o.ramp, o.reserve, o.force}, out, err);
     if (command == "sort")
-        return RunSort(SortWords{o.files[0], *o.palette, *o.by, *o.paletteOut, o.range, o.reserve, o.format, o.output}, out, err);
+        return RunSort(SortWords{o.files[0], *o.palette, *o.by, *o.paletteOut, o.range, o.reserve, o.format, o.output, o.force},
+                       out, err);
     if (command == "recolour") {
-        RecolourWords words{o.files[0], *o.fromPalette, *o.toPalette, o.output, {}};
+        RecolourWords words{o.files[0], *o.fromPalette, *o.toPalette, o.output, {}, o.force};
         if (!DitherOptions(o, words.colours, err)) return kExitUsage;
         return RunRecolour(words, out, err);
     }

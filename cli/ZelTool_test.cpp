@@ -690,6 +690,52 @@ TEST_F(ZeltoolRun, ReplaceInsertDeleteAndMove) {
 
 // flip and resize against references written here: a flip reverses the rows or their order;
 // a new canvas puts the old pixel (x, y) at (x + dx, y + dy) for the anchor's dx and dy.
+// A file its user may not write is not replaced by any command that writes one: refused by
+// name, the file as it was; with --force it is replaced.
+TEST_F(ZeltoolRun, AReadOnlyFileIsRefusedUnlessForced) {
+    const std::string hex = "000000\n" "ffffff\n" "808080\n" "202020\n";
+    WriteFile("game.hex", Bytes(hex.begin(), hex.end()));
+    ASSERT_EQ(Zeltool({"export", "bank.zel", "--base", "e"}).status, 0);
+    WriteFile("out.hex", Bytes{'0', '0', '0', '0', '0', '0', '\n'});
+    WriteFile("fixed.zel", Bytes{1, 2, 3});
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+    } writers[] = {
+        {{"replace", "bank.zel", "0", "e1.png"}, "bank.zel"},
+        {{"insert", "bank.zel", "0", "e1.png"}, "bank.zel"},
+        {{"delete", "bank.zel", "--from", "0"}, "bank.zel"},
+        {{"move", "bank.zel", "--from", "0", "--before", "3"}, "bank.zel"},
+        {{"flip", "bank.zel", "--from", "0", "--horizontal"}, "bank.zel"},
+        {{"resize", "bank.zel", "--width", "3", "--height", "3"}, "bank.zel"},
+        {{"recolour", "bank.zel", "--from", "game.hex", "--to", "game.hex"}, "bank.zel"},
+        {{"sort", "bank.zel", "--palette", "game.hex", "--by", "hue", "--palette-out", "out.hex", "--output", "s.zel"}, "out.hex"},
+        {{"palette", "game.hex", "out.hex", "--set", "1=#123456"}, "out.hex"},
+        {{"repair", "bank.zel", "fixed.zel"}, "fixed.zel"},
+    };
+    for (const auto& w : writers) {
+        const std::filesystem::path file = w.file;
+        const Bytes before = ReadFile(w.file);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        auto r = Zeltool(w.args);
+        EXPECT_EQ(r.status, 1) << w.args[0];
+        EXPECT_EQ(r.err, "zeltool: " + std::string(w.file) + " is read-only; nothing written (--force replaces it)\n") << w.args[0];
+        EXPECT_EQ(ReadFile(w.file), before) << w.args[0];
+        std::vector<std::string> forced = w.args;
+        forced.push_back("--force");
+        r = Zeltool(forced);
+        EXPECT_EQ(r.status, 0) << w.args[0] << ": " << r.err;
+        if (w.args[0] != "recolour") {
+            EXPECT_NE(ReadFile(w.file), before) << w.args[0];
+        }
+        // Replaced, it keeps the permissions it had.
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        WriteFile("bank.zel", MakeBank(2, 2, images));
+    }
+}
+
 TEST_F(ZeltoolRun, FlipAndResize) {
     const auto flipped = [](const Bytes& p, bool horizontal) {
         return horizontal ? Bytes{p[1], p[0], p[3], p[2]} : Bytes{p[2], p[3], p[0], p[1]};

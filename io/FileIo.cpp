@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -375,6 +377,43 @@ bool CReplaceFile::Commit() {
     m_file.Close();
     return true;
 }
+
+std::optional<CFileLock> CFileLock::Take(const std::string& path, const std::function<void()>& waiting, std::string& why) {
+    const auto began = std::chrono::steady_clock::now();
+    bool said = false;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno == ENOENT) return CFileLock(CFile::kClosed);
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        // Waits in short steps, so that the wait can be said after a second.
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                // A file system without locks: nothing to wait for.
+                return CFileLock(fd);
+            }
+            if (!said && std::chrono::steady_clock::now() - began >= std::chrono::seconds(1)) {
+                said = true;
+                if (waiting) waiting();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Still the file the name stands for: else the writer before renamed a new one in.
+        struct stat held {}, now {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+            return CFileLock(fd);
+        ::close(fd);
+    }
+}
+
+CFileLock::~CFileLock() {
+    if (m_fd != CFile::kClosed) ::close(m_fd);
+}
+
+// A replaced file keeps its permissions on POSIX, and a rename replaces it whatever they are.
+bool SetReadOnly(const std::string&, bool) { return true; }
 
 bool MayWrite(const std::string& path) {
     struct stat st {};

@@ -5,6 +5,7 @@
 // ReadWholeFile.cpp, built on CFile alone, serves both.
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,6 +108,10 @@ bool PathExists(const std::string& path);
 // write it is read-only even for an administrator, as editors show it (POSIX: no write bit,
 // or no write access; Windows: the read-only attribute).
 bool MayWrite(const std::string& path);
+// Windows' read-only attribute set or cleared, which keeps even a rename from replacing a file
+// there (a replaced file keeps its POSIX permissions, and the rename ignores them: nothing to
+// do). False when it could not be.
+bool SetReadOnly(const std::string& path, bool readOnly);
 // Whether the two names reach the same file.
 bool SameFile(const std::string& a, const std::string& b);
 // The stamp of the regular file `path` names now; nothing when there is none to open.
@@ -141,6 +146,28 @@ bool RemoveFile(const std::string& path);
 // that name too, for the instant between linkat and rename. Open first removes such files of
 // the same target that nobody holds: what killed writers left.
 inline constexpr const char* kSaveMark = ".zeltools-save-";
+
+// A writer's advisory lock on a file, held from its read to its write, so that another writer
+// of the same file that takes one too waits for it and then reads the new version: `flock` on
+// POSIX (a file renamed into the name's place while it waited is locked in turn, so that the
+// lock is always on the file the name stands for); on Windows, where a handle held on the file
+// would keep its own writer from replacing it, a named mutex of the session for the file's
+// full path. Programs that take no lock are not held; the stamp checks before a write catch them.
+class CFileLock {
+public:
+    // Locks the file `path` names, calling `waiting` once when another writer has held it
+    // for a second. No file there: an empty lock (a new file has no other writer to wait
+    // for). Nothing, with the system's words in `why`, when it exists and can't be opened.
+    static std::optional<CFileLock> Take(const std::string& path, const std::function<void()>& waiting, std::string& why);
+    CFileLock(CFileLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = CFile::kClosed; }
+    CFileLock& operator=(CFileLock&&) = delete;
+    CFileLock(const CFileLock&) = delete;
+    ~CFileLock();
+
+private:
+    explicit CFileLock(CFile::Native fd) : m_fd(fd) {}
+    CFile::Native m_fd = CFile::kClosed;
+};
 
 class CReplaceFile {
 public:

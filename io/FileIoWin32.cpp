@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <limits>
 #include <random>
 #include <vector>
@@ -279,6 +280,57 @@ bool CReplaceFile::Commit() {
         return false;
     m_temp.clear();
     return true;
+}
+
+// On Windows a handle held on the file would keep the writer's own rename from replacing
+// it, so the lock is a named mutex of the session, named for the file's full path (folded
+// to one case, as the file system folds it): every writer of one file waits on the same.
+std::optional<CFileLock> CFileLock::Take(const std::string& path, const std::function<void()>& waiting, std::string& why) {
+    std::wstring full(32768, L'\0');
+    const DWORD n = ::GetFullPathNameW(Wide(path).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) {
+        why = "cannot be named in full (system error " + std::to_string(::GetLastError()) + ")";
+        return std::nullopt;
+    }
+    full.resize(n);
+    ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    // FNV-1a over the name's UTF-16 units: a mutex's name is shorter than a path may be.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : full) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    wchar_t name[64];
+    ::swprintf(name, 64, L"Local\\zeltools-writer-%016llx", static_cast<unsigned long long>(hash));
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
+    if (!mutex) {
+        why = "cannot be locked (system error " + std::to_string(::GetLastError()) + ")";
+        return std::nullopt;
+    }
+    DWORD waited = ::WaitForSingleObject(mutex, 1000);
+    if (waited == WAIT_TIMEOUT) {
+        if (waiting) waiting();
+        waited = ::WaitForSingleObject(mutex, INFINITE);
+    }
+    // A writer that ended without letting go (killed) leaves it abandoned: ours now.
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        why = "cannot be locked (system error " + std::to_string(::GetLastError()) + ")";
+        return std::nullopt;
+    }
+    return CFileLock(reinterpret_cast<CFile::Native>(mutex));
+}
+
+CFileLock::~CFileLock() {
+    if (m_fd == CFile::kClosed) return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(m_fd);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    const std::wstring name = Wide(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD now = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+    return now == attributes || ::SetFileAttributesW(name.c_str(), now);
 }
 
 bool MayWrite(const std::string& path) {
