@@ -74,6 +74,33 @@ TEST(Convert, AMalformedImageIsNotedWithItsNumberAndWhy) {
     EXPECT_EQ(NoteText(fromModel.notes[0], "", false), "image 1 breaks the bank's format; skipped");
 }
 
+// Notes are kept up to a bound of each kind and counted past it: every one is still told to
+// the control as it arises, and the outcome says how many it left out.
+TEST(Convert, NotesAreKeptToABoundOfEachKindAndCountedPastIt) {
+    TempDir dir;
+    const std::uint64_t kept = Outcome::kNotesOfAKindKept, broken = kept + 700;
+    std::vector<Bytes> images(broken + 3, Bytes{1, 2});
+    Bytes bank = MakeBank(2, 1, images);
+    // Every image but the last three: a span of length 3 in a row of 2 pixels.
+    for (std::uint64_t k = 0; k < broken; ++k) {
+        const std::size_t record = 12 + images.size() * 4 + k * 6;
+        ASSERT_EQ(bank[record + 2], 2);
+        bank[record + 2] = 3;
+    }
+    WriteFile("b.zel", bank);
+    std::uint64_t told = 0;
+    JobControl control;
+    control.noted = [&](const Note&) { ++told; };
+    ExportJob job = SeriesJob("b.zel", static_cast<std::uint32_t>(images.size() - 1));
+    const Outcome outcome = ExportBank(job, control);
+    EXPECT_EQ(outcome.done, 3u);
+    EXPECT_EQ(told, broken);
+    ASSERT_EQ(outcome.notes.size(), kept);
+    EXPECT_EQ(outcome.notes.back().image, std::optional<std::uint64_t>(kept - 1)) << "the first ones, in order";
+    EXPECT_EQ(outcome.noted[static_cast<std::size_t>(NoteKind::kImageBroken)], broken);
+    EXPECT_EQ(outcome.NotesLeftOut(), broken - kept);
+}
+
 // A file the colour rules refuse: the note names the file, the pixel, its colour and the
 // kind of refusal, and that the palette was the first file's own; no bank is written.
 TEST(Convert, ARefusedFileNamesItsPixelAndColour) {

@@ -3,6 +3,8 @@
 // and each note and refusal on the way, with the file, image, pixel and colour it concerns.
 // The job words nothing: zeltool words the notes for a terminal (cli/), zelview for its
 // boxes. A job is watched and stopped through its `JobControl`.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +39,7 @@ enum class NoteKind {
     kTooManyFrames,      // more frames than a bank can hold
     kCycleRefused,       // a palette's cycling that cannot be written: `detail` says why
 };
+inline constexpr std::size_t kNoteKinds = static_cast<std::size_t>(NoteKind::kCycleRefused) + 1;
 
 struct Note {
     NoteKind kind = NoteKind::kRefused;
@@ -53,9 +56,18 @@ struct Note {
 struct Outcome {
     std::uint64_t done = 0;
     std::uint64_t total = 0;
+    // The first kNotesOfAKindKept notes of each kind, in order; the others only counted
+    // (`noted`), so that a bank of four billion broken images costs its count, not its notes.
+    static constexpr std::uint64_t kNotesOfAKindKept = 1000;
     std::vector<Note> notes;
     bool cancelled = false;  // stopped by the job's cancel flag; `done` says what was finished
     std::uint64_t cycleFrames = 0;  // the frames of a palette's cycling written as a GIF
+    std::array<std::uint64_t, kNoteKinds> noted{};  // every note, by kind, kept or not
+    std::uint64_t NotesLeftOut() const {
+        std::uint64_t all = 0;
+        for (const std::uint64_t n : noted) all += n;
+        return all - notes.size();
+    }
     bool Complete() const { return done == total && !cancelled; }
 };
 
@@ -71,7 +83,7 @@ public:
     CNoteList(Outcome& outcome, const JobControl& control) : m_outcome(outcome), m_control(control) {}
     void Add(Note note) {
         if (m_control.noted) m_control.noted(note);
-        m_outcome.notes.push_back(std::move(note));
+        if (++m_outcome.noted[static_cast<std::size_t>(note.kind)] <= Outcome::kNotesOfAKindKept) m_outcome.notes.push_back(std::move(note));
     }
     void Progress(std::uint64_t done) const { m_control.Progress(done, m_outcome.total); }
     bool Cancelled() const { return m_control.Cancelled(); }

@@ -42,7 +42,8 @@ std::string ExportReport(const convert::Outcome& outcome, const std::string& lin
         text += "\n" + convert::NoteText(note, RefusalText(note.colours), true);
         ++shown;
     }
-    if (outcome.notes.size() > shown) text += "\n" + tool::Num(outcome.notes.size() - shown) + " more not shown";
+    const std::uint64_t more = outcome.notes.size() - shown + outcome.NotesLeftOut();
+    if (more > 0) text += "\n" + tool::Num(more) + " more not shown";
     return text;
 }
 
