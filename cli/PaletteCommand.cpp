@@ -64,15 +64,7 @@ void Reach(picture::PaletteColours& p, std::size_t i) { p.count = std::max(p.cou
 // refusal on err.
 bool ApplyEdits(picture::PaletteColours& p, const PaletteEditWords& edits, std::FILE* err) {
     picture::Reserved reserved;
-    if (edits.reserve) {
-        std::string why;
-        const auto list = picture::ParseIndexList(*edits.reserve, why);
-        if (!list) {
-            PutLine(err, Naming("--reserve", *edits.reserve) + why + ".");
-            return false;
-        }
-        reserved = *list;
-    }
+    if (!ReserveOption(edits.reserve, reserved, err)) return false;
     std::vector<std::pair<std::size_t, std::array<std::uint8_t, 3>>> sets;
     if (edits.set) {
         std::size_t from = 0;
@@ -140,6 +132,18 @@ bool ApplyEdits(picture::PaletteColours& p, const PaletteEditWords& edits, std::
 }
 
 }  // namespace
+
+bool ReserveOption(const std::optional<std::string>& list, std::bitset<picture::kPaletteEntries>& reserved, std::FILE* err) {
+    if (!list) return true;
+    std::string why;
+    const auto read = picture::ParseIndexList(*list, why);
+    if (!read) {
+        PutLine(err, Naming("--reserve", *list) + why + ".");
+        return false;
+    }
+    reserved = *read;
+    return true;
+}
 
 bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, std::string& why) {
     const std::size_t dash = text.find('-');

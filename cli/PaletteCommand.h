@@ -1,6 +1,7 @@
 #pragma once
 // Palette files on the command line: every --palette option, and `zeltool palette`, which
 // tells what a palette file holds or writes it in another format.
+#include <bitset>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct PaletteEditWords {
     bool force = false;  // --force: a read-only OUT replaced too
     bool Any() const { return set || swap || ramp; }
 };
+
+// --reserve LIST read into `reserved` (left as it is without the option); false, with the
+// refusal on err ("--reserve 250-260: ...").
+bool ReserveOption(const std::optional<std::string>& list, std::bitset<picture::kPaletteEntries>& reserved, std::FILE* err);
 
 // "LO-HI" of two indices 0 ... 255, LO <= HI; false, with why, when it is not.
 bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, std::string& why);

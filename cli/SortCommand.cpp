@@ -28,15 +28,7 @@ int RunSort(const SortWords& words, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
     job.format = *format;
-    if (words.reserve) {
-        std::string why;
-        const auto list = picture::ParseIndexList(*words.reserve, why);
-        if (!list) {
-            PutLine(err, Naming("--reserve", *words.reserve) + why + ".");
-            return kExitUsage;
-        }
-        job.reserved = *list;
-    }
+    if (!ReserveOption(words.reserve, job.reserved, err)) return kExitUsage;
     // Both files written are this command's until it ends.
     const auto bankLock = TakeForWriting(words.output.value_or(words.bank), words.force, err);
     if (!bankLock) return kExitShort;

@@ -492,16 +492,7 @@ bool DitherOptions(const Options& o, picture::ColourOptions& colours, std::FILE*
         }
         colours.amount = *amount;
     }
-    if (o.reserve) {
-        std::string why;
-        const auto reserved = picture::ParseIndexList(*o.reserve, why);
-        if (!reserved) {
-            PutLine(err, Naming("--reserve", *o.reserve) + why + ".");
-            return false;
-        }
-        colours.reserved = *reserved;
-    }
-    return true;
+    return ReserveOption(o.reserve, colours.reserved, err);
 }
 
 // --palette, --remap, --dither and --reserve of the commands that read PNG files.
