@@ -100,6 +100,23 @@ bool CBankWriter::AddRecords(std::span<const std::uint8_t> records) {
     return true;
 }
 
+bool CBankWriter::AddRecordRun(std::span<const std::uint8_t> bytes, std::span<const std::size_t> ends) {
+    if (!m_fits || m_rowsLeft || ends.size() > m_count - m_added || (!ends.empty() && ends.back() != bytes.size()))
+        return m_fits = false;
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        if (end < from) return m_fits = false;
+        zel::PutU32(m_tableBytes.data() + zel::kHeaderSize + zel::kTableEntrySize * m_added,
+                    static_cast<std::uint32_t>(m_running + from));
+        ++m_added;
+        from = end;
+    }
+    m_running += bytes.size();
+    if (m_running > zel::kMaxBankSize) return m_fits = false;
+    m_writer->Write(bytes);
+    return true;
+}
+
 bool CBankWriter::Finish() {
     if (m_finished) return true;
     if (!m_fits || m_added != m_count) return false;

@@ -33,6 +33,8 @@ public:
     // The next image as the records another bank stores for it, copied byte for byte (an
     // edit's unchanged images): the caller has walked them as an image of this size.
     bool AddRecords(std::span<const std::uint8_t> records);
+    // Several images' records back to back, the k-th ending at ends[k]: written at once.
+    bool AddRecordRun(std::span<const std::uint8_t> bytes, std::span<const std::size_t> ends);
     // After the last image: writes the table and fileSize and puts the new file on disk, not
     // yet in the target's place (the long part of the end, which a caller may do on another
     // thread). False on any failure or when fewer than `count` images came.

@@ -33,18 +33,26 @@ picture::ColourOptions WithRemap(picture::ColourOptions options) {
     return options;
 }
 
-// The mapped records go to the bank writer in batches, on a second thread, while this one
-// maps the next batch: the writing and the mapping take about as long.
+// The records are mapped straight into batches that go to the bank writer whole, on a
+// second thread, while this one maps the next batch: the writing and the mapping take about
+// as long.
 class CBatchedRecords {
 public:
-    explicit CBatchedRecords(bank::CBankWriter& writer) : m_writer(writer) {}
-    // False once a write failed (the bank would grow past 4 GiB).
-    bool Add(std::span<const std::uint8_t> records) {
-        Batch& b = m_batches[m_filling];
-        b.bytes.insert(b.bytes.end(), records.begin(), records.end());
-        b.ends.push_back(b.bytes.size());
-        return b.bytes.size() < kBatchBytes || Hand();
+    CBatchedRecords(bank::CBankWriter& writer, std::size_t largestImage) : m_writer(writer), m_room(kBatchBytes + largestImage) {
+        for (Batch& b : m_batches) b.bytes.reset(new std::uint8_t[m_room]);
     }
+    // Maps the next image's records (records.size() at most the largest image's) into the
+    // batch: 0 when they break the format, else their size.
+    std::size_t Map(zel::CRecordMapper& mapper, std::span<const std::uint8_t> records, std::size_t width, std::size_t height) {
+        Batch& b = m_batches[m_filling];
+        const std::size_t size = mapper.MapTo(records.first(std::min(records.size(), m_room - b.filled)), width, height, b.bytes.get() + b.filled);
+        if (size == 0) return 0;
+        b.filled += size;
+        b.ends.push_back(b.filled);
+        return size;
+    }
+    // False once a write failed (the bank would grow past 4 GiB).
+    bool Handed() { return m_batches[m_filling].filled < kBatchBytes || Hand(); }
     bool Finish() {
         const bool handed = Hand();
         m_worker.Wait();
@@ -54,27 +62,23 @@ public:
 private:
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     struct Batch {
-        std::vector<std::uint8_t> bytes;
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t filled = 0;
         std::vector<std::size_t> ends;
     };
     bool Hand() {
         m_worker.Wait();
         if (!m_ok) return false;
         Batch& full = m_batches[m_filling];
-        m_worker.Start([this, &full] {
-            std::size_t from = 0;
-            for (const std::size_t end : full.ends) {
-                m_ok = m_ok && m_writer.AddRecords(std::span(full.bytes).subspan(from, end - from));
-                from = end;
-            }
-        });
+        m_worker.Start([this, &full] { m_ok = m_ok && m_writer.AddRecordRun({full.bytes.get(), full.filled}, full.ends); });
         m_filling ^= 1;
-        m_batches[m_filling].bytes.clear();
+        m_batches[m_filling].filled = 0;
         m_batches[m_filling].ends.clear();
         return true;
     }
 
     bank::CBankWriter& m_writer;
+    const std::size_t m_room;
     Batch m_batches[2];
     int m_filling = 0;
     bool m_ok = true;  // written by the job, read after Wait
@@ -178,8 +182,10 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     std::vector<std::uint8_t> decoded(std::size_t{header->width} * header->height), given;
     std::array<bool, 256> seen{};
     zel::CRecordMapper mapper(full.map);
-    std::vector<std::uint8_t> mapped;
-    CBatchedRecords batched(writer);
+    std::optional<CBatchedRecords> batched;
+    // An image's records take at most what its size allows and what the file holds.
+    if (!dither)
+        batched.emplace(writer, static_cast<std::size_t>(std::min<std::uint64_t>(zel::MaxImageRecords(header->width, header->height), header->fileSize)));
     std::uint32_t index = 0;
     std::span<const std::uint8_t> records;
     while (images->Next(index, records)) {
@@ -190,11 +196,11 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         }
         bool added;
         if (!dither) {
-            if (!mapper.Map(records, header->width, header->height, mapped)) {
+            if (batched->Map(mapper, records, header->width, header->height) == 0) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }
-            added = batched.Add(mapped);
+            added = batched->Handed();
         } else {
             if (!zel::DecodeRecords(records, header->width, header->height, decoded)) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
@@ -215,7 +221,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         ++out.images;
         control.Progress(out.images, header->imageCount);
     }
-    if (!dither && !batched.Finish()) {
+    if (!dither && !batched->Finish()) {
         out.error = target + ": the bank would grow past 4 GiB";
         return out;
     }

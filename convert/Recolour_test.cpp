@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "convert/SortBank.h"
 #include "picture/PaletteFormats.h"
 #include "testing/TestSupport.h"
 #include "zel/ZelFormat.h"
@@ -90,6 +91,58 @@ TEST(Recolour, MatchesThePlainReferenceOnAnotherProgramsPixels) {
     EXPECT_GT(out.table.moved, 0u);
     EXPECT_LT(out.table.moved, out.table.used);
     EXPECT_EQ(ReadFile("b.zel"), MakeBank(13, 7, images)) << "the bank itself is left alone with an output";
+}
+
+// A bank of many megabytes goes through the writer in many batches, and is counted in halves:
+// each image still comes out as its own pixels through the table, in its place, and each
+// index's pixels are counted once.
+TEST(Recolour, ABankOfManyBatchesKeepsEveryImageInItsPlace) {
+    TempDir dir;
+    constexpr std::uint16_t kSide = 16;
+    constexpr std::size_t kImages = 20000;  // past the count that halves the counting
+    std::mt19937 rng(9);
+    std::vector<Bytes> images(kImages, Bytes(kSide * kSide));
+    picture::Usage want{};
+    for (std::size_t k = 0; k < kImages; ++k) {
+        // Images of every shape: empty, sparse, full, and rows of one index.
+        const std::size_t shape = k % 4;
+        for (std::size_t p = 0; p < images[k].size(); ++p) {
+            std::uint8_t v = 0;
+            if (shape == 1 && rng() % 5 == 0) v = static_cast<std::uint8_t>(rng());
+            if (shape == 2) v = static_cast<std::uint8_t>(rng());
+            if (shape == 3) v = static_cast<std::uint8_t>(k + p / kSide);
+            images[k][p] = v;
+            ++want[v];
+        }
+    }
+    const Bytes bank = MakeBank(kSide, kSide, images);
+    ASSERT_GT(bank.size(), std::size_t{3} << 20);
+    WriteFile("b.zel", bank);
+    picture::Usage counted{};
+    std::string error;
+    ASSERT_TRUE(CountBankIndices("b.zel", counted, error)) << error;
+    EXPECT_EQ(counted, want);
+
+    std::array<std::uint8_t, 256> map;
+    for (std::size_t i = 0; i < 256; ++i) map[i] = static_cast<std::uint8_t>(i == 0 ? 0 : 1 + (i * 97) % 255);
+    RecolourJob job;
+    job.bank = "b.zel";
+    job.output = "r.zel";
+    job.from.count = job.to.count = 256;
+    job.map = map;
+    const RecolourOutcome out = Recolour(job);
+    ASSERT_TRUE(out.written) << out.error;
+    EXPECT_EQ(out.images, kImages);
+    const Bytes mapped = ReadFile("r.zel");
+    const auto header = zel::ReadHeader(mapped);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->imageCount, kImages);
+    EXPECT_EQ(mapped.size(), bank.size()) << "the records keep their layout";
+    Bytes pixels(kSide * kSide);
+    for (std::uint32_t k = 0; k < kImages; ++k) {
+        ASSERT_TRUE(zel::DecodeImage(mapped, *header, k, pixels)) << k;
+        for (std::size_t p = 0; p < pixels.size(); ++p) ASSERT_EQ(pixels[p], map[images[k][p]]) << "image " << k << " pixel " << p;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "zel/RecordMap.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "zel/RecordWalk.h"
@@ -72,26 +73,58 @@ struct InPlaceSink {
 };
 }  // namespace
 
-namespace {
 struct CountSink {
     static constexpr bool kReadsPixels = true;
-    std::array<std::uint64_t, 256>& counts;
+    CIndexCounter& counter;
     std::uint64_t stored = 0;
     void Empty() {}
     void Span(std::size_t, const std::uint8_t* pixels, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) ++counts[pixels[i]];
+        auto& l = counter.m_lanes;
+        std::size_t i = 0;
+        for (; i + 4 <= length; i += 4) {
+            ++l[0][pixels[i]];
+            ++l[1][pixels[i + 1]];
+            ++l[2][pixels[i + 2]];
+            ++l[3][pixels[i + 3]];
+        }
+        for (; i < length; ++i) ++l[0][pixels[i]];
         stored += length;
     }
 };
-}  // namespace
+
+bool CIndexCounter::Add(std::span<const std::uint8_t> records, std::size_t width, std::size_t height) {
+    const std::uint64_t pixels = std::uint64_t{width} * height;
+    // An image has at most 65535 x 65535 pixels, fewer than a 32-bit count wraps at.
+    if (m_inLanes + pixels > UINT32_MAX) Flush();
+    m_inLanes += pixels;
+    CountSink sink{*this};
+    const bool whole = detail::WalkRecords(records, width, height, sink);
+    // What no stretch holds is the background.
+    if (whole) m_counts[0] += pixels - sink.stored;
+    return whole;
+}
+
+void CIndexCounter::Flush() {
+    for (auto& lane : m_lanes)
+        for (std::size_t i = 0; i < lane.size(); ++i) {
+            m_counts[i] += lane[i];
+            lane[i] = 0;
+        }
+    m_inLanes = 0;
+}
+
+std::array<std::uint64_t, 256> CIndexCounter::Counts() {
+    Flush();
+    return m_counts;
+}
 
 bool CountIndices(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                   std::array<std::uint64_t, 256>& counts) {
-    CountSink sink{counts};
-    if (!detail::WalkRecords(records, width, height, sink)) return false;
-    // What no stretch holds is the background.
-    counts[0] += std::uint64_t{width} * height - sink.stored;
-    return true;
+    CIndexCounter counter;
+    const bool whole = counter.Add(records, width, height);
+    const auto got = counter.Counts();
+    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += got[i];
+    return whole;
 }
 
 bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::size_t height,
@@ -108,10 +141,16 @@ CRecordMapper::CRecordMapper(const std::array<std::uint8_t, 256>& map)
 bool CRecordMapper::Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                         std::vector<std::uint8_t>& out) {
     if (out.size() < records.size()) out.resize(records.size());
-    MapSink sink{records.data(), out.data(), *this};
-    if (!detail::WalkRecords(records, width, height, sink)) return false;
-    out.resize(sink.cursor);
+    const std::size_t size = MapTo(records, width, height, out.data());
+    if (size == 0) return false;
+    out.resize(size);
     return true;
+}
+
+std::size_t CRecordMapper::MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::uint8_t* to) {
+    MapSink sink{records.data(), to, *this};
+    if (!detail::WalkRecords(records, width, height, sink)) return 0;
+    return sink.cursor;
 }
 
 std::array<bool, 256> CRecordMapper::Used() const {

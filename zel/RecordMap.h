@@ -22,6 +22,23 @@ bool MapRecordsInPlace(std::span<std::uint8_t> records, std::size_t width, std::
 bool CountIndices(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                   std::array<std::uint64_t, 256>& counts);
 
+// The same over many images: four tables of 32-bit counts, so that neighbouring pixels of one
+// index don't wait on each other's increment, added into the 64-bit counts before they could
+// wrap.
+class CIndexCounter {
+public:
+    // False when the records break the format (the counts then as far as they went).
+    bool Add(std::span<const std::uint8_t> records, std::size_t width, std::size_t height);
+    std::array<std::uint64_t, 256> Counts();
+
+private:
+    void Flush();
+    std::array<std::array<std::uint32_t, 256>, 4> m_lanes{};
+    std::array<std::uint64_t, 256> m_counts{};
+    std::uint64_t m_inLanes = 0;  // pixels counted in the lanes since they were last added
+    friend struct CountSink;
+};
+
 class CRecordMapper {
 public:
     explicit CRecordMapper(const std::array<std::uint8_t, 256>& map);
@@ -30,6 +47,9 @@ public:
     // (exactly as many bytes as the image's records take). False when the records break the
     // format (`out` then means nothing).
     bool Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::vector<std::uint8_t>& out);
+    // The same into `to`, which has room for records.size() bytes: how many bytes the image's
+    // records take, or 0 when they break the format.
+    std::size_t MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::uint8_t* to);
     // The indices the pixels of every image mapped so far use.
     std::array<bool, 256> Used() const;
 
