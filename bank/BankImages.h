@@ -23,6 +23,8 @@ public:
     // The header, when the file is a bank whose header describes a file of exactly its
     // length; nothing otherwise, and then no image either.
     const std::optional<zel::ZelHeader>& Header() const { return m_header; }
+    // How many table entries, from the first, the file really holds (at most the count).
+    std::uint64_t EntriesHeld() const { return m_header ? m_reader.EntriesHeld() : 0; }
 
     // Starts the walk over images lo to hi. `readAhead`: the records are read ahead in a
     // second thread. False when memory is short.

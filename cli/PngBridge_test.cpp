@@ -139,6 +139,27 @@ TEST(PngBridge, MalformedImagesAreSkippedAndNamed) {
     EXPECT_TRUE(Exists("m2.png"));
 }
 
+// The terminal tells a run of images with one fault in one line, once it ends, and the notes
+// between in their places.
+TEST(PngBridge, ARunOfImagesWithOneFaultIsOneLine) {
+    TempDir dir;
+    std::vector<Bytes> images(7, Bytes{1, 2});
+    Bytes bank = MakeBank(2, 1, images);
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}})
+        bank[12 + images.size() * 4 + k * 6 + 2] = 3;  // a span past its row
+    WriteFile("b.zel", bank);
+    Streams s;
+    ExportJob job;
+    job.bank = "b.zel";
+    job.base = "m";
+    job.to = 6;
+    job.palette = picture::GrayscalePalette();
+    EXPECT_FALSE(ExportPng(job, s.out, s.err).Complete());
+    EXPECT_EQ(s.Out(), "3 png files from 7 exported.\n");
+    EXPECT_EQ(s.Err(), "zeltool: images 1 \u2026 3 break the bank's format; skipped\n"
+                       "zeltool: image 5 breaks the bank's format; skipped\n");
+}
+
 // Every file of the series must pass, or nothing is written and the old bank stays.
 // Read row by row, a series whose last file is refused (by colour, after its first rows went
 // into the new bank) leaves the old bank, and nothing beside it.

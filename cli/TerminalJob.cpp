@@ -7,6 +7,16 @@
 namespace zeltool {
 
 void CTerminalJob::Noted(const convert::Note& note) {
+    // A run of images with one fault is one line, once it ends.
+    if (m_run && convert::ContinuesRun(*m_run, note)) {
+        m_run->lastImage = note.lastImage.value_or(*note.image);
+        return;
+    }
+    PutRun();
+    if (convert::AboutAnImage(note.kind) && note.image) {
+        m_run = note;
+        return;
+    }
     if (m_progress) m_progress->Clear();
     if (note.kind == convert::NoteKind::kColourNote) {
         // The notes of one file (or frame) come together.
@@ -19,7 +29,15 @@ void CTerminalJob::Noted(const convert::Note& note) {
     PutLine(m_err, "zeltool: " + WordNote(note));
 }
 
+void CTerminalJob::PutRun() {
+    if (!m_run) return;
+    if (m_progress) m_progress->Clear();
+    PutLine(m_err, "zeltool: " + WordNote(*m_run));
+    m_run.reset();
+}
+
 void CTerminalJob::Finish() {
+    PutRun();
     if (m_progress) m_progress->Clear();
     if (m_noted > kNamed)
         PutLine(m_err, "zeltool: " + tool::Num(m_noted - kNamed) + " more " + (m_frames ? "frames" : "files") +

@@ -1,6 +1,6 @@
 #pragma once
 // A conversion job watched from a terminal: each note printed on stderr as it arises
-// ("zeltool: ..."), the count shown in place while it runs (CProgress), and the colour notes
+// ("zeltool: ..."), a run of images with one fault as one line once it ends, the count shown in place while it runs (CProgress), and the colour notes
 // of the first ten files (or frames) only, then one line that counts the rest.
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +33,7 @@ public:
 
 private:
     void Noted(const convert::Note& note);
+    void PutRun();  // the run of image notes held back, if any
 
     std::FILE* m_err;
     std::string m_verb;
@@ -42,6 +43,7 @@ private:
     bool m_frames = false;
     std::string m_lastFile;
     std::optional<std::uint64_t> m_lastImage;
+    std::optional<convert::Note> m_run;  // the image notes of one fault in a row, so far
     convert::JobControl m_control;
 };
 

@@ -79,10 +79,10 @@ TEST(Convert, AMalformedImageIsNotedWithItsNumberAndWhy) {
 TEST(Convert, NotesAreKeptToABoundOfEachKindAndCountedPastIt) {
     TempDir dir;
     const std::uint64_t kept = Outcome::kNotesOfAKindKept, broken = kept + 700;
-    std::vector<Bytes> images(broken + 3, Bytes{1, 2});
+    std::vector<Bytes> images(2 * broken + 3, Bytes{1, 2});
     Bytes bank = MakeBank(2, 1, images);
-    // Every image but the last three: a span of length 3 in a row of 2 pixels.
-    for (std::uint64_t k = 0; k < broken; ++k) {
+    // Every other image, so that no two make a run: a span of length 3 in a row of 2 pixels.
+    for (std::uint64_t k = 0; k < 2 * broken; k += 2) {
         const std::size_t record = 12 + images.size() * 4 + k * 6;
         ASSERT_EQ(bank[record + 2], 2);
         bank[record + 2] = 3;
@@ -93,12 +93,58 @@ TEST(Convert, NotesAreKeptToABoundOfEachKindAndCountedPastIt) {
     control.noted = [&](const Note&) { ++told; };
     ExportJob job = SeriesJob("b.zel", static_cast<std::uint32_t>(images.size() - 1));
     const Outcome outcome = ExportBank(job, control);
-    EXPECT_EQ(outcome.done, 3u);
+    EXPECT_EQ(outcome.done, broken + 3);
     EXPECT_EQ(told, broken);
     ASSERT_EQ(outcome.notes.size(), kept);
-    EXPECT_EQ(outcome.notes.back().image, std::optional<std::uint64_t>(kept - 1)) << "the first ones, in order";
+    EXPECT_EQ(outcome.notes.back().image, std::optional<std::uint64_t>(2 * (kept - 1))) << "the first ones, in order";
     EXPECT_EQ(outcome.noted[static_cast<std::size_t>(NoteKind::kImageBroken)], broken);
     EXPECT_EQ(outcome.NotesLeftOut(), broken - kept);
+}
+
+// Images in a row with the same fault are one note, each still told as it arises; another
+// fault, or a good image between, begins another.
+TEST(Convert, ImagesInARowWithOneFaultAreOneNote) {
+    TempDir dir;
+    std::vector<Bytes> images(8, Bytes{1, 2});
+    Bytes bank = MakeBank(2, 1, images);
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) bank[12 + images.size() * 4 + k * 6 + 2] = 3;  // a span past its row
+    WriteFile("b.zel", bank);
+    std::uint64_t told = 0;
+    JobControl control;
+    control.noted = [&](const Note&) { ++told; };
+    const Outcome outcome = ExportBank(SeriesJob("b.zel", 7), control);
+    EXPECT_EQ(outcome.done, 4u);
+    EXPECT_EQ(told, 4u);
+    ASSERT_EQ(outcome.notes.size(), 2u);
+    EXPECT_EQ(outcome.notes[0].image, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(outcome.notes[0].lastImage, std::optional<std::uint64_t>(3));
+    EXPECT_EQ(NoteText(outcome.notes[0], "", false), "images 1 \u2026 3 break the bank's format; skipped");
+    EXPECT_EQ(NoteText(outcome.notes[1], "", false), "image 5 breaks the bank's format; skipped");
+    EXPECT_EQ(outcome.noted[static_cast<std::size_t>(NoteKind::kImageBroken)], 2u);
+    EXPECT_EQ(outcome.NotesLeftOut(), 0u);
+}
+
+// A bank of 12 bytes whose count claims 4,294,967,295 images: the export of every one of
+// them, as files or as a GIF, ends at once with one note for them all.
+TEST(Convert, ImagesPastTheEndOfTheFileAreOneNoteAtOnce) {
+    TempDir dir;
+    WriteFile("claim.zel", {12, 0, 0, 0, 8, 0, 8, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    for (const bool gif : {false, true}) {
+        std::uint64_t told = 0;
+        JobControl control;
+        control.noted = [&](const Note&) { ++told; };
+        ExportJob job = SeriesJob("claim.zel", 0xFFFFFFFEu);
+        if (gif) job.gif = "g.gif";
+        const Outcome outcome = ExportBank(job, control);
+        EXPECT_EQ(outcome.done, 0u) << gif;
+        EXPECT_EQ(outcome.total, 0xFFFFFFFFu) << gif;
+        EXPECT_EQ(told, 1u) << gif;
+        ASSERT_EQ(outcome.notes.size(), 1u) << gif;
+        EXPECT_EQ(outcome.notes[0].kind, NoteKind::kImagePastEnd);
+        EXPECT_EQ(NoteText(outcome.notes[0], "", false), "images 0 \u2026 4,294,967,294 lie past the end of the file; skipped");
+        EXPECT_FALSE(Exists("e0.png"));
+        EXPECT_FALSE(Exists("g.gif"));
+    }
 }
 
 // A file the colour rules refuse: the note names the file, the pixel, its colour and the

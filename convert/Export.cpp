@@ -225,9 +225,26 @@ Outcome Export(const ExportJob& job, IImageSource& source, const JobControl& con
     // A sheet or a GIF made larger: each pixel an N x N block of its index.
     CScaledImages scaled(source, std::clamp<std::uint32_t>(job.scale, 1, kMaxScale));
     IImageSource& images = job.scale > 1 && (job.gif || job.sheet) ? static_cast<IImageSource&>(scaled) : source;
-    if (job.gif) ExportGif(job, images, range, outcome, notes);
-    else if (job.sheet) ExportSheet(job, images, range, outcome, notes);
-    else ExportSeries(job, source, range, outcome, notes);
+    if (job.sheet && !job.gif) {
+        ExportSheet(job, images, range, outcome, notes);
+    } else {
+        // The images whose table entries the file doesn't hold are one note, at once: a bank
+        // of 12 bytes may claim four billion. (A sheet keeps their cells blank in their places.)
+        tool::OrderedRange held = range;
+        const std::uint64_t first = std::max<std::uint64_t>(range.lo, source.Held());
+        if (range.total > 0 && first <= range.hi) {
+            held.hi = static_cast<std::uint32_t>(first - 1);
+            held.total = first - range.lo;
+        }
+        if (held.total > 0 && job.gif) ExportGif(job, images, held, outcome, notes);
+        else if (held.total > 0) ExportSeries(job, source, held, outcome, notes);
+        if (held.total < range.total && !outcome.cancelled) {
+            Note past = ImageNote(NoteKind::kImagePastEnd, first);
+            past.lastImage = range.hi;
+            notes.Add(std::move(past));
+            notes.Progress(range.total);
+        }
+    }
     return outcome;
 }
 

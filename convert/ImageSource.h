@@ -32,6 +32,9 @@ public:
     virtual std::uint32_t Width() const = 0;
     virtual std::uint32_t Height() const = 0;
     virtual std::uint64_t Count() const = 0;
+    // How many of the images, from the first, can be asked for at all: a bank's table may
+    // claim more entries than its file holds.
+    virtual std::uint64_t Held() const { return Count(); }
     // Image k's pixels (Width() x Height() indices) into `image`; false where it cannot be
     // shown, with what breaks it in `why` where that is known.
     virtual bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) = 0;
@@ -65,6 +68,7 @@ public:
     std::uint32_t Width() const override { return Readable() ? m_bank.Header()->width : 0; }
     std::uint32_t Height() const override { return Readable() ? m_bank.Header()->height : 0; }
     std::uint64_t Count() const override { return Readable() ? m_bank.Header()->imageCount : 0; }
+    std::uint64_t Held() const override { return m_bank.EntriesHeld(); }
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override;
     std::unique_ptr<IRowCursor> Rows(std::uint64_t k, std::string& why) override;
 
@@ -108,6 +112,7 @@ public:
     std::uint32_t Width() const override { return m_source.Width() * m_scale; }
     std::uint32_t Height() const override { return m_source.Height() * m_scale; }
     std::uint64_t Count() const override { return m_source.Count(); }
+    std::uint64_t Held() const override { return m_source.Held(); }
     // Its rows, one after another, into the whole image.
     bool Decode(std::uint64_t k, std::vector<std::uint8_t>& image, std::string& why) override {
         auto rows = Rows(k, why);

@@ -8,15 +8,19 @@ using tool::Num;
 
 std::string NoteText(const Note& n, const std::string& refusal, bool details) {
     const std::string image = n.image ? Num(*n.image) : std::string();
+    // An image, or a run of them with one fault.
+    const bool run = n.image && n.lastImage && *n.lastImage != *n.image;
+    const std::string images = run ? "images " + tool::Grouped(*n.image) + " \u2026 " + tool::Grouped(*n.lastImage) : "image " + image;
     const std::string file = n.file + ": ";
     const std::string frame = n.image ? "frame " + image + ": " : std::string();
     switch (n.kind) {
         case NoteKind::kImageBroken:
-            return "image " + image + " breaks the bank's format" + (details && !n.detail.empty() ? ": " + n.detail : "") +
+            return images + (run ? " break" : " breaks") + " the bank's format" + (details && !n.detail.empty() ? ": " + n.detail : "") +
                    "; skipped";
         case NoteKind::kImageEmpty:
-            return "image " + image + " has no pixels (" + Num(n.width) + " x " + Num(n.height) + ") for a PNG; skipped";
-        case NoteKind::kImageMemoryShort: return "image " + image + " cannot be encoded: memory is short; skipped";
+            return images + (run ? " have" : " has") + " no pixels (" + Num(n.width) + " x " + Num(n.height) + ") for a PNG; skipped";
+        case NoteKind::kImageMemoryShort: return images + " cannot be encoded: memory is short; skipped";
+        case NoteKind::kImagePastEnd: return images + (run ? " lie" : " lies") + " past the end of the file; skipped";
         case NoteKind::kNotABank: return file + "cannot be read as a bank";
         case NoteKind::kMemoryShort: return file + "memory is short";
         case NoteKind::kCannotWrite: return file + "cannot be written";

@@ -21,6 +21,7 @@ enum class NoteKind {
     kImageBroken,        // breaks the bank's format (`detail`: what breaks, where known)
     kImageEmpty,         // has no pixels for a PNG (`width` x `height`)
     kImageMemoryShort,   // cannot be encoded: memory is short
+    kImagePastEnd,       // its table entry lies past the end of the file
     // About a file (`file`), or a frame of it (`file` and `image`).
     kNotABank,           // cannot be read as a bank
     kMemoryShort,        // memory is short for it
@@ -45,6 +46,9 @@ struct Note {
     NoteKind kind = NoteKind::kRefused;
     std::string file;
     std::optional<std::uint64_t> image;  // the image of the source, or the frame of a GIF
+    // Of a note about an image: the last of a run of images from `image` on that have the
+    // same fault, told as one note.
+    std::optional<std::uint64_t> lastImage;
     std::string detail;                  // the reader's or the rules' words of the facts
     picture::ColourReport colours;       // of kRefused by the colour rules: kind, pixel, colour
     std::uint64_t width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
@@ -52,6 +56,19 @@ struct Note {
     std::string other;  // the file another one is held against
     bool frames = false;  // counts of kTooFew and kColourNote are of a GIF's frames
 };
+
+// Whether a note of this kind is about one image of the source, and so may run on.
+inline bool AboutAnImage(NoteKind kind) {
+    return kind == NoteKind::kImageBroken || kind == NoteKind::kImageEmpty || kind == NoteKind::kImageMemoryShort ||
+           kind == NoteKind::kImagePastEnd;
+}
+
+// Whether `next` carries on the run of `run`: the same fault of the image that follows.
+inline bool ContinuesRun(const Note& run, const Note& next) {
+    return AboutAnImage(run.kind) && next.kind == run.kind && run.image && next.image && !next.lastImage &&
+           *next.image == run.lastImage.value_or(*run.image) + 1 && next.file == run.file && next.detail == run.detail &&
+           next.width == run.width && next.height == run.height;
+}
 
 struct Outcome {
     std::uint64_t done = 0;
@@ -77,13 +94,21 @@ struct JobControl : tool::WorkControl {
     std::function<void(const Note&)> noted;
 };
 
-// A job's notes in order, told to its control as they are kept.
+// A job's notes in order, each told to its control as it arises and kept; a note that
+// carries on the run of the one before (ContinuesRun) is kept as part of it.
 class CNoteList {
 public:
     CNoteList(Outcome& outcome, const JobControl& control) : m_outcome(outcome), m_control(control) {}
     void Add(Note note) {
         if (m_control.noted) m_control.noted(note);
-        if (++m_outcome.noted[static_cast<std::size_t>(note.kind)] <= Outcome::kNotesOfAKindKept) m_outcome.notes.push_back(std::move(note));
+        if (m_run && ContinuesRun(*m_run, note)) {
+            m_run->lastImage = note.lastImage.value_or(*note.image);
+            if (m_runKept) m_outcome.notes.back().lastImage = m_run->lastImage;
+            return;
+        }
+        m_runKept = ++m_outcome.noted[static_cast<std::size_t>(note.kind)] <= Outcome::kNotesOfAKindKept;
+        m_run = note;
+        if (m_runKept) m_outcome.notes.push_back(std::move(note));
     }
     void Progress(std::uint64_t done) const { m_control.Progress(done, m_outcome.total); }
     bool Cancelled() const { return m_control.Cancelled(); }
@@ -91,6 +116,8 @@ public:
 private:
     Outcome& m_outcome;
     const JobControl& m_control;
+    std::optional<Note> m_run;  // the last note, with its run so far
+    bool m_runKept = false;     // it is the last of the outcome's notes
 };
 
 // Short makers for the common notes.
