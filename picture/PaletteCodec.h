@@ -64,13 +64,27 @@ struct TextLine {
 };
 // Whether a text file opens with `first` (after a UTF-8 byte order mark, if any).
 bool TextOpensWith(std::span<const std::uint8_t> file, std::string_view first);
-// The lines of a file that is text (no control bytes but tab and line ends; a UTF-8 byte
-// order mark is skipped); nothing for any other file.
-std::optional<std::vector<TextLine>> TextLines(std::span<const std::uint8_t> file);
+// Whether a file is text: no control bytes but tab and line ends.
+bool IsText(std::span<const std::uint8_t> file);
+// The lines of a text file in turn (a UTF-8 byte order mark skipped), each found as it is
+// asked for: nothing is held but where the next one begins, however many lines a file has.
+class CTextLines {
+public:
+    explicit CTextLines(std::span<const std::uint8_t> file);
+    // The next line; nothing past the last.
+    std::optional<TextLine> Next();
+    // No line follows the one last given.
+    bool AtEnd() const { return m_at >= m_text.size(); }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    std::size_t m_number = 1;
+};
 // The first line that is neither empty nor, when `comment` is given, a comment.
-const TextLine* FirstLine(const std::vector<TextLine>& lines, char comment);
-// The words of a line, split at blanks.
-std::vector<std::string_view> Words(std::string_view text);
+std::optional<TextLine> FirstLine(std::span<const std::uint8_t> file, char comment);
+// The first `most` words of a line, split at blanks (a line of a million words costs no more).
+std::vector<std::string_view> Words(std::string_view text, std::size_t most);
 // A decimal 0 ... 255.
 std::optional<std::uint8_t> Channel(std::string_view word);
 // `digits` hexadecimal digits as a number.

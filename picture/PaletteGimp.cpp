@@ -19,14 +19,15 @@ bool IsGimp(std::span<const std::uint8_t> file) {
 bool Field(std::string_view text, std::string_view field) { return text.substr(0, field.size()) == field; }
 
 bool ReadGimp(std::span<const std::uint8_t> file, PaletteColours& out, std::string& error) {
-    const auto lines = TextLines(file);
-    if (!lines) {
+    if (!IsText(file)) {
         error = "it holds bytes that are not text";
         return false;
     }
+    CTextLines lines(file);
+    lines.Next();  // the magic
     std::size_t count = 0;
-    for (std::size_t k = 1; k < lines->size(); ++k) {
-        const TextLine& line = (*lines)[k];
+    while (const auto next = lines.Next()) {
+        const TextLine& line = *next;
         if (line.text.empty() || line.text.front() == '#') continue;
         if (Field(line.text, kNameField)) {
             std::string_view name = line.text.substr(kNameField.size());
@@ -35,7 +36,7 @@ bool ReadGimp(std::span<const std::uint8_t> file, PaletteColours& out, std::stri
             continue;
         }
         if (Field(line.text, kColumnsField)) continue;
-        const auto words = Words(line.text);
+        const auto words = Words(line.text, 3);  // a name may follow
         std::optional<std::uint8_t> v[3];
         bool ok = words.size() >= 3;
         for (std::size_t c = 0; ok && c < 3; ++c) ok = (v[c] = Channel(words[c])).has_value();
@@ -44,9 +45,10 @@ bool ReadGimp(std::span<const std::uint8_t> file, PaletteColours& out, std::stri
             return false;
         }
         if (count == kPaletteEntries) {
-            std::size_t total = count;
-            for (std::size_t j = k; j < lines->size(); ++j) {
-                const auto w = Words((*lines)[j].text);
+            // The colours that follow are counted, to say how many there are.
+            std::size_t total = count + 1;
+            while (const auto rest = lines.Next()) {
+                const auto w = Words(rest->text, 3);
                 if (w.size() >= 3 && Channel(w[0]) && Channel(w[1]) && Channel(w[2])) ++total;
             }
             error = "it has " + GroupedCount(total) + " colours, and a palette holds at most 256";

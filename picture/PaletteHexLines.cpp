@@ -15,24 +15,21 @@ constexpr std::size_t kHexDigits = 6;
 std::string_view HexPart(std::string_view text) { return !text.empty() && text.front() == '#' ? text.substr(1) : text; }
 
 bool IsPaintNet(std::span<const std::uint8_t> file) {
-    const auto lines = TextLines(file);
-    if (!lines) return false;
-    const TextLine* first = FirstLine(*lines, kPaintNetComment);
-    return first && HexNumber(first->text, kPaintNetDigits);
+    const auto first = FirstLine(file, kPaintNetComment);
+    return first && HexNumber(first->text, kPaintNetDigits) && IsText(file);
 }
 
 bool IsHex(std::span<const std::uint8_t> file) {
-    const auto lines = TextLines(file);
-    if (!lines) return false;
-    const TextLine* first = FirstLine(*lines, 0);
-    return first && HexNumber(HexPart(first->text), kHexDigits);
+    const auto first = FirstLine(file, 0);
+    return first && HexNumber(HexPart(first->text), kHexDigits) && IsText(file);
 }
 
 // Each line that is not empty (nor a comment, where the format has them) is one colour.
 bool ReadLines(std::span<const std::uint8_t> file, PaletteColours& out, std::string& error, bool paintNet) {
-    const auto lines = TextLines(file);
+    CTextLines lines(file);
     std::size_t count = 0;
-    for (const TextLine& line : *lines) {
+    while (const auto next = lines.Next()) {
+        const TextLine& line = *next;
         if (line.text.empty() || (paintNet && line.text.front() == kPaintNetComment)) continue;
         const auto value = paintNet ? HexNumber(line.text, kPaintNetDigits) : HexNumber(HexPart(line.text), kHexDigits);
         if (!value) {

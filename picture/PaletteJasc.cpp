@@ -14,40 +14,43 @@ bool IsJasc(std::span<const std::uint8_t> file) {
 }
 
 bool ReadJasc(std::span<const std::uint8_t> file, PaletteColours& out, std::string& error) {
-    const auto lines = TextLines(file);
-    if (!lines) {
+    if (!IsText(file)) {
         error = "it holds bytes that are not text";
         return false;
     }
-    const auto& l = *lines;
-    if (l[0].text != kJascMagic) {
-        error = "line 1 is " + Quoted(l[0].text) + ", not \"JASC-PAL\"";
+    CTextLines lines(file);
+    const TextLine magic = *lines.Next();  // a JASC file opens with its magic
+    if (magic.text != kJascMagic) {
+        error = "line 1 is " + Quoted(magic.text) + ", not \"JASC-PAL\"";
         return false;
     }
-    if (l.size() < 3) {
-        error = "cut short after line " + std::to_string(l.size()) + ": no count of colours";
+    const auto version = lines.Next(), counted = lines.Next();
+    if (!counted) {
+        error = "cut short after line " + std::to_string(version ? 2 : 1) + ": no count of colours";
         return false;
     }
-    if (l[1].text != kJascVersion) {
-        error = "line 2 is " + Quoted(l[1].text) + ", not the version 0100";
+    if (version->text != kJascVersion) {
+        error = "line 2 is " + Quoted(version->text) + ", not the version 0100";
         return false;
     }
-    const auto words = Words(l[2].text);
+    const auto words = Words(counted->text, 2);  // one, and whether another follows
     const auto number = words.size() == 1 ? ParseDecimal(words[0], 3) : std::nullopt;
     const unsigned count = number.value_or(0);
     if (count < 1 || count > kPaletteEntries) {
-        error = "line 3 is " + Quoted(l[2].text) + ", not a count of 1 to 256 colours";
+        error = "line 3 is " + Quoted(counted->text) + ", not a count of 1 to 256 colours";
         return false;
     }
     std::size_t i = 0;
-    for (std::size_t k = 3; k < l.size() && i < count; ++k) {
-        const auto rgb = Words(l[k].text);
-        if (rgb.empty() && k + 1 == l.size()) break;  // the last line end
+    while (i < count) {
+        const auto line = lines.Next();
+        if (!line) break;
+        const auto rgb = Words(line->text, 5);  // three or four, and whether another follows
+        if (rgb.empty() && lines.AtEnd()) break;  // the last line end
         std::optional<std::uint8_t> v[4];
         bool ok = rgb.size() == 3 || rgb.size() == 4;
         for (std::size_t c = 0; ok && c < rgb.size(); ++c) ok = (v[c] = Channel(rgb[c])).has_value();
         if (!ok) {
-            error = AtLine(l[k]) + Quoted(l[k].text) + " is not R G B (each 0 to 255, an alpha after them if any)";
+            error = AtLine(*line) + Quoted(line->text) + " is not R G B (each 0 to 255, an alpha after them if any)";
             return false;
         }
         SetEntry(out, i++, *v[0], *v[1], *v[2], rgb.size() == 4 ? *v[3] : std::uint8_t{0xFF});

@@ -35,34 +35,38 @@ bool TextOpensWith(std::span<const std::uint8_t> file, std::string_view first) {
     return file.size() - at >= first.size() && std::equal(first.begin(), first.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::optional<std::vector<TextLine>> TextLines(std::span<const std::uint8_t> file) {
-    const std::size_t at = TextStart(file);
-    for (std::size_t i = at; i < file.size(); ++i) {
+bool IsText(std::span<const std::uint8_t> file) {
+    for (std::size_t i = TextStart(file); i < file.size(); ++i) {
         const std::uint8_t c = file[i];
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return std::nullopt;
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
     }
-    const std::string_view text(reinterpret_cast<const char*>(file.data()) + at, file.size() - at);
-    std::vector<TextLine> lines;
-    std::size_t number = 1;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back({number++, Trimmed(text.substr(start, end - start))});
-        start = end + 1;
-    }
-    return lines;
+    return true;
 }
 
-const TextLine* FirstLine(const std::vector<TextLine>& lines, char comment) {
-    for (const TextLine& line : lines)
-        if (!line.text.empty() && (comment == 0 || line.text.front() != comment)) return &line;
-    return nullptr;
+CTextLines::CTextLines(std::span<const std::uint8_t> file) {
+    const std::size_t at = TextStart(file);
+    m_text = std::string_view(reinterpret_cast<const char*>(file.data()) + at, file.size() - at);
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
+std::optional<TextLine> CTextLines::Next() {
+    if (AtEnd()) return std::nullopt;
+    const std::size_t end = std::min(m_text.find('\n', m_at), m_text.size());
+    const TextLine line{m_number++, Trimmed(m_text.substr(m_at, end - m_at))};
+    m_at = end + 1;
+    return line;
+}
+
+std::optional<TextLine> FirstLine(std::span<const std::uint8_t> file, char comment) {
+    CTextLines lines(file);
+    while (const auto line = lines.Next())
+        if (!line->text.empty() && (comment == 0 || line->text.front() != comment)) return line;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Words(std::string_view text, std::size_t most) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && words.size() < most) {
         while (i < text.size() && Blank(text[i])) ++i;
         const std::size_t from = i;
         while (i < text.size() && !Blank(text[i])) ++i;
