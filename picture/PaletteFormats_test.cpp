@@ -247,12 +247,56 @@ TEST(PaletteFormats, DamagedFilesSayWhatIsWrongAndWhere) {
          "not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 1,000 bytes is no raw palette "
          "size (768 or 772)"},
         {"empty", Bytes{}, "an empty file: no palette"},
+        // Many lines, and long ones: each said as the first of them that is wrong.
+        {"JASC cut", Text("JASC-PAL\n0100\n"), "a JASC-PAL palette cut short after line 2: no count of colours"},
+        {"JASC magic alone", Text("JASC-PAL"), "a JASC-PAL palette cut short after line 1: no count of colours"},
+        {"JASC blank lines", Text("JASC-PAL\n0100\n2\n" + std::string(100000, '\n')),
+         "a JASC-PAL palette: line 4: \"\" is not R G B (each 0 to 255, an alpha after them if any)"},
+        {"JASC many words", Text("JASC-PAL\n0100\n1\n" + [] {
+             std::string words;
+             for (int i = 0; i < 100000; ++i) words += "1 ";
+             return words;
+         }()),
+         "a JASC-PAL palette: line 4: \"1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ...\" is not R G B (each 0 to 255, an alpha after "
+         "them if any)"},
+        {"JASC five channels", Text("JASC-PAL\n0100\n1\n1 2 3 4 5\n"),
+         "a JASC-PAL palette: line 4: \"1 2 3 4 5\" is not R G B (each 0 to 255, an alpha after them if any)"},
+        {"JASC two counts", Text("JASC-PAL\n0100\n1 1\n1 2 3\n"), "a JASC-PAL palette: line 3 is \"1 1\", not a count of 1 to 256 colours"},
+        {"GIMP blank lines", Text("GIMP Palette\n" + std::string(100000, '\n')), "a GIMP palette: it has no colours"},
+        {"GIMP 300", Text("GIMP Palette\n" + std::string(300, '#') + "\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 300; ++i) lines += "1 2 3 name\n";
+             return lines + "# not a colour\n4 5\n";
+         }()),
+         "a GIMP palette: it has 300 colours, and a palette holds at most 256"},
+        {"hex then binary", Text("#102030\n\x01\x02\n"),
+         "not a palette: no RIFF, PNG, PCX, JASC-PAL or GIMP header, no lines of hex colours; 11 bytes is no raw palette size "
+         "(768 or 772)"},
     };
     for (const auto& c : cases) {
         const auto read = ReadPaletteFile(c.file);
         EXPECT_FALSE(read.palette) << c.what;
         EXPECT_EQ(read.error, c.error) << c.what;
     }
+}
+
+// A colour after any number of blank lines, and a name of any length, are read as they stand.
+TEST(PaletteFormats, ColoursAfterManyLinesAreRead) {
+    const auto hex = ReadPaletteFile(Text(std::string(100000, '\n') + "#102030\r\n\n\n"));
+    ASSERT_TRUE(hex.palette) << hex.error;
+    EXPECT_EQ(hex.palette->format, PaletteFormat::kHex);
+    EXPECT_EQ(hex.palette->count, 1u);
+    EXPECT_EQ(hex.palette->colours[0], 0x10);
+    EXPECT_EQ(hex.palette->colours[2], 0x30);
+    const std::string name(5000, 'n');
+    const auto gimp = ReadPaletteFile(Text("GIMP Palette\n" + std::string(100000, '\n') + "Name: " + name + "\n 7  8 9 far away\n"));
+    ASSERT_TRUE(gimp.palette) << gimp.error;
+    EXPECT_EQ(gimp.palette->name, name);
+    EXPECT_EQ(gimp.palette->count, 1u);
+    EXPECT_EQ(gimp.palette->colours[1], 8);
+    const auto jasc = ReadPaletteFile(Text("\xEF\xBB\xBFJASC-PAL\r\n0100\r\n1\r\n1 2 3 4\r\n\r\n"));
+    ASSERT_TRUE(jasc.palette) << jasc.error;
+    EXPECT_EQ(jasc.palette->alpha[0], 4);
 }
 
 TEST(PaletteFormats, NamedByWordAndByExtension) {
