@@ -42,14 +42,14 @@ public:
         for (Batch& b : m_batches) b.bytes.reset(new std::uint8_t[m_room]);
     }
     // Maps the next image's records (records.size() at most the largest image's) into the
-    // batch: 0 when they break the format, else their size.
-    std::size_t Map(zel::CRecordMapper& mapper, std::span<const std::uint8_t> records, std::size_t width, std::size_t height) {
+    // batch: false when they break the format.
+    bool Map(zel::CRecordMapper& mapper, std::span<const std::uint8_t> records, std::size_t width, std::size_t height) {
         Batch& b = m_batches[m_filling];
-        const std::size_t size = mapper.MapTo(records.first(std::min(records.size(), m_room - b.filled)), width, height, b.bytes.get() + b.filled);
-        if (size == 0) return 0;
-        b.filled += size;
+        const auto size = mapper.MapTo(records.first(std::min(records.size(), m_room - b.filled)), width, height, b.bytes.get() + b.filled);
+        if (!size) return false;
+        b.filled += *size;
         b.ends.push_back(b.filled);
-        return size;
+        return true;
     }
     // False once a write failed (the bank would grow past 4 GiB).
     bool Handed() { return m_batches[m_filling].filled < kBatchBytes || Hand(); }
@@ -196,7 +196,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
         }
         bool added;
         if (!dither) {
-            if (batched->Map(mapper, records, header->width, header->height) == 0) {
+            if (!batched->Map(mapper, records, header->width, header->height)) {
                 out.error = job.bank + ": image " + tool::Num(index) + " breaks the format";
                 return out;
             }

@@ -141,15 +141,16 @@ CRecordMapper::CRecordMapper(const std::array<std::uint8_t, 256>& map)
 bool CRecordMapper::Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
                         std::vector<std::uint8_t>& out) {
     if (out.size() < records.size()) out.resize(records.size());
-    const std::size_t size = MapTo(records, width, height, out.data());
-    if (size == 0) return false;
-    out.resize(size);
+    const auto size = MapTo(records, width, height, out.data());
+    if (!size) return false;
+    out.resize(*size);
     return true;
 }
 
-std::size_t CRecordMapper::MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::uint8_t* to) {
+std::optional<std::size_t> CRecordMapper::MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height,
+                                                std::uint8_t* to) {
     MapSink sink{records.data(), to, *this};
-    if (!detail::WalkRecords(records, width, height, sink)) return 0;
+    if (!detail::WalkRecords(records, width, height, sink)) return std::nullopt;
     return sink.cursor;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     // format (`out` then means nothing).
     bool Map(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::vector<std::uint8_t>& out);
     // The same into `to`, which has room for records.size() bytes: how many bytes the image's
-    // records take, or 0 when they break the format.
-    std::size_t MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::uint8_t* to);
+    // records take (none for an image of no rows), or nothing when they break the format.
+    std::optional<std::size_t> MapTo(std::span<const std::uint8_t> records, std::size_t width, std::size_t height, std::uint8_t* to);
     // The indices the pixels of every image mapped so far use.
     std::array<bool, 256> Used() const;
 
