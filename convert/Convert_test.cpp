@@ -15,6 +15,8 @@
 #include "picture/Png.h"
 #include "testing/TestSupport.h"
 
+#include <zlib.h>
+
 namespace convert {
 namespace {
 
@@ -144,6 +146,58 @@ TEST(Convert, ImagesPastTheEndOfTheFileAreOneNoteAtOnce) {
         EXPECT_EQ(NoteText(outcome.notes[0], "", false), "images 0 \u2026 4,294,967,294 lie past the end of the file; skipped");
         EXPECT_FALSE(Exists("e0.png"));
         EXPECT_FALSE(Exists("g.gif"));
+    }
+}
+
+// A PNG file whose image data no longer inflates, its chunk's CRC made right again.
+Bytes WithBrokenData(Bytes png) {
+    const auto at = static_cast<std::size_t>(std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1) - png.begin());
+    const std::uint32_t length = (std::uint32_t{png[at - 4]} << 24) | (std::uint32_t{png[at - 3]} << 16) | (std::uint32_t{png[at - 2]} << 8) | png[at - 1];
+    for (std::size_t i = 2; i < length; ++i) png[at + 4 + i] = 0xFF;  // after the zlib header: no valid block
+    const auto crc = static_cast<std::uint32_t>(crc32(0, &png[at], static_cast<uInt>(4 + length)));
+    for (int b = 0; b < 4; ++b) png[at + 4 + length + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(crc >> (24 - 8 * b));
+    return png;
+}
+
+// What a file's header already refuses is refused before its pixels are decoded: a file of
+// colours without a palette, a sheet not of whole cells. Their image data, broken here, is
+// never reached, held whole or read row by row.
+TEST(Convert, WhatTheHeaderRefusesIsRefusedBeforeThePixels) {
+    TempDir dir;
+    const Bytes rgb = WithBrokenData(ReadFile(ZEL_FOREIGN_DIR "/pil-rgb.png"));
+    const Bytes indexed = WithBrokenData(ReadFile(ZEL_FOREIGN_DIR "/pil-palette-8.png"));  // 13 x 7
+    WriteFile("rgb0.png", rgb);
+    WriteFile("idx0.png", indexed);
+    for (const std::uint64_t streamAbove : {ImportJob{}.streamAbove, std::uint64_t{0}}) {
+        SCOPED_TRACE(streamAbove == 0 ? "row by row" : "held whole");
+        ImportJob series;
+        series.output = "out.zel";
+        series.base = "rgb";
+        series.streamAbove = streamAbove;
+        Outcome outcome = Import(series);
+        ASSERT_EQ(outcome.notes.size(), 1u);
+        EXPECT_EQ(outcome.notes[0].colours.refused, picture::Refused::kNeedsPalette);
+
+        ImportJob sheet;
+        sheet.output = "out.zel";
+        sheet.sheet = "rgb0.png";
+        sheet.width = sheet.height = 1;
+        sheet.streamAbove = streamAbove;
+        outcome = Import(sheet);
+        ASSERT_EQ(outcome.notes.size(), 1u);
+        EXPECT_EQ(outcome.notes[0].colours.refused, picture::Refused::kNeedsPalette);
+
+        sheet.sheet = "idx0.png";
+        sheet.width = 2;
+        outcome = Import(sheet);
+        ASSERT_EQ(outcome.notes.size(), 1u);
+        EXPECT_EQ(outcome.notes[0].kind, NoteKind::kNotWholeCells);
+        // Whole cells of it do reach the pixels, and the broken data is refused.
+        sheet.width = 13;
+        outcome = Import(sheet);
+        ASSERT_EQ(outcome.notes.size(), 1u);
+        EXPECT_EQ(outcome.notes[0].colours.refused, picture::Refused::kFile);
+        EXPECT_FALSE(Exists("out.zel"));
     }
 }
 

@@ -62,6 +62,21 @@ std::optional<std::uint64_t> PixelsOf(std::span<const std::uint8_t> file) {
     return std::uint64_t{be32(16)} * be32(20);
 }
 
+// Whether a file can be given indices without a palette, from its header alone: a file of
+// colours can't, and is refused before its pixels are decoded. False, with `report`, when it
+// can't be read or can't be given indices.
+bool IndexableUnread(std::span<const std::uint8_t> file, const picture::PngLimits& limits, const std::string& name,
+                     const picture::ColourOptions& options, picture::PngPicture& header, picture::ColourReport& report) {
+    picture::CPngRowReader probe;
+    std::string why;
+    if (!probe.Open(file, limits, header, why)) {
+        report.error = why;
+        report.refused = picture::Refused::kFile;
+        return false;
+    }
+    return picture::CColourRules::OwnColours(header, name, options, report).has_value();
+}
+
 // The decoding side: every file of the series in order, into the bank while all are accepted.
 struct SeriesBank {
     SeriesBank(const ImportJob& j, std::uint64_t total) : job(j), count(total), rules(PaletteRules(j)) {}
@@ -109,6 +124,15 @@ struct SeriesBank {
         }
         if (!p.indexed) {
             report = {};
+            // Without the rules of a palette, a file that gives no indices is refused unread.
+            if (!rules) {
+                picture::PngPicture header;
+                if (!IndexableUnread(p.file->Bytes(), {}, p.name, job.colours, header, report)) {
+                    p.refusal = Refusal(p.name, report);
+                    accepted = false;
+                    return;
+                }
+            }
             if (!HeldWhole(p)) return TakeRows(p);
             std::string why;
             if (!picture::ReadPng(p.file->Bytes(), {}, picture, why)) return RefuseFile(p, why);
@@ -320,6 +344,8 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
 // What a sheet's reader may take: far wider or taller than one image, bounded by what a bank
 // can hold.
 constexpr picture::PngLimits kSheetLimits{0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu};
+// The most bytes a row of cells may take, held while a sheet is read a row at a time.
+constexpr std::uint64_t kMaxSheetBand = std::uint64_t{64} << 20;
 
 // A sheet of width x height that is not a whole number of the job's cells.
 Note NotWholeCellsNote(const ImportJob& job, std::uint32_t width, std::uint32_t height) {
@@ -420,7 +446,29 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
         notes.Add(UnreadableNote(name));
         return outcome;
     }
-    if (const auto pixels = PixelsOf(file->Bytes()); pixels && *pixels > job.streamAbove && job.width > 0 && job.height > 0)
+    // From the header, before any pixel is decoded: a file that gives no indices without a
+    // palette, a sheet not of whole cells, and a row of cells larger than is held.
+    {
+        picture::PngPicture header;
+        picture::ColourReport report;
+        if (!IndexableUnread(file->Bytes(), kSheetLimits, name, job.colours, header, report) &&
+            (report.refused == picture::Refused::kFile || !job.palette)) {
+            notes.Add(Refusal(name, report));
+            return outcome;
+        }
+        if (job.width == 0 || job.height == 0 || header.width % job.width != 0 || header.height % job.height != 0) {
+            notes.Add(NotWholeCellsNote(job, header.width, header.height));
+            return outcome;
+        }
+        if (const std::uint64_t band = std::uint64_t{header.width} * job.height; band > kMaxSheetBand) {
+            report.error = "a row of its cells, " + tool::Num(header.width) + " x " + tool::Num(job.height) + ", takes " +
+                           tool::Grouped(band) + " bytes, more than the " + tool::Num(kMaxSheetBand >> 20) + " MiB held while it is read";
+            report.refused = picture::Refused::kFile;
+            notes.Add(Refusal(name, report));
+            return outcome;
+        }
+    }
+    if (const auto pixels = PixelsOf(file->Bytes()); pixels && *pixels > job.streamAbove)
         return ImportSheetRows(job, file->Bytes(), notes, outcome);
     std::string why;
     std::optional<picture::CColourRules> rules = PaletteRules(job);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include "io/FileIo.h"
 
 namespace picture {
 
@@ -16,6 +19,9 @@ constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 // Deflate's greatest ratio: a match of 258 bytes in two bits. No image data can decode to
 // more than this many times its compressed bytes.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
+// An interlaced file's rows, while its passes fill them, are held in memory up to this many
+// bytes, and beyond it in a temporary file of the program's own.
+constexpr std::uint64_t kInterlacedHeld = std::uint64_t{32} << 20;
 
 std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -222,9 +228,73 @@ struct CPngRowReader::State {
     Widened w;
     std::size_t channels = 1;            // of the rows handed on: 1, or 4 for colours
     std::vector<std::uint8_t> stored;    // a widened file's row as stored
-    std::vector<std::uint8_t> whole;     // an interlaced file's rows, read whole
+    std::vector<std::uint8_t> whole;     // an interlaced file's rows as stored, held...
+    std::optional<tool::CFile> spill;    // ... or in a temporary file, once its passes are read
+    bool deinterlaced = false;
     std::uint32_t y = 0;
 };
+
+namespace {
+
+// An interlaced file's stored row y, from where its passes put it: zeros where no pass has
+// yet (a temporary file is as long as what was written into it).
+bool PassRow(CPngRowReader::State& st, std::uint32_t y, std::span<std::uint8_t> row) {
+    const std::uint64_t at = std::uint64_t{y} * row.size();
+    if (!st.spill) {
+        std::memcpy(row.data(), st.whole.data() + at, row.size());
+        return true;
+    }
+    const std::size_t got = st.spill->ReadAt(at, row);
+    std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+    return true;
+}
+
+bool PutPassRow(CPngRowReader::State& st, std::uint32_t y, std::span<const std::uint8_t> row) {
+    const std::uint64_t at = std::uint64_t{y} * row.size();
+    if (!st.spill) {
+        std::memcpy(st.whole.data() + at, row.data(), row.size());
+        return true;
+    }
+    return st.spill->Seek(at) && st.spill->WriteAll(row);
+}
+
+// Every pass of an interlaced file, each row of it combined into the row as the passes before
+// left it (libpng asks for every row in every pass and skips those a pass lacks), then what
+// follows the image data. The rows are held or spilled as kInterlacedHeld says.
+bool Deinterlace(CPngRowReader::State& st, std::string& error) {
+    const std::size_t rowBytes = st.layout.rowBytes;
+    const std::uint32_t width = st.scan.width, height = st.scan.height;
+    if (std::uint64_t{rowBytes} * height <= kInterlacedHeld) {
+        st.whole.assign(rowBytes * height, 0);
+    } else if (!(st.spill = tool::CFile::CreatePrivate())) {
+        error = "a temporary file for its interlaced rows cannot be made";
+        return false;
+    }
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int pass = 0; pass < 7; ++pass) {
+        const bool columns = width > static_cast<std::uint32_t>(PNG_PASS_START_COL(pass));
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const bool in = columns && PNG_ROW_IN_INTERLACE_PASS(y, pass);
+            if (in) PassRow(st, y, row);
+            if (!ReadOneRow(st.rs.png, row.data())) {
+                error = st.ctx.message;
+                return false;
+            }
+            if (in && !PutPassRow(st, y, row)) {
+                error = "a temporary file for its interlaced rows cannot be written";
+                return false;
+            }
+        }
+    }
+    if (!ReadEnd(st.rs.png, st.rs.info)) {
+        error = st.ctx.message;
+        return false;
+    }
+    st.deinterlaced = true;
+    return true;
+}
+
+}  // namespace
 
 CPngRowReader::CPngRowReader() = default;
 CPngRowReader::~CPngRowReader() = default;
@@ -266,15 +336,17 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
         error = "its " + std::to_string(pixels) + " pixels are more than a bank can hold";
         return false;
     }
+    // libpng holds a row or two as stored, and a row is handed on as decoded: neither may
+    // take more than a row can.
+    const std::uint64_t decodedRow = std::uint64_t{scan.width} * (palette || (scan.colourType == PNG_COLOR_TYPE_GRAY && !widened) ? 1 : 4);
+    if (std::max(packedRow, decodedRow) > kMaxPngRowBytes) {
+        error = "its rows of " + std::to_string(scan.width) + " pixels take " + std::to_string(std::max(packedRow, decodedRow)) +
+                " bytes each, more than the " + std::to_string(kMaxPngRowBytes >> 20) + " MiB a row may take";
+        return false;
+    }
     if (std::uint64_t{scan.height} * (packedRow + 1) > scan.idatBytes * kMaxInflateRatio + kMaxInflateRatio) {
         error = "its image data is too short for its size " + std::to_string(scan.width) + " x " +
                 std::to_string(scan.height);
-        return false;
-    }
-    // The passes of an interlaced file each cover the whole picture: it is read whole.
-    if (scan.interlace != 0 && pixels > kInterlacedWhole) {
-        error = "an interlaced PNG of " + std::to_string(scan.width) + " x " + std::to_string(scan.height) +
-                " is too large to read (save it without interlacing)";
         return false;
     }
 
@@ -378,23 +450,6 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
     }
     try {
         if (widened) st.stored.resize(st.layout.rowBytes);
-        if (scan.interlace != 0) {
-            // Its passes each cover the picture: read whole (at most kInterlacedWhole pixels).
-            std::vector<std::uint8_t> stored(st.layout.rowBytes * scan.height);
-            std::vector<png_bytep> rows(scan.height);
-            for (std::uint32_t r = 0; r < scan.height; ++r) rows[r] = stored.data() + std::size_t{r} * st.layout.rowBytes;
-            if (!ReadRows(rs.png, rs.info, rows.data())) {
-                error = st.ctx.message;
-                return false;
-            }
-            if (widened) {
-                st.whole.resize(static_cast<std::size_t>(pixels) * 4);
-                for (std::uint32_t r = 0; r < scan.height; ++r)
-                    st.w.Row(rows[r], scan.width, st.whole.data() + std::size_t{r} * scan.width * 4);
-            } else {
-                st.whole = std::move(stored);
-            }
-        }
     } catch (const std::bad_alloc&) {
         error = "memory is short";
         return false;
@@ -410,11 +465,23 @@ bool CPngRowReader::NextRow(std::span<std::uint8_t> row, std::string& error) {
         return false;
     }
     State& st = *m_state;
-    const std::uint32_t y = st.y++;
-    if (!st.whole.empty()) {
-        std::memcpy(row.data(), st.whole.data() + std::size_t{y} * row.size(), row.size());
+    if (st.scan.interlace != 0) {
+        // Its passes each cover the picture: all of them are read at the first row.
+        if (!st.deinterlaced) {
+            try {
+                if (!Deinterlace(st, error)) return false;
+            } catch (const std::bad_alloc&) {
+                error = "memory is short";
+                return false;
+            }
+        }
+        const std::uint32_t y = st.y++;
+        if (!st.widened) return PassRow(st, y, row);
+        PassRow(st, y, st.stored);
+        st.w.Row(st.stored.data(), st.scan.width, row.data());
         return true;
     }
+    st.y++;
     if (!ReadOneRow(st.rs.png, st.widened ? st.stored.data() : row.data())) {
         error = st.ctx.message;
         return false;
@@ -437,9 +504,7 @@ bool CPngRowReader::ReadAll(std::vector<std::uint8_t>& samples, std::string& err
     const std::size_t rowBytes = RowBytes();
     const std::uint32_t height = st.scan.height;
     try {
-        if (!st.whole.empty()) {
-            samples = std::move(st.whole);
-        } else {
+        {
             samples.resize(rowBytes * height);
             std::vector<std::uint8_t> stored(st.widened ? st.layout.rowBytes * height : 0);
             std::vector<png_bytep> rows(height);

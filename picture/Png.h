@@ -51,9 +51,9 @@ struct PngPicture {
     bool transparency = false;
 };
 
-// The most pixels an interlaced file may have: its passes each cover the whole picture, so it
-// is read whole, where any other file can be read a row at a time.
-inline constexpr std::uint64_t kInterlacedWhole = std::uint64_t{64} << 20;
+// The most bytes a row may take, as stored or as handed on: libpng holds a row or two of the
+// first, a reader one of the second, whatever the file's width.
+inline constexpr std::uint64_t kMaxPngRowBytes = std::uint64_t{16} << 20;
 
 // A PNG file read a row at a time, for a picture too large to hold. Open gives what the file
 // is, as ReadPng would (a PngPicture without its samples: its size, its kind, its own colours
@@ -66,8 +66,9 @@ public:
     CPngRowReader(const CPngRowReader&) = delete;
     CPngRowReader& operator=(const CPngRowReader&) = delete;
 
-    // False, with `error`, as ReadPng refuses a file, and for an interlaced file of more than
-    // kInterlacedWhole pixels.
+    // False, with `error`, as ReadPng refuses a file. Nothing of the image data is decoded
+    // yet. An interlaced file's passes each cover the whole picture: they are all read at its
+    // first row, into memory up to 32 MiB and beyond that into a temporary file.
     bool Open(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& header, std::string& error);
     // The bytes of one row: width, or 4 x width for colours.
     std::size_t RowBytes() const;

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "testing/TestSupport.h"
@@ -291,9 +292,9 @@ TEST(Png, SizesPastTheLimitsAreRefusedBeforeAllocating) {
               "its 10000000000 pixels are more than a bank can hold");
 }
 
-// An interlaced file can't be read a row at a time: up to 64 Mi pixels it is read whole (and
-// its rows handed on as ReadPng gives them), above that it is refused, saying what to do.
-TEST(Png, AnInterlacedFileIsReadWholeOrRefused) {
+// An interlaced file's passes each cover the whole picture: its rows are handed on as
+// ReadPng gives them, read pass by pass at the first row.
+TEST(Png, AnInterlacedFileIsReadPassByPass) {
     const std::string foreign = ZEL_FOREIGN_DIR "/";
     const Bytes small = ReadFile(foreign + "im-palette-interlaced.png");
     ASSERT_EQ(small[28], 1) << "the file is interlaced";
@@ -306,19 +307,103 @@ TEST(Png, AnInterlacedFileIsReadWholeOrRefused) {
     for (std::uint32_t y = 0; y < header.height; ++y)
         ASSERT_TRUE(rows.NextRow(std::span(got).subspan(y * rows.RowBytes(), rows.RowBytes()), error)) << error;
     EXPECT_EQ(got, whole.samples);
-    // 9000 x 8000 declared, with image data enough to pass the size check: refused unread.
-    Bytes big = WithSize(small, 9000, 8000);
-    const std::size_t idat = FindChunk(big, "IDAT");
-    Bytes data(80000, 0);
-    Bytes chunk = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
-    PutBig32(chunk, 0, static_cast<std::uint32_t>(data.size()));
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    chunk.resize(chunk.size() + 4);
-    PutBig32(chunk, chunk.size() - 4, static_cast<std::uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size()))));
-    big.insert(big.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
-    CPngRowReader refused;
-    EXPECT_FALSE(refused.Open(big, {}, header, error));
-    EXPECT_EQ(error, "an interlaced PNG of 9000 x 8000 is too large to read (save it without interlacing)");
+}
+
+// A PNG of the given IHDR fields whose samples are value(x, y) (one byte each), Adam7
+// interlaced or not, made here pass by pass.
+Bytes MadePng(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t type, bool interlaced, std::size_t bytesPerPixel,
+              const std::function<std::uint8_t(std::uint32_t, std::uint32_t, std::size_t)>& value) {
+    Bytes raw;
+    const auto addRows = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t dx, std::uint32_t dy) {
+        for (std::uint32_t y = y0; y < h; y += dy) {
+            if (x0 >= w) return;
+            raw.push_back(0);
+            for (std::uint32_t x = x0; x < w; x += dx)
+                for (std::size_t c = 0; c < bytesPerPixel; ++c) raw.push_back(value(x, y, c));
+        }
+    };
+    if (interlaced) {
+        const std::uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : passes) addRows(p[0], p[1], p[2], p[3]);
+    } else {
+        addRows(0, 0, 1, 1);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes data(size);
+    EXPECT_EQ(compress2(data.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1), Z_OK);
+    data.resize(size);
+    Bytes png(kPngSignature.begin(), kPngSignature.end());
+    const auto chunk = [&png](const char* name, const Bytes& body) {
+        const std::size_t at = png.size();
+        png.resize(at + 8);
+        PutBig32(png, at, static_cast<std::uint32_t>(body.size()));
+        std::memcpy(&png[at + 4], name, 4);
+        png.insert(png.end(), body.begin(), body.end());
+        png.resize(png.size() + 4);
+        PutBig32(png, png.size() - 4, static_cast<std::uint32_t>(crc32(0, &png[at + 4], static_cast<uInt>(4 + body.size()))));
+    };
+    Bytes ihdr(13, 0);
+    PutBig32(ihdr, 0, w);
+    PutBig32(ihdr, 4, h);
+    ihdr[8] = depth;
+    ihdr[9] = type;
+    ihdr[12] = interlaced ? 1 : 0;
+    chunk("IHDR", ihdr);
+    chunk("IDAT", data);
+    chunk("IEND", {});
+    return png;
+}
+
+// An interlaced file larger than is held goes through a temporary file: each row as the
+// same picture stored without interlacing gives it, grayscale and 16-bit RGBA alike.
+TEST(Png, ALargeInterlacedFileIsReadThroughATemporaryFile) {
+    const auto gray = [](std::uint32_t x, std::uint32_t y, std::size_t) { return static_cast<std::uint8_t>(x * 7 + y * 13 + (x ^ y)); };
+    const auto rgba = [](std::uint32_t x, std::uint32_t y, std::size_t c) { return static_cast<std::uint8_t>(x * (c + 1) + y * 3 + c * 50); };
+    const struct {
+        const char* what;
+        std::uint32_t w, h;
+        std::uint8_t depth, type;
+        std::size_t bytes;
+        std::function<std::uint8_t(std::uint32_t, std::uint32_t, std::size_t)> value;
+    } cases[] = {
+        {"gray, held", 603, 601, 8, 0, 1, gray},
+        {"16-bit RGBA, 36 MB as stored", 1501, 2999, 16, 6, 8, rgba},
+        {"16-bit RGBA of one column", 1, 5000, 16, 6, 8, rgba},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes interlaced = MadePng(c.w, c.h, c.depth, c.type, true, c.bytes, c.value);
+        const Bytes plain = MadePng(c.w, c.h, c.depth, c.type, false, c.bytes, c.value);
+        PngPicture a, b;
+        CPngRowReader ra, rb;
+        std::string error;
+        ASSERT_TRUE(ra.Open(interlaced, {}, a, error)) << error;
+        ASSERT_TRUE(rb.Open(plain, {}, b, error)) << error;
+        ASSERT_EQ(ra.RowBytes(), rb.RowBytes());
+        Bytes rowA(ra.RowBytes()), rowB(rb.RowBytes());
+        for (std::uint32_t y = 0; y < c.h; ++y) {
+            ASSERT_TRUE(ra.NextRow(rowA, error)) << error << " at row " << y;
+            ASSERT_TRUE(rb.NextRow(rowB, error)) << error;
+            ASSERT_EQ(rowA, rowB) << "row " << y;
+        }
+        EXPECT_FALSE(ra.NextRow(rowA, error));
+    }
+}
+
+// A row wider than can be read is refused before libpng holds one, whatever the limits.
+TEST(Png, RowsPastTheirBoundAreRefusedBeforeAllocating) {
+    const Bytes small = Encode(Bytes(16, 1), 4, 4);
+    const PngLimits wide{0x7FFFFFFF, 0x7FFFFFFF, 0xFFFFFFFFu};
+    EXPECT_EQ(Refusal(WithSize(small, 0x7FFFFFFF, 1), nullptr, wide),
+              "its rows of 2147483647 pixels take 2147483647 bytes each, more than the 16 MiB a row may take");
+    PngPicture header;
+    CPngRowReader rows;
+    std::string error;
+    const auto zero = [](std::uint32_t, std::uint32_t, std::size_t) { return std::uint8_t{0}; };
+    EXPECT_TRUE(rows.Open(MadePng(1 << 24, 1, 8, 0, false, 1, zero), wide, header, error)) << "16 Mi values a row: " << error;
+    EXPECT_EQ(Refusal(WithSize(MadePng(2, 1, 8, 6, false, 4, zero), (1 << 22) + 1, 1), nullptr, wide),
+              "its rows of 4194305 pixels take 16777220 bytes each, more than the 16 MiB a row may take")
+        << "RGBA of 4 Mi pixels and one more";
 }
 
 }  // namespace
