@@ -291,12 +291,8 @@ bool CGifReader::Open(std::span<const std::uint8_t> file, const GifLimits& limit
         }
         m_haveColours = m_entries > 0;
     }
-    try {
-        m_screen.assign(std::size_t{m_width} * m_height, kClear);
-    } catch (const std::bad_alloc&) {
-        error = "memory is short";
-        return false;
-    }
+    // The screen is made at the first frame read: a reader that only counts the frames
+    // (Skip) holds none.
     return true;
 }
 
@@ -424,6 +420,7 @@ bool CGifReader::ReadFrame(std::string& error) {
         sameColours = Rgb(table->Colors[i]) ==
                       ((std::uint32_t{m_colours[3 * i]} << 16) | (std::uint32_t{m_colours[3 * i + 1]} << 8) | m_colours[3 * i + 2]);
     try {
+        if (m_indexed && m_screen.empty()) m_screen.assign(std::size_t{m_width} * m_height, kClear);
         if (m_indexed && !sameColours) {
             m_rgba.resize(m_screen.size() * 4);
             ColoursOf(m_screen, m_rgba.data());

@@ -122,7 +122,8 @@ public:
     ~CGifReader();
 
     // Reads the file's header and logical screen. False, with `error`, for a file that is
-    // not a GIF, whose screen is past the limits or has no pixels.
+    // not a GIF, whose screen is past the limits or has no pixels. The screen itself is
+    // made at the first frame Next reads.
     bool Open(std::span<const std::uint8_t> file, const GifLimits& limits, std::string& error);
 
     std::uint32_t Width() const { return m_width; }
