@@ -1,6 +1,7 @@
 // Export and import as zeltool runs them, in one process: the trip bank -> PNG -> bank is
 // exact, for one file per image and for a sheet, and import takes what other encoders wrote.
 #include "cli/PngBridge.h"
+#include "cli/ZelTool.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -664,4 +665,20 @@ TEST(Wording, RefusalsARemapTakesSaySo) {
 }
 
 }  // namespace
+// Memory that runs out in a command is told, with the command and its file, and exits 1; a
+// command that ends on its own is let be.
+TEST(ZeltoolEdge, MemoryShortIsAnAnswer) {
+    TempDir dir;
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(WithMemoryEdge("import big.png", err, []() -> int { throw std::bad_alloc(); }), kExitShort);
+    EXPECT_EQ(WithMemoryEdge("info b.zel", err, [] { return int{kExitUsage}; }), kExitUsage);
+    std::rewind(err);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+    EXPECT_STREQ(line, "zeltool: not enough memory to import big.png\n");
+    EXPECT_EQ(std::fgets(line, sizeof line, err), nullptr) << "nothing else";
+    std::fclose(err);
+}
+
 }  // namespace zeltool

@@ -1,5 +1,7 @@
 #include "cli/ZelTool.h"
 
+#include <new>
+
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -758,7 +760,17 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
-    return Finish(RunCommand(command, o.files.front(), o, out, err), out, err);
+    return Finish(WithMemoryEdge(command + " " + o.files.front(), err, [&] { return RunCommand(command, o.files.front(), o, out, err); }),
+                  out, err);
+}
+
+int WithMemoryEdge(const std::string& what, std::FILE* err, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        PutLine(err, "zeltool: not enough memory to " + what);
+        return kExitShort;
+    }
 }
 
 }  // namespace zeltool
