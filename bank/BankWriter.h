@@ -42,6 +42,9 @@ public:
     // Finishes, where that was not done, and replaces the target. False, with the target as
     // it was, on any failure or when fewer than `count` images came.
     bool Commit();
+    // A Commit refused because another program changed the target or put another file in
+    // its place since Open: that version stays.
+    bool TargetChanged() const { return m_out.TargetChanged(); }
 
     std::size_t Width() const { return m_width; }
     std::size_t Height() const { return m_height; }

@@ -479,6 +479,7 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
     const bool overSource = tool::CReplaceFile::kOpenTargetBlocksReplace && m_source && !m_aside && overPath;
     if (overSource) m_source.reset();
     const bool committed = written->Commit();
+    const bool changed = written->TargetChanged();
     written.reset();
     if (overSource) {
         std::string why;
@@ -488,7 +489,7 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
         if (again.Open(m_path)) m_source = std::move(again);
     }
     if (!committed) {
-        error = target + ": cannot be written";
+        error = changed ? target + " was changed by another program; nothing was written" : target + ": cannot be written";
         return false;
     }
     if (overPath) m_pathStamp = tool::StampOf(m_path);

@@ -231,7 +231,7 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
     if (!lock) return kExitShort;
     tool::CReplaceFile file;
     if (!file.Open(*outName) || !file.File().WriteAll(*bytes) || !file.Sync() || !file.Commit()) {
-        PutLine(err, "zeltool: " + *outName + ": cannot be written");
+        PutLine(err, "zeltool: " + *outName + (file.TargetChanged() ? " was changed by another program; nothing was written" : ": cannot be written"));
         return kExitShort;
     }
     const auto lost = AlphaLost(*palette, *target);

@@ -249,7 +249,7 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     images.reset();
     if (job.beforeCommit && !job.beforeCommit(out.error)) return out;
     if (!writer.Commit()) {
-        out.error = target + ": cannot be written";
+        out.error = writer.TargetChanged() ? target + " was changed by another program; nothing was written" : target + ": cannot be written";
         return out;
     }
     out.written = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -91,6 +92,29 @@ TEST(Recolour, MatchesThePlainReferenceOnAnotherProgramsPixels) {
     EXPECT_GT(out.table.moved, 0u);
     EXPECT_LT(out.table.moved, out.table.used);
     EXPECT_EQ(ReadFile("b.zel"), MakeBank(13, 7, images)) << "the bank itself is left alone with an output";
+}
+
+// A bank another program put in the place of the one being moved, before it is replaced,
+// stays: nothing is written, and the error says so.
+TEST(Recolour, ABankReplacedWhileItIsMovedStays) {
+    TempDir dir;
+    WriteFile("b.zel", MakeBank(2, 1, {{1, 2}, {3, 4}}));
+    const Bytes other = MakeBank(2, 1, {{5, 6}});
+    RecolourJob job;
+    job.bank = "b.zel";
+    job.from.count = job.to.count = 256;
+    std::array<std::uint8_t, 256> map;
+    for (std::size_t i = 0; i < 256; ++i) map[i] = static_cast<std::uint8_t>(i == 0 ? 0 : 256 - i);
+    job.map = map;
+    job.beforeCommit = [&](std::string&) {
+        WriteFile("other.zel", other);
+        std::filesystem::rename("other.zel", "b.zel");
+        return true;
+    };
+    const RecolourOutcome out = Recolour(job);
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(out.error, "b.zel was changed by another program; nothing was written");
+    EXPECT_EQ(ReadFile("b.zel"), other);
 }
 
 // A bank of many megabytes goes through the writer in many batches, and is counted in halves:

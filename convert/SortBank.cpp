@@ -120,7 +120,8 @@ SortOutcome SortBank(const SortJob& job, const JobControl& control) {
     recolour.beforeCommit = [&](std::string& why) {
         tool::CReplaceFile file;
         if (!file.Open(job.paletteOut) || !file.File().WriteAll(*bytes) || !file.Sync() || !file.Commit()) {
-            why = job.paletteOut + ": cannot be written; nothing was written";
+            why = job.paletteOut + (file.TargetChanged() ? " was changed by another program" : ": cannot be written") +
+                  "; nothing was written";
             return false;
         }
         return true;

@@ -306,6 +306,7 @@ bool CReplaceFile::Open(const std::string& name) {
     const std::filesystem::path path(target);
     if (path.filename().empty()) return false;
     m_replaces = true;
+    m_targetStamp = StampOf(target);
     const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
 #ifdef O_TMPFILE
     if (ProcFdNames()) {
@@ -330,6 +331,11 @@ bool CReplaceFile::Open(const std::string& name) {
     m_temp = *made;
     m_file = CFile(fd);
     return ::flock(fd, LOCK_EX) == 0;
+}
+
+bool CReplaceFile::TargetAsOpened() {
+    m_targetChanged = StampOf(m_target) != m_targetStamp;
+    return !m_targetChanged;
 }
 
 bool CReplaceFile::Commit() {
@@ -361,7 +367,7 @@ bool CReplaceFile::Commit() {
             m_temp = *named;
         }
     }
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    if (!TargetAsOpened() || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
     m_temp.clear();
     // The rename made durable: the folder that holds the name synced too. A file system that
     // can't sync a folder (EINVAL) has nothing more to give; an I/O error is a failure.

@@ -195,10 +195,17 @@ public:
     // The files `.NAME.zeltools-save-*` beside `target` that no program holds: what writers
     // of it that were killed left. Removes them and says how many (Open does this first).
     static std::size_t RemoveLeftSaves(const std::string& target);
-    // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
+    // Flushes, closes and renames over the target; false (and nothing replaced) on any failure,
+    // and when the target is no longer the file it was at Open: another program changed it or
+    // put another file in its place meanwhile (TargetChanged), and that version stays.
     bool Commit();
+    bool TargetChanged() const { return m_targetChanged; }
 
 private:
+    // The target as it was at Open, and whether it is still that file.
+    bool TargetAsOpened();
+    std::optional<CFile::Stamp> m_targetStamp;
+    bool m_targetChanged = false;
     std::string m_target;
     std::string m_temp;       // the new file's name, while it has one
     bool m_replaces = false;  // a new file replaces the target (not written in place)

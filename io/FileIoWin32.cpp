@@ -233,6 +233,7 @@ bool CReplaceFile::Open(const std::string& name) {
     }
     const std::filesystem::path path = PathFromUtf8(name);
     if (path.filename().empty()) return false;
+    m_targetStamp = StampOf(name);
     RemoveLeftSaves(name);
     // A new file beside the target, under a name no other file has (CREATE_NEW makes sure),
     // opened without sharing: while this writer runs, nobody else can delete it.
@@ -271,12 +272,18 @@ std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
     return removed;
 }
 
+bool CReplaceFile::TargetAsOpened() {
+    m_targetChanged = StampOf(m_target) != m_targetStamp;
+    return !m_targetChanged;
+}
+
 bool CReplaceFile::Commit() {
     if (m_temp.empty()) return m_file.Close();
     if (!m_file.Sync() || !m_file.Close()) return false;
     // Fails, and replaces nothing, when the target is held open by another program or is
     // read-only; the destructor then removes the new file.
-    if (!::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!TargetAsOpened() ||
+        !::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return false;
     m_temp.clear();
     return true;

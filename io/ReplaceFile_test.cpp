@@ -56,6 +56,45 @@ TEST(ReplaceFile, WritesBesideTheTargetAndLeavesNothing) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"t.bin"});
 }
 
+// A target another program changed, or put another file in the place of, while it was
+// written is not replaced: the other version stays, and the writer says why. A target made
+// meanwhile where there was none counts too.
+TEST(ReplaceFile, ATargetChangedMeanwhileIsNotReplaced) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        bool existed;
+        void (*change)();
+    } cases[] = {
+        {"another file renamed into its place", true,
+         [] {
+             WriteFile("other.bin", {5, 5, 5});
+             std::filesystem::rename("other.bin", "t.bin");
+         }},
+        {"written in place, longer", true, [] { WriteFile("t.bin", {4, 4, 4, 4}); }},
+        {"made where there was none", false, [] { WriteFile("t.bin", {6}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("t.bin");
+        if (c.existed) WriteFile("t.bin", {1, 2, 3});
+        CReplaceFile out;
+        ASSERT_TRUE(out.Open("t.bin"));
+        ASSERT_TRUE(out.File().WriteAll(Bytes{9, 9}));
+        const Bytes theirs = (c.change(), ReadFile("t.bin"));
+        EXPECT_FALSE(out.Commit());
+        EXPECT_TRUE(out.TargetChanged());
+        EXPECT_EQ(ReadFile("t.bin"), theirs);
+    }
+    // Unchanged, it is replaced, and nothing is said to have changed.
+    CReplaceFile out;
+    ASSERT_TRUE(out.Open("t.bin"));
+    ASSERT_TRUE(out.File().WriteAll(Bytes{9, 9}));
+    EXPECT_TRUE(out.Commit());
+    EXPECT_FALSE(out.TargetChanged());
+    EXPECT_EQ(ReadFile("t.bin"), (Bytes{9, 9}));
+}
+
 // What killed writers of the same target left goes at the next write: the name an unnamed
 // file takes between linkat and rename always, a fallback's named file where the write is
 // named itself (a folder that takes unnamed files has none of those), and every marked file
