@@ -12,8 +12,11 @@ namespace {
 
 // Rewrites the last 768 bytes of an existing PCX file in place; its length never changes.
 // A file too short to hold a palette is left as it is. It counts only when all 256 triples
-// were written and the close succeeded.
+// were written and the close succeeded. The writer's lock is held meanwhile, so that another
+// writer of the file that takes it (zeltool, another tint) waits its turn.
 bool TintPcxFile(const std::string& name, const picture::Palette& palette) {
+    std::string why;
+    const auto lock = CFileLock::Take(name, {}, why);
     auto file = CFile::OpenUpdate(name);
     // The seek fails for a file shorter than the palette area.
     if (!file || !file->SeekFromEnd(picture::kPcxPaletteSize)) return false;

@@ -64,6 +64,9 @@ bool CMergeDlg::PackImages() {
     const std::size_t imageBytes = sizesFit ? width * height : 0;
     const std::size_t bufferBytes = width == 0 ? 0 : std::max(width, std::min(imageBytes, kReadBytes / width * width));
     std::unique_ptr<std::uint8_t[]> rows(sizesFit ? new (std::nothrow) std::uint8_t[std::max<std::size_t>(bufferBytes, 1)] : nullptr);
+    // The writer's lock on the bank while it is made: another writer of it waits its turn.
+    std::string why;
+    const auto lock = tool::CFileLock::Take(m_strZelName, {}, why);
     CBankWriter bank;
     if (rows && bank.Open(m_strZelName, width, height, count)) {
         std::uint64_t readOk = 0;
