@@ -697,7 +697,9 @@ int RunCommand(const std::string& command, const std::string& file, const Option
             PutLine(out, d.Text(IDC_RANGE));
             return ok ? kExitOk : kExitShort;
         }
-        return FillAndDo(d, fields, {IDC_ZELINFO, IDC_RANGE}, out, err);
+        const int status = FillAndDo(d, fields, {IDC_ZELINFO, IDC_RANGE}, out, err);
+        if (!dlg.WriteFailure().empty()) PutLine(err, "zeltool: " + dlg.WriteFailure());
+        return status;
     }
     if (command == "merge") {
         using namespace zelmerge;

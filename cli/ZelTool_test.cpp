@@ -156,6 +156,22 @@ TEST_F(ZeltoolRun, InfoSplitAndMergeBack) {
     EXPECT_EQ(ReadFile("again.zel"), ReadFile("bank.zel"));
 }
 
+// A raw file that can't be written is named once with the system's cause, after the
+// dialog's count; the others are written.
+TEST_F(ZeltoolRun, ASplitSaysWhyAFileCouldNotBeWritten) {
+    std::filesystem::create_directory("f1.raw");
+    const auto r = Zeltool({"split", "bank.zel", "--base", "f"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "3 images (2 x 2)\nf0.raw ... f2.raw\n2 raw files from 3 dumped.\n");
+#ifdef _WIN32
+    EXPECT_EQ(r.err.rfind("zeltool: f1.raw: ", 0), 0u) << r.err;
+#else
+    EXPECT_EQ(r.err, "zeltool: f1.raw: is a directory\n");
+#endif
+    EXPECT_EQ(ReadFile("f2.raw"), images[2]);
+    EXPECT_TRUE(std::filesystem::is_directory("f1.raw"));
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());

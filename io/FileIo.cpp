@@ -384,6 +384,14 @@ bool CReplaceFile::Commit() {
     return true;
 }
 
+std::string LastSystemError() {
+    std::string words = std::strerror(errno);
+    // Its first letter small: the words follow a file's name and a colon.
+    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z' && !(words.size() > 1 && words[1] >= 'A' && words[1] <= 'Z'))
+        words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    return words;
+}
+
 std::optional<CFileLock> CFileLock::Take(const std::string& path, const std::function<void()>& waiting, std::string& why) {
     const auto began = std::chrono::steady_clock::now();
     bool said = false;

@@ -112,6 +112,9 @@ bool MayWrite(const std::string& path);
 // there (a replaced file keeps its POSIX permissions, and the rename ignores them: nothing to
 // do). False when it could not be.
 bool SetReadOnly(const std::string& path, bool readOnly);
+// The system's words for why the last file call of this thread failed ("no space left on
+// device"), to say the real cause; read at once after the call.
+std::string LastSystemError();
 // Whether the two names reach the same file.
 bool SameFile(const std::string& a, const std::string& b);
 // The stamp of the regular file `path` names now; nothing when there is none to open.

@@ -2,6 +2,7 @@
 // WriteFile count checked, 64-bit lengths and positions, FlushFileBuffers before a file
 // replaces another, and MoveFileExW for the replacement.
 #include "io/FileIo.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -270,6 +271,21 @@ std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
         if (::DeleteFileW(it->path().c_str())) ++removed;
     }
     return removed;
+}
+
+std::string LastSystemError() {
+    const DWORD code = ::GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring wide = n > 0 && text ? std::wstring(text, n) : std::wstring();
+    if (text) ::LocalFree(text);
+    // Without its line end and closing full stop, its first letter small: the words follow a
+    // file's name and a colon.
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.')) wide.pop_back();
+    if (wide.empty()) return "system error " + std::to_string(code);
+    if (wide[0] >= L'A' && wide[0] <= L'Z' && !(wide.size() > 1 && wide[1] >= L'A' && wide[1] <= L'Z')) wide[0] = static_cast<wchar_t>(wide[0] - L'A' + L'a');
+    return platform::win32::Narrow(wide);
 }
 
 bool CReplaceFile::TargetAsOpened() {

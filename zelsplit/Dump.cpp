@@ -29,13 +29,23 @@ constexpr std::size_t kGatherFromWidth = 256;
 constexpr std::size_t kBatchBytes = 256u << 10;
 
 // Writes one raw file from its pieces (a decoded image is one piece). It counts only when
-// every byte is written and the close succeeds: a full disk may show only at close.
-bool WriteRawFile(const std::string& name, std::span<const std::span<const std::uint8_t>> pieces) {
+// every byte is written and the close succeeds: a full disk may show only at close. A file
+// that could not be finished is removed, and the first failure's cause kept in `why`.
+bool WriteRawFile(const std::string& name, std::span<const std::span<const std::uint8_t>> pieces, std::string& why) {
     auto file = CFile::Create(name);
-    if (!file) return false;
+    if (!file) {
+        if (why.empty()) why = name + ": " + LastSystemError();
+        return false;
+    }
     const bool written = file->WriteAll(pieces);
+    std::string cause = written ? std::string() : LastSystemError();
     const bool closed = file->Close();
-    return written && closed;
+    if (written && !closed) cause = LastSystemError();
+    if (written && closed) return true;
+    if (why.empty()) why = name + ": " + cause;
+    // Only a file of its own: a device the name stands for (/dev/full) stays.
+    if (IsRegularFile(name)) RemoveFile(name);
+    return false;
 }
 
 // Decoded images and their numbers; the walk's end is marked on the batch it ends in.
@@ -81,13 +91,14 @@ bool CSplitDlg::DumpImages() {
     CBankImages bank(m_strZelName);
     const auto& header = bank.Header();
     std::uint32_t index = 0;
+    std::string why;  // the first write that failed, and why (its unfinished file is gone)
     if (header && header->width >= kGatherFromWidth) {
         std::vector<std::span<const std::uint8_t>> pieces;
         std::span<const std::uint8_t> records;
         if (bank.Walk(range.lo, range.hi, true)) {
             while (bank.Next(index, records)) {
                 if (!zel::ImagePieces(records, header->width, header->height, pieces)) continue;
-                if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), pieces)) ++done;
+                if (WriteRawFile(SeriesName(m_strRawName, index, kRawExtension), pieces, why)) ++done;
             }
         }
     } else if (header) {
@@ -107,7 +118,7 @@ bool CSplitDlg::DumpImages() {
                 if (!batch.last) decoder.Start([&, next = 1 - ready] { FillBatch(bank, perBatch, imageBytes, batches[next]); });
                 for (std::size_t k = 0; k < batch.numbers.size(); ++k) {
                     const std::span<const std::uint8_t> whole[] = {{batch.pixels + k * imageBytes, imageBytes}};
-                    if (WriteRawFile(SeriesName(m_strRawName, batch.numbers[k], kRawExtension), whole)) ++done;
+                    if (WriteRawFile(SeriesName(m_strRawName, batch.numbers[k], kRawExtension), whole, why)) ++done;
                 }
                 if (batch.last) break;
                 ready = 1 - ready;
@@ -115,6 +126,7 @@ bool CSplitDlg::DumpImages() {
         }
     }
     const std::uint64_t total = header ? range.total : 1;
+    m_writeFailure = why;
     ShowResult(Num(done) + " raw files from " + Num(total) + " dumped.");
     return done == total;
 }

@@ -228,12 +228,18 @@ TEST_P(DumpFaults, FullDiskCountsOnlyTheFilesWrittenInFull) {
     }
     EXPECT_LT(complete, 20u);
     EXPECT_EQ(message, std::to_string(complete) + " raw files from 20 dumped.");
+    // The files it could not finish are gone, and the first of them is named with the cause.
+    std::size_t present = 0;
+    for (int j = 0; j < 20; ++j) present += Exists(std::to_string(j) + ".raw") ? 1u : 0u;
+    EXPECT_EQ(present, complete) << "no file half written is left";
+    EXPECT_EQ(s.dlg.WriteFailure(), std::to_string(complete) + ".raw: no space left on device");
 }
 
 TEST_P(DumpFaults, ReadOnlyFolderWritesNothing) {
     SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"keep.txt", {1}}});
     SKIP_UNLESS_MOUNTED(disk);
     EXPECT_EQ(DumpInto(dir.Path() / "ro"), "0 raw files from 20 dumped.");
+    EXPECT_EQ(s.dlg.WriteFailure(), "0.raw: read-only file system");
 }
 
 TEST_P(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
@@ -243,6 +249,8 @@ TEST_P(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
     EXPECT_EQ(s.Text(IDC_ZELINFO), "File not found");
     MakeFifo("3.raw");  // nobody reads it: the dump must not wait for a reader
     EXPECT_EQ(DumpInto(dir.Path()), "19 raw files from 20 dumped.");
+    EXPECT_EQ(s.dlg.WriteFailure(), "3.raw: no such device or address");
+    EXPECT_TRUE(std::filesystem::is_fifo("3.raw")) << "what is not a file of its own stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DumpFaults, ::testing::Values(std::size_t{64}, std::size_t{256}));

@@ -35,6 +35,11 @@ public:
     // Decodes the images of the range and writes each as a raw file of the series.
     bool DumpImages();
 
+    // After a dump: the first raw file that could not be written and the system's words for
+    // why ("r67.raw: no space left on device"), empty when none failed; the files it could
+    // not finish are removed. The dialog's result keeps its own words; zeltool says this too.
+    const std::string& WriteFailure() const { return m_writeFailure; }
+
     bool DoCheck() override { return CheckBankHeader(); }
     bool DoOperation() override { return DumpImages(); }
 
@@ -46,6 +51,9 @@ protected:
     const char* BrowseExtension() const override { return "zel"; }
     const char* BrowseFilter() const override { return "ZEL Files (*.zel)|*.zel|All Files (*.*)|*.*||"; }
     std::string& FileNameValue() override { return m_strZelName; }
+
+private:
+    std::string m_writeFailure;
 };
 
 }  // namespace zelsplit
