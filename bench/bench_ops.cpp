@@ -136,7 +136,9 @@ void BM_Export(benchmark::State& state) {
     job.base = "e";
     job.to = static_cast<std::uint32_t>(count - 1);
     job.palette = *picture::PaletteFromFile(testing_support::MakePalette()).palette;
-    // The floor writes the very bytes the export writes, encoded beforehand.
+    // The floor writes the very bytes the export writes, encoded beforehand, as a kill leaves
+    // no part of any: each unnamed, then linked into its place where there is none, or linked
+    // beside it and renamed over it where there is one.
     std::vector<std::vector<std::uint8_t>> pngs(count);
     for (std::size_t k = 0; k < count; ++k)
         picture::WriteIndexedPng(Sprite(side, static_cast<unsigned>(k)), static_cast<std::uint32_t>(side),
@@ -146,8 +148,14 @@ void BM_Export(benchmark::State& state) {
         state,
         [&] {
             for (std::size_t i = 0; i < count; ++i) {
-                const int fd = ::open(Name("f", i, ".png").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                const std::string name = Name("f", i, ".png"), beside = "." + name + ".new";
+                const int fd = ::open(".", O_TMPFILE | O_WRONLY, 0666);
                 benchmark::DoNotOptimize(::write(fd, pngs[i].data(), pngs[i].size()));
+                const std::string handle = "/proc/self/fd/" + std::to_string(fd);
+                if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                    ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW);
+                    ::rename(beside.c_str(), name.c_str());
+                }
                 ::close(fd);
             }
         },

@@ -57,6 +57,9 @@ void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::Or
         }
         notes.Progress(k + 1 - range.lo);
     }
+    // Each file was put in place whole and unsynced: their names made durable at once.
+    const std::string any = tool::SeriesName(job.base, range.lo, kPngExtension);
+    if (outcome.done > 0 && !tool::SyncFolder(any)) notes.Add(FileNote(NoteKind::kCannotWrite, any));
 }
 
 void ExportSeries(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
@@ -109,7 +112,7 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
             const auto k = static_cast<std::uint32_t>(first + i);
             if (e.skipped) {
                 notes.Add(std::move(*e.skipped));
-            } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !tool::WriteWholeFile(name, e.png)) {
+            } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !tool::PlaceExportedFile(name, e.png)) {
                 notes.Add(FileNote(NoteKind::kCannotWrite, name));
             } else {
                 ++outcome.done;
@@ -119,6 +122,9 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
         }
     }
     worker.Wait();
+    // The new files were put in place unsynced, each whole: their names made durable at once.
+    const std::string any = tool::SeriesName(job.base, range.lo, kPngExtension);
+    if (outcome.done > 0 && !tool::SyncFolder(any)) notes.Add(FileNote(NoteKind::kCannotWrite, any));
 }
 
 // A sheet too large to hold: written a pixel row at a time, each row of cells walked

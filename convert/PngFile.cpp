@@ -1,20 +1,19 @@
 #include "convert/PngFile.h"
 
-#include <optional>
 
 #include "io/BufferedWriter.h"
 
 namespace convert {
 
-bool StreamPng(const std::string& name, bool replace, std::uint32_t width, std::uint32_t height,
+bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
                const std::function<bool(std::span<std::uint8_t> row)>& next) {
     tool::CReplaceFile replaced;
-    std::optional<tool::CFile> plain;
-    if (replace ? !replaced.Open(name) : !(plain = tool::CFile::Create(name))) return false;
+    if (!synced) replaced.LeaveUnsynced();
+    if (!replaced.Open(name)) return false;
     bool ok = true;
     {
-        tool::CBufferedWriter out(replace ? replaced.File() : *plain);
+        tool::CBufferedWriter out(replaced.File());
         picture::CPngRowWriter png;
         std::vector<std::uint8_t> row(width);
         ok = png.Open(
@@ -26,10 +25,7 @@ bool StreamPng(const std::string& name, bool replace, std::uint32_t width, std::
         for (std::uint32_t y = 0; y < height && ok; ++y) ok = next(row) && png.Row(row);
         ok = ok && png.Close() && out.Flush();
     }
-    if (replace) return ok && replaced.Commit();
-    ok = plain->Close() && ok;
-    if (!ok) tool::RemoveFile(name);
-    return ok;
+    return ok && replaced.Commit();
 }
 
 }  // namespace convert

@@ -29,9 +29,9 @@ inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t
 }
 
 // The rows `next` gives, one after another, as an indexed PNG of width x height into `name`,
-// for an image too large to hold: with `replace` the file replaces its target only once it
-// is whole; else it is a new file of a series, removed when it could not be written whole.
-bool StreamPng(const std::string& name, bool replace, std::uint32_t width, std::uint32_t height,
+// for an image too large to hold, put in place only once it is whole: synced, or where it is
+// one of a series (`synced` false) left for the caller to sync its folder after the last.
+bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
                const std::function<bool(std::span<std::uint8_t> row)>& next);
 

@@ -245,7 +245,24 @@ std::optional<std::string> MarkedName(const std::filesystem::path& target, Make 
 }
 
 // Whether a file's handle can be named through /proc (linkat of an O_TMPFILE file).
-bool ProcFdNames() { return ::access("/proc/self/fd", X_OK) == 0; }
+bool ProcFdNames() {
+    static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+    return named;
+}
+
+// The stamp of the regular file a name stands for now (CFile::CurrentStamp's fields), from
+// one stat; nothing where there is none.
+CFile::Stamp StampOf(const struct stat& st) {
+    return CFile::Stamp{static_cast<std::uint64_t>(st.st_size),
+                        static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<CFile::Stamp> StampAt(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return StampOf(st);
+}
 
 }  // namespace
 
@@ -297,7 +314,8 @@ bool CReplaceFile::Open(const std::string& name) {
     const std::string target = resolved->string();
     m_target = target;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         auto inPlace = CFile::Create(target);
         if (!inPlace) return false;
         m_file = std::move(*inPlace);
@@ -306,16 +324,29 @@ bool CReplaceFile::Open(const std::string& name) {
     const std::filesystem::path path(target);
     if (path.filename().empty()) return false;
     m_replaces = true;
-    m_targetStamp = StampOf(target);
+    if (exists) {
+        m_targetStamp = StampOf(st);
+        m_targetMode = st.st_mode & 07777;
+    }
     const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
 #ifdef O_TMPFILE
     if (ProcFdNames()) {
-        CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-        if (unnamed.IsOpen() && ::flock(unnamed.Handle(), LOCK_EX) == 0) {
-            m_file = std::move(unnamed);
-            // What a writer killed between its linkat and its rename left.
-            RemoveIfUnheld(LinkName(path));
-            return true;
+        if (!m_targetStamp) {
+            // A new file: linked straight into its place at Commit, never under another name,
+            // so it needs no lock; made with the mode a plain create gives.
+            CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+            if (unnamed.IsOpen()) {
+                m_file = std::move(unnamed);
+                return true;
+            }
+        } else {
+            CFile unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+            if (unnamed.IsOpen() && ::flock(unnamed.Handle(), LOCK_EX) == 0) {
+                m_file = std::move(unnamed);
+                // What a writer killed between its linkat and its rename left.
+                RemoveIfUnheld(LinkName(path));
+                return true;
+            }
         }
     }
 #endif
@@ -333,25 +364,48 @@ bool CReplaceFile::Open(const std::string& name) {
     return ::flock(fd, LOCK_EX) == 0;
 }
 
+bool SyncFolder(const std::string& path) {
+    // A file system that can't sync a folder (EINVAL) has nothing more to give; an I/O error
+    // is a failure.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return true;
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(dir);
+    return synced;
+}
+
 bool CReplaceFile::TargetAsOpened() {
-    m_targetChanged = StampOf(m_target) != m_targetStamp;
+    m_targetChanged = StampAt(m_target) != m_targetStamp;
     return !m_targetChanged;
 }
 
 bool CReplaceFile::Commit() {
     if (!m_replaces) return m_file.Close();
-    // A new file gets the mode a plain create would give it; a replaced one keeps its own.
-    mode_t mode = 0;
-    struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    // A new file gets the mode a plain create would give it (an unnamed one has it from the
+    // start); a replaced one keeps its own.
+    if (m_targetStamp || !m_temp.empty()) {
+        mode_t mode = static_cast<mode_t>(m_targetMode);
+        if (!m_targetStamp) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(m_file.Handle(), mode) != 0) return false;
     }
-    if (::fchmod(m_file.Handle(), mode) != 0 || !m_file.Sync()) return false;
-    if (m_temp.empty()) {
+    const bool sync = m_sync;
+    if (sync && !m_file.Sync()) return false;
+    bool placed = false;
+    if (m_temp.empty() && !m_targetStamp) {
+        // Where there was no target, the complete file is linked into its place at once: the
+        // link fails where another file has come there meanwhile, which then stays.
+        const std::string handle = "/proc/self/fd/" + std::to_string(m_file.Handle());
+        if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            m_targetChanged = errno == EEXIST;
+            return false;
+        }
+        placed = true;
+    } else if (m_temp.empty()) {
         // The complete file gets its name only now, and for the moment before the rename alone.
         const std::string handle = "/proc/self/fd/" + std::to_string(m_file.Handle());
         const auto link = [&handle](const std::string& candidate) {
@@ -367,17 +421,10 @@ bool CReplaceFile::Commit() {
             m_temp = *named;
         }
     }
-    if (!TargetAsOpened() || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+    if (!placed && (!TargetAsOpened() || ::rename(m_temp.c_str(), m_target.c_str()) != 0)) return false;
     m_temp.clear();
-    // The rename made durable: the folder that holds the name synced too. A file system that
-    // can't sync a folder (EINVAL) has nothing more to give; an I/O error is a failure.
-    const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == EROFS;
-        ::close(dir);
-        if (!synced) return false;
-    }
+    // The rename made durable: the folder that holds the name synced too.
+    if (sync && !SyncFolder(m_target)) return false;
     // The lock goes with the handle, after the rename: the name it had is gone by then. (The
     // sync above has told any error of the writing.)
     m_file.Close();

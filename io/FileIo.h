@@ -124,11 +124,16 @@ std::optional<CFile::Stamp> StampOf(const std::string& path);
 std::string WithExtension(const std::string& path, const std::string& ext);
 // Makes `path` the current folder; false, with the system's words in `why`, when it cannot.
 bool SetCurrentFolder(const std::string& path, std::string& why);
-// Writes `bytes` as a new file `path` (created, or an old one truncated): one of many files
-// an export writes, where a temporary file and a rename for each would cost more than the
-// writing. A file that could not be written in full is removed, so that no half-written
-// file is left to look whole.
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Writes `bytes` as the file `path` through CReplaceFile: unnamed until whole and synced,
+// then linked where there was no file or renamed over one that was, so that a kill leaves
+// nothing.
+bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for one of the many files of an export, unsynced (CReplaceFile::LeaveUnsynced):
+// the caller syncs the folder at the end.
+bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Makes the names of the folder that holds `path` durable (POSIX: fsync of the folder;
+// Windows has nothing to do). False on an I/O error.
+bool SyncFolder(const std::string& path);
 // Removes the regular file `path` (a half-written one); false when there was none to remove.
 bool RemoveFile(const std::string& path);
 
@@ -203,12 +208,18 @@ public:
     // put another file in its place meanwhile (TargetChanged), and that version stays.
     bool Commit();
     bool TargetChanged() const { return m_targetChanged; }
+    // Commit puts the new file in place, whole, without syncing it or its folder: for the
+    // many files of an export, made again from the bank at will, whose folder the caller
+    // syncs once at the end (SyncFolder). A kill still leaves no part of a file.
+    void LeaveUnsynced() { m_sync = false; }
 
 private:
     // The target as it was at Open, and whether it is still that file.
     bool TargetAsOpened();
     std::optional<CFile::Stamp> m_targetStamp;
+    unsigned m_targetMode = 0;  // its permissions (POSIX), which the new file takes
     bool m_targetChanged = false;
+    bool m_sync = true;
     std::string m_target;
     std::string m_temp;       // the new file's name, while it has one
     bool m_replaces = false;  // a new file replaces the target (not written in place)

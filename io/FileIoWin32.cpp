@@ -288,6 +288,8 @@ std::string LastSystemError() {
     return platform::win32::Narrow(wide);
 }
 
+bool SyncFolder(const std::string&) { return true; }
+
 bool CReplaceFile::TargetAsOpened() {
     m_targetChanged = StampOf(m_target) != m_targetStamp;
     return !m_targetChanged;
@@ -295,11 +297,12 @@ bool CReplaceFile::TargetAsOpened() {
 
 bool CReplaceFile::Commit() {
     if (m_temp.empty()) return m_file.Close();
-    if (!m_file.Sync() || !m_file.Close()) return false;
+    const bool sync = m_sync;
+    if ((sync && !m_file.Sync()) || !m_file.Close()) return false;
     // Fails, and replaces nothing, when the target is held open by another program or is
     // read-only; the destructor then removes the new file.
     if (!TargetAsOpened() ||
-        !::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        !::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0)))
         return false;
     m_temp.clear();
     return true;

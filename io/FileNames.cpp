@@ -37,13 +37,15 @@ bool SetCurrentFolder(const std::string& path, std::string& why) {
     return !ec;
 }
 
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    auto file = CFile::Create(path);
-    if (!file) return false;
-    const bool written = file->WriteAll(bytes);
-    if (file->Close() && written) return true;
-    RemoveFile(path);
-    return false;
+bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    CReplaceFile out;
+    return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
+}
+
+bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    CReplaceFile out;
+    out.LeaveUnsynced();
+    return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
 }
 
 bool RemoveFile(const std::string& path) {

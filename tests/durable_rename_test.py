@@ -1,5 +1,6 @@
 """A replaced file is made durable as SQLite makes its journal: the new file synced, renamed
-over the old, then the folder that holds the name synced. Traced with strace on zeltool's
+over the old (or, where there was none, linked into its place), then the folder that holds
+the name synced. Traced with strace on zeltool's
 palette writer and a bank edit, both through the one replacing writer."""
 import os
 import re
@@ -17,7 +18,7 @@ if subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], stdout=subprocess
 
 def traced(args, cwd):
     log = os.path.join(cwd, "trace")
-    subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=openat,rename,renameat,renameat2,fsync,fdatasync", zeltool] + args,
+    subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=openat,rename,renameat,renameat2,linkat,fsync,fdatasync", zeltool] + args,
                    cwd=cwd, check=True, stdout=subprocess.DEVNULL,
                    # LeakSanitizer can't run under ptrace; the test builds' other checks still do.
                    env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
@@ -26,8 +27,8 @@ def traced(args, cwd):
 
 
 def check(lines, target):
-    renamed = [i for i, l in enumerate(lines) if re.search(r"rename(at2?)?\(.*\"%s\"" % re.escape(target), l) and "= 0" in l]
-    assert renamed, "no rename onto %s:\n%s" % (target, "\n".join(lines))
+    renamed = [i for i, l in enumerate(lines) if re.search(r"(rename(at2?)?|linkat)\(.*\"%s\"" % re.escape(target), l) and "= 0" in l]
+    assert renamed, "no rename or link onto %s:\n%s" % (target, "\n".join(lines))
     after = lines[renamed[-1] + 1:]
     # The folder opened as one, then synced through that descriptor.
     folders = [re.search(r"O_DIRECTORY.*= (\d+)$", l) for l in after if "openat(" in l]

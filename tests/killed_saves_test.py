@@ -58,6 +58,47 @@ def takes_unnamed_files(folder):
     return True
 
 
+def killed_exports(zeltool, old):
+    """An export of the bank's images as PNG files, killed at moments spread over a run:
+    every file it leaves is one it wrote whole, byte for byte, and nothing else is left."""
+    failures = []
+    with open("b.zel", "wb") as f:
+        f.write(old)
+    with open("gray.hex", "w") as f:
+        f.write("".join("%02x%02x%02x\n" % (i, i, i) for i in range(256)))
+    command = [zeltool, "export", "../b.zel", "--palette", "../gray.hex", "--base", "e"]
+    os.mkdir("x")
+    start = time.monotonic()
+    subprocess.run(command, cwd="x", check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    took = time.monotonic() - start
+    whole = {}
+    for name in os.listdir("x"):
+        with open(os.path.join("x", name), "rb") as f:
+            whole[name] = f.read()
+    assert len(whole) == COUNT, "the export wrote %d files" % len(whole)
+    left_total = 0
+    for moment in range(MOMENTS):
+        for name in os.listdir("x"):
+            os.remove(os.path.join("x", name))
+        run = subprocess.Popen(command, cwd="x", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(took * (moment + 0.5) / MOMENTS)
+        run.send_signal(signal.SIGKILL)
+        run.wait()
+        for name in os.listdir("x"):
+            with open(os.path.join("x", name), "rb") as f:
+                data = f.read()
+            if name.startswith(".e") and ".zeltools-save-" in name:
+                left_total += 1  # a named new file, where the folder takes no unnamed ones
+            elif whole.get(name) != data:
+                failures.append(f"export, killed at {moment + 1}/{MOMENTS}: {name} is not a file it wrote whole")
+    for name in os.listdir("x"):
+        os.remove(os.path.join("x", name))
+    os.rmdir("x")
+    os.remove("gray.hex")
+    print(f"export: a run takes {took * 1000:.0f} ms; killed {MOMENTS} times; marked files left: {left_total}")
+    return failures
+
+
 def main():
     zeltool = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="killed-saves-")
@@ -112,6 +153,7 @@ def main():
             failures.append(f"{name}: after a whole run, left {left}")
         print(f"{name}: a run takes {took * 1000:.0f} ms; killed {MOMENTS} times; files left by the kills: {left_total}"
               f" ({'unnamed' if unnamed else 'named'} new files)")
+    failures += killed_exports(zeltool, old)
     for f in os.listdir("."):
         os.remove(f)
     os.rmdir(work)
