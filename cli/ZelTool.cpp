@@ -452,6 +452,14 @@ int FillAndDo(DialogDriver& d, const std::vector<Field>& fields, const std::vect
     return d.Dlg().LastDo() == tool::CToolDlg::DoOutcome::Done ? kExitOk : kExitShort;
 }
 
+// The header of the bank a file holds, where its first bytes are one.
+std::optional<zel::ZelHeader> HeaderOf(const std::string& name) {
+    auto file = tool::CFile::OpenRead(name);
+    std::array<std::uint8_t, zel::kHeaderSize> bytes{};
+    if (!file || file->Read(bytes) != bytes.size()) return std::nullopt;
+    return zel::ReadHeader(bytes);
+}
+
 // Whether the file a command reads can be opened; if not, says so on err with its name (the
 // dialog's own "File not found" names nothing, and the fields after it would then be refused
 // against a bank of no images).
@@ -696,6 +704,14 @@ int RunCommand(const std::string& command, const std::string& file, const Option
                 if (const auto why = ExplainBank(file)) PutLine(out, *why);
             PutLine(out, d.Text(IDC_RANGE));
             return ok ? kExitOk : kExitShort;
+        }
+        // A bank of no images: said as such, not as the dialog's "Invalid data".
+        if (const auto header = HeaderOf(file); header && header->imageCount == 0) {
+            if (!d.Fill(fields, err)) return kExitUsage;
+            PutLine(out, d.Text(IDC_ZELINFO));
+            PutLine(out, d.Text(IDC_RANGE));
+            PutLine(err, "zeltool: " + file + ": the bank has no images: nothing to dump");
+            return kExitShort;
         }
         const int status = FillAndDo(d, fields, {IDC_ZELINFO, IDC_RANGE}, out, err);
         if (!dlg.WriteFailure().empty()) PutLine(err, "zeltool: " + dlg.WriteFailure());

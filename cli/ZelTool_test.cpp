@@ -172,6 +172,18 @@ TEST_F(ZeltoolRun, ASplitSaysWhyAFileCouldNotBeWritten) {
     EXPECT_TRUE(std::filesystem::is_directory("f1.raw"));
 }
 
+// A bank of no images says so, dumps none, and names no range of four billion files.
+TEST_F(ZeltoolRun, ABankOfNoImagesHasNothingToDump) {
+    WriteFile("empty.zel", MakeBank(2, 2, {}));
+    auto r = Zeltool({"info", "empty.zel"});
+    EXPECT_EQ(r.out, "0 images (2 x 2)\nNo images to dump\n");
+    r = Zeltool({"split", "empty.zel", "--base", "q"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0 images (2 x 2)\nNo images to dump\n");
+    EXPECT_EQ(r.err, "zeltool: empty.zel: the bank has no images: nothing to dump\n");
+    EXPECT_FALSE(Exists("q0.raw"));
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());

@@ -52,6 +52,10 @@ bool CToolDlg::CheckRange() {
     ClampRange();
     bool result = IsValidBaseName(BaseName());
     m_strRange = result ? RangeLine(BaseName(), m_nFrom, m_nTo, SeriesExtension()) : "Invalid file name";
+    if (const char* none = NoRange()) {
+        m_strRange = none;
+        result = false;
+    }
     Push();
     return result;
 }

@@ -75,6 +75,9 @@ protected:
     virtual void StartSteps() = 0;
     virtual const std::string& BaseName() const = 0;
     virtual std::string_view SeriesExtension() const = 0;
+    // Where the tool has no range to offer whatever the fields say (a bank of no images), the
+    // words the range line shows instead; CheckRange then fails.
+    virtual const char* NoRange() const { return nullptr; }
     // Tool handlers for their own controls.
     virtual void OnControlKillFocus(int id) = 0;
     virtual void OnControlDeltaPos(int id) = 0;

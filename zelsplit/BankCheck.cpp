@@ -12,6 +12,7 @@ using namespace tool;
 bool CSplitDlg::CheckBankHeader() {
     m_nMax = 0;
     bool headerOk = false;
+    m_noImages = false;
     if (m_strZelName.empty()) {
         m_strZelInfo = "File name is empty";
     } else if (auto file = CFile::OpenRead(m_strZelName); !file) {
@@ -24,10 +25,14 @@ bool CSplitDlg::CheckBankHeader() {
         } else {
             const auto length = file->Length();
             // The largest index moves before the length is compared, so an inconsistent
-            // header moves it too; imageCount 0 gives 4294967295.
-            m_nMax = header->imageCount - 1u;
+            // header moves it too. A bank of no images has none: its range is not the whole
+            // of 0 ... 4294967295 that the count less one would give.
+            m_nMax = header->imageCount == 0 ? 0 : header->imageCount - 1u;
             if (!length || *length != header->fileSize) {
                 m_strZelInfo = "Invalid file format";
+            } else if (header->imageCount == 0) {
+                m_strZelInfo = "0 images (" + Num(header->width) + " x " + Num(header->height) + ")";
+                m_noImages = true;
             } else {
                 m_strZelInfo = Num(header->imageCount) + " images (" + Num(header->width) + " x " +
                                Num(header->height) + ")";

@@ -62,16 +62,31 @@ TEST_F(BankCheck, InconsistentHeaderStillMovesTheLargestIndex) {
     EXPECT_EQ(s.dlg.m_nMax, 5u);
 }
 
-TEST_F(BankCheck, EmptyBankPrintsItsLargestIndexUnsigned) {
+// A bank of no images says so and has nothing to dump: its largest index is not the count
+// less one, which would wrap to 4294967295.
+TEST_F(BankCheck, EmptyBankSaysSoAndHasNothingToDump) {
     WriteFile("empty.zel", MakeBank(3, 5, {}));
     s.dlg.m_nFrom = 4000000000u;
     s.dlg.m_nTo = 4294967295u;
-    EXPECT_TRUE(Check("empty.zel"));
+    EXPECT_FALSE(Check("empty.zel"));
     EXPECT_EQ(s.Text(IDC_ZELINFO), "0 images (3 x 5)");
-    EXPECT_EQ(s.dlg.m_nMax, 4294967295u);
-    EXPECT_EQ(s.wnd.UpDown(IDC_SPINTO).upper, 0xFFFF) << "the up-down control keeps 16 bits";
-    EXPECT_EQ(s.Text(IDC_RANGE), "4000000000.raw ... 4294967295.raw");
-    EXPECT_EQ(s.Text(IDC_TO), "4294967295");
+    EXPECT_EQ(s.dlg.m_nMax, 0u);
+    EXPECT_EQ(s.wnd.UpDown(IDC_SPINTO).upper, 0);
+    EXPECT_EQ(s.Text(IDC_RANGE), "No images to dump");
+    EXPECT_EQ(s.Text(IDC_TO), "0");
+}
+
+// The largest index of a bank of 4294967295 images is shown unsigned, the up-down control
+// keeping 16 bits.
+TEST_F(BankCheck, LargestIndexIsShownUnsigned) {
+    WriteFile("many.zel", {12, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    s.dlg.m_nFrom = 4000000000u;
+    s.dlg.m_nTo = 4294967294u;
+    EXPECT_TRUE(Check("many.zel"));
+    EXPECT_EQ(s.dlg.m_nMax, 4294967294u);
+    EXPECT_EQ(s.wnd.UpDown(IDC_SPINTO).upper, 0xFFFE) << "the up-down control keeps the low 16 bits";
+    EXPECT_EQ(s.Text(IDC_RANGE), "4000000000.raw ... 4294967294.raw");
+    EXPECT_EQ(s.Text(IDC_TO), "4294967294");
 }
 
 TEST_F(BankCheck, InvalidBaseNameFailsTheCheckButStillClamps) {

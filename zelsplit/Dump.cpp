@@ -125,10 +125,12 @@ bool CSplitDlg::DumpImages() {
             }
         }
     }
-    const std::uint64_t total = header ? range.total : 1;
+    // A bank of no images has nothing to dump: not the whole 32-bit range.
+    const bool none = header && header->imageCount == 0;
+    const std::uint64_t total = !header ? 1 : none ? 0 : range.total;
     m_writeFailure = why;
     ShowResult(Num(done) + " raw files from " + Num(total) + " dumped.");
-    return done == total;
+    return !none && done == total;
 }
 
 }  // namespace zelsplit

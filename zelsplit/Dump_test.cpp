@@ -146,8 +146,8 @@ TEST_F(Dump, NarrowImagesInSeveralBatchesWithMalformedOnesAmongThem) {
 
 TEST_F(Dump, IndicesPastTheBankAreNotWrittenNorCounted) {
     WriteFile("b.zel", MakeBank(4, 2, {}));
-    // imageCount 0: the bounds are not lowered; the whole 32-bit range has 4294967296 members.
-    EXPECT_EQ(Run("e", 0, 4294967295u, false), "0 raw files from 4294967296 dumped.");
+    // imageCount 0: no images, not the whole 32-bit range of 4294967296 members.
+    EXPECT_EQ(Run("e", 0, 4294967295u, false), "0 raw files from 0 dumped.");
     EXPECT_FALSE(Exists("e0.raw"));
 }
 

@@ -51,9 +51,11 @@ protected:
     const char* BrowseExtension() const override { return "zel"; }
     const char* BrowseFilter() const override { return "ZEL Files (*.zel)|*.zel|All Files (*.*)|*.*||"; }
     std::string& FileNameValue() override { return m_strZelName; }
+    const char* NoRange() const override { return m_noImages ? "No images to dump" : nullptr; }
 
 private:
     std::string m_writeFailure;
+    bool m_noImages = false;  // the bank checked last holds no images
 };
 
 }  // namespace zelsplit
