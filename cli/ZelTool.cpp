@@ -259,6 +259,16 @@ struct Parsed {
 // --help and --version may stand anywhere.
 Parsed Parse(int argc, char** argv) {
     Options o;
+    // --version answers before any command's words are asked for (CLI11 would first want a
+    // command's required words: "zeltool info --version" is no usage error).
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--version") {
+            o.version = true;
+            return {o, {}};
+        }
+    }
     CLI::App app("zeltool");
     app.set_help_flag("-h,--help");
     app.fallthrough();

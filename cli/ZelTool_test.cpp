@@ -836,6 +836,12 @@ TEST_F(ZeltoolRun, HelpVersionAndAFailingStandardOutput) {
     auto r = Zeltool({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "zeltool 1.0.0.1\n");
+    // Anywhere, before a command's words are asked for.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", "--version"}, {"export", "--version", "--sheet"}}) {
+        r = Zeltool(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, "zeltool 1.0.0.1\n") << args[0];
+    }
     r = Zeltool({"merge", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("NAME<n>.raw"), std::string::npos);

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Shows, edits and plays ZEL banks, raw series and 8-bit PCX files in their colours.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("FILE", "a ZEL bank or an 8-bit PCX file", "[FILE...]");
-    const QCommandLineOption palette("palette", "the colours: a RIFF palette or an 8-bit PCX file", "FILE");
+    parser.addPositionalArgument("FILE", "a ZEL bank, an 8-bit PCX file or a PNG file", "[FILE...]");
+    const QCommandLineOption palette("palette", "the colours: a palette file of any format zeltool palette reads (RIFF, JASC-PAL, GIMP, ACT, Paint.NET, hex list, PNG) or an 8-bit PCX file", "FILE");
     const QCommandLineOption raw("raw", "show the raw series NAME<n>.raw in the current folder", "NAME");
     const QCommandLineOption width("width", "the raw images' width", "W");
     const QCommandLineOption height("height", "the raw images' height", "H");
