@@ -24,6 +24,7 @@
 #include "tool/UnsignedParse.h"
 #include "picture/ImageOps.h"
 #include "picture/PaletteFile.h"
+#include "picture/PaletteFormats.h"
 #include "pcxtint/TintDlg.h"
 #include "zelmerge/MergeDlg.h"
 #include "zelsplit/SplitDlg.h"
@@ -462,6 +463,19 @@ int FillAndDo(DialogDriver& d, const std::vector<Field>& fields, const std::vect
     return d.Dlg().LastDo() == tool::CToolDlg::DoOutcome::Done ? kExitOk : kExitShort;
 }
 
+// After the tint's own palette check refused a file: what it is, what tint takes, and how
+// to make that of it.
+std::string TintPaletteHint(const std::string& name) {
+    const std::string takes = "tint writes a RIFF palette of 256 colours";
+    const auto file = tool::ReadWholeFile(name);
+    const auto read = file ? picture::ReadPaletteFile(file->Bytes()) : picture::PaletteRead{};
+    if (!read.palette) return "zeltool: " + name + ": not a palette zeltool reads; " + takes;
+    const std::string what = std::string(picture::PaletteFormatName(read.palette->format)) + " of " + tool::Num(read.palette->count) +
+                             (read.palette->count == 1 ? " colour" : " colours");
+    if (read.palette->count != picture::kPaletteEntries) return "zeltool: " + name + ": " + what + "; " + takes;
+    return "zeltool: " + name + ": " + what + "; " + takes + ": zeltool palette " + name + " OUT.pal --format riff makes one";
+}
+
 // The header of the bank a file holds, where its first bytes are one.
 std::optional<zel::ZelHeader> HeaderOf(const std::string& name) {
     auto file = tool::CFile::OpenRead(name);
@@ -743,12 +757,14 @@ int RunCommand(const std::string& command, const std::string& file, const Option
     using namespace pcxtint;
     CTintDlg dlg;
     DialogDriver d(dlg);
-    return FillAndDo(d,
-                     {{IDC_PALNAME, [&] { return file; }, "PALETTE"},
-                      {IDC_PCXNAME, base, "--base"},
-                      {IDC_FROM, [&] { return from; }, "--from"},
-                      {IDC_TO, [&] { return Or(o.to, from); }, "--to"}},
-                     {IDC_PALINFO, IDC_RANGE}, out, err);
+    const int status = FillAndDo(d,
+                                 {{IDC_PALNAME, [&] { return file; }, "PALETTE"},
+                                  {IDC_PCXNAME, base, "--base"},
+                                  {IDC_FROM, [&] { return from; }, "--from"},
+                                  {IDC_TO, [&] { return Or(o.to, from); }, "--to"}},
+                                 {IDC_PALINFO, IDC_RANGE}, out, err);
+    if (status == kExitShort && dlg.LastDo() == tool::CToolDlg::DoOutcome::Refused) PutLine(err, TintPaletteHint(file));
+    return status;
 }
 
 int Usage(std::FILE* err, const std::string& why) {

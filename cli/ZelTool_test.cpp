@@ -184,6 +184,33 @@ TEST_F(ZeltoolRun, ABankOfNoImagesHasNothingToDump) {
     EXPECT_FALSE(Exists("q0.raw"));
 }
 
+// A palette tint's own check refuses is named with what it is and what tint takes, and how
+// to convert one of 256 colours.
+TEST_F(ZeltoolRun, TintSaysWhichPalettesItTakes) {
+    WriteFile("p0.pcx", Bytes(2048, 0));
+    const struct {
+        std::string file, text, hint;
+    } cases[] = {
+        {"two.pal", "JASC-PAL\n0100\n2\n1 2 3\n4 5 6\n", "two.pal: a JASC-PAL palette of 2 colours; tint writes a RIFF palette of 256 colours"},
+        {"all.gpl", "GIMP Palette\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 256; ++i) lines += "1 2 3\n";
+             return lines;
+         }(),
+         "all.gpl: a GIMP palette of 256 colours; tint writes a RIFF palette of 256 colours: zeltool palette all.gpl OUT.pal "
+         "--format riff makes one"},
+        {"junk.pal", "not one", "junk.pal: not a palette zeltool reads; tint writes a RIFF palette of 256 colours"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.file, Bytes(c.text.begin(), c.text.end()));
+        const auto r = Zeltool({"tint", c.file, "--base", "p"});
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_NE(r.out.find("\np0.pcx ... p0.pcx\n"), std::string::npos) << "the dialog's lines as they are: " << r.out;
+        EXPECT_EQ(r.err, "Invalid data\nzeltool: " + c.hint + "\n") << c.file;
+    }
+    EXPECT_EQ(ReadFile("p0.pcx"), Bytes(2048, 0));
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());

@@ -52,8 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lines.emplace_back(arg % 2 ? " \t " : "");
             plain = plain && format != Format::kJasc;  // a JASC file has no blank lines among its colours
         } else if (op == 1) {
-            lines.emplace_back(format == Format::kPaintNet ? "; note" : "# note");
-            plain = plain && (format == Format::kGimp || format == Format::kPaintNet);
+            // Paint.NET's comments open with ";", GIMP's with "#", a hex list's with either;
+            // JASC-PAL has none.
+            const bool semicolon = format == Format::kPaintNet || (format == Format::kHex && arg % 2);
+            lines.emplace_back(semicolon ? "; note" : "# note");
+            plain = plain && format != Format::kJasc;
         } else if (op == 2 && i + 3 < size) {
             lines.push_back(Colour(format, data + i + 1, arg % 2));
             colours.insert(colours.end(), data + i + 1, data + i + 4);

@@ -280,6 +280,19 @@ TEST(PaletteFormats, DamagedFilesSayWhatIsWrongAndWhere) {
     }
 }
 
+// A hex list's comment lines (";" or "#" and a blank) are skipped, first or among the colours;
+// "#" and six digits is a colour.
+TEST(PaletteFormats, HexListsWithCommentsAreRead) {
+    const auto read = ReadPaletteFile(Text("; from lospec.com\n# 3 colours\n#\n102030\n\t# the light one\n#FFEEDD\n;x\n000001\n"));
+    ASSERT_TRUE(read.palette) << read.error;
+    EXPECT_EQ(read.palette->format, PaletteFormat::kHex);
+    ASSERT_EQ(read.palette->count, 3u);
+    EXPECT_EQ(read.palette->colours[0], 0x10);
+    EXPECT_EQ(read.palette->colours[3], 0xFF);
+    EXPECT_EQ(read.palette->colours[8], 0x01);
+    EXPECT_EQ(ReadPaletteFile(Text("# only a comment\n")).palette, std::nullopt);
+}
+
 // A colour after any number of blank lines, and a name of any length, are read as they stand.
 TEST(PaletteFormats, ColoursAfterManyLinesAreRead) {
     const auto hex = ReadPaletteFile(Text(std::string(100000, '\n') + "#102030\r\n\n\n"));

@@ -1,5 +1,6 @@
 // The two palettes of one hexadecimal colour a line: Paint.NET's AARRGGBB with ";" comments,
-// and the plain RRGGBB list (with or without "#") that palette sites hand out.
+// and the plain RRGGBB list (with or without "#") that palette sites hand out, with comment
+// lines of ";" or "# ".
 #include <cstdio>
 
 #include "picture/PaletteCodec.h"
@@ -14,13 +15,27 @@ constexpr std::size_t kHexDigits = 6;
 
 std::string_view HexPart(std::string_view text) { return !text.empty() && text.front() == '#' ? text.substr(1) : text; }
 
+// A comment of a hex list, as palette sites and editors write them: a line that opens with
+// ";", or with "#" and then a blank or nothing ("#102030" is a colour).
+bool HexComment(std::string_view text) {
+    return !text.empty() && (text.front() == ';' || (text.front() == '#' && (text.size() == 1 || text[1] == ' ' || text[1] == '\t')));
+}
+
+// The first line that is neither empty nor a comment of a hex list.
+std::optional<TextLine> FirstHexLine(std::span<const std::uint8_t> file) {
+    CTextLines lines(file);
+    while (const auto line = lines.Next())
+        if (!line->text.empty() && !HexComment(line->text)) return line;
+    return std::nullopt;
+}
+
 bool IsPaintNet(std::span<const std::uint8_t> file) {
     const auto first = FirstLine(file, kPaintNetComment);
     return first && HexNumber(first->text, kPaintNetDigits) && IsText(file);
 }
 
 bool IsHex(std::span<const std::uint8_t> file) {
-    const auto first = FirstLine(file, 0);
+    const auto first = FirstHexLine(file);
     return first && HexNumber(HexPart(first->text), kHexDigits) && IsText(file);
 }
 
@@ -30,7 +45,7 @@ bool ReadLines(std::span<const std::uint8_t> file, PaletteColours& out, std::str
     std::size_t count = 0;
     while (const auto next = lines.Next()) {
         const TextLine& line = *next;
-        if (line.text.empty() || (paintNet && line.text.front() == kPaintNetComment)) continue;
+        if (line.text.empty() || (paintNet ? line.text.front() == kPaintNetComment : HexComment(line.text))) continue;
         const auto value = paintNet ? HexNumber(line.text, kPaintNetDigits) : HexNumber(HexPart(line.text), kHexDigits);
         if (!value) {
             error = AtLine(line) + Quoted(line.text) + (paintNet ? " is not AARRGGBB" : " is not RRGGBB");
