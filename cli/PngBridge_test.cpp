@@ -274,6 +274,8 @@ TEST(PngBridge, ImportKeepsTheColoursOtherProgramsWrote) {
          {"zeltool: f1.png: #0af505 is at indices 10 and 200; its pixels take 10\n"}, {"f0.png"}},
         {"RGB needs a palette", {"pil-rgb"}, nullptr, 11, 6, {},
          {"zeltool: f0.png: an RGB PNG: its colours need a palette (--palette) to give indices\n"}, {}},
+        {"RGBA needs one too, named as what it is", {"pil-rgba"}, nullptr, 11, 6, {},
+         {"zeltool: f0.png: an RGBA PNG: its colours need a palette (--palette) to give indices\n"}, {}},
         {"a colour the palette lacks", {"pil-rgb", "pil-rgb-foreign-colour"}, "colours.pal", 11, 6, {},
          {"zeltool: f1.png: pixel (4, 2) #ff00ff is not in the palette (--remap takes the nearest palette colour)\n"}, {}},
     };

@@ -7,8 +7,13 @@
 namespace zeltool {
 
 std::string WordRefusal(const picture::ColourReport& report) {
-    if (report.refused == picture::Refused::kNeedsPalette)
-        return "an RGB PNG: its colours need a palette (--palette) to give indices";
+    if (report.refused == picture::Refused::kNeedsPalette) {
+        // The option that gives one, named where the rules' words say what is missing.
+        std::string text = report.error;
+        const std::string missing = "need a palette";
+        if (const auto at = text.find(missing); at != std::string::npos) text.insert(at + missing.size(), " (--palette)");
+        return text;
+    }
     // The refusals a remap takes: a colour the palette lacks, or has at index 0 alone, and a
     // pixel neither opaque nor see-through.
     const bool remapTakes = report.refused == picture::Refused::kNotInPalette ||

@@ -151,7 +151,7 @@ CColourRules::CColourRules(const Palette& colours, std::size_t entries, std::str
 std::optional<CColourRules> CColourRules::OwnColours(const PngPicture& picture, const std::string& name,
                                                      ColourOptions options, ColourReport& report) {
     if (picture.colour) {
-        report.error = "an RGB PNG: its colours need a palette to give indices";
+        report.error = std::string(*picture.kind ? picture.kind : "a picture of colours") + ": its colours need a palette to give indices";
         report.refused = Refused::kNeedsPalette;
         return std::nullopt;
     }

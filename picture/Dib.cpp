@@ -68,6 +68,7 @@ bool ReadRows(std::span<const std::uint8_t> dib, std::size_t rows, std::uint32_t
         return true;
     }
     picture.colour = true;
+    picture.kind = "a bitmap of colours";
     picture.samples.resize(std::size_t{width} * height * 4);
     const Channel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
     bool anyAlpha = false;

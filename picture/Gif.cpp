@@ -530,6 +530,7 @@ void CGifReader::Hand(PngPicture& picture) const {
         while (clear && see < 256 && used.test(see)) ++see;
         if (see < 256) {
             picture.colour = false;
+            picture.kind = "";
             picture.colours = m_colours;
             picture.entries = m_entries;
             picture.alpha.fill(255);
@@ -548,12 +549,14 @@ void CGifReader::Hand(PngPicture& picture) const {
         }
         // Every entry is used and some pixels are see-through: the colours as RGBA.
         picture.colour = true;
+        picture.kind = "a GIF of 256 colours and see-through pixels";
         picture.samples.resize(pixels * 4);
         ColoursOf(m_screen, picture.samples.data());
         picture.transparency = true;
         return;
     }
     picture.colour = true;
+    picture.kind = "a GIF whose frames have colour tables of their own";
     picture.samples = m_rgba;
     bool clear = m_transparentIndex;
     for (std::size_t p = 0; p < pixels && !clear; ++p) clear = m_rgba[4 * p + 3] != 255;

@@ -97,6 +97,19 @@ bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& err
     return true;
 }
 
+// A file of colours as a refusal names it, by its colour type and depth.
+const char* ColourKind(std::uint8_t colourType, std::uint8_t depth) {
+    const bool sixteen = depth == 16;
+    switch (colourType) {
+        case PNG_COLOR_TYPE_RGB: return sixteen ? "a 16-bit RGB PNG" : "an RGB PNG";
+        case PNG_COLOR_TYPE_RGB_ALPHA: return sixteen ? "a 16-bit RGBA PNG" : "an RGBA PNG";
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return sixteen ? "a 16-bit grey PNG with alpha" : "a grey PNG with alpha";
+        case PNG_COLOR_TYPE_GRAY:
+            return sixteen ? "a 16-bit grey PNG" : depth == 1 ? "a 1-bit grey PNG" : depth == 2 ? "a 2-bit grey PNG" : "a 4-bit grey PNG";
+        default: return "a PNG of colours";
+    }
+}
+
 // What libpng's callbacks reach; plain data, since libpng reports errors by a long jump
 // back to the function that set it up.
 struct Context {
@@ -404,6 +417,7 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
         }
         picture.colour = true;
         picture.gray = false;
+        picture.kind = ColourKind(scan.colourType, scan.bitDepth);
         // A tRNS colour no pixel has still makes a file that can show a see-through pixel.
         picture.transparency = w.trns;
         st.channels = 4;
@@ -417,6 +431,7 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
         // ramp with the one gray value a tRNS chunk names.
         picture.colour = rgb;
         picture.gray = gray;
+        picture.kind = rgb ? ColourKind(scan.colourType, scan.bitDepth) : "";
         // (png_color is three bytes, red, green, blue: the layout of a Palette.)
         static_assert(sizeof(png_color) == 3);
         if (gray) {

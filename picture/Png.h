@@ -49,6 +49,9 @@ struct PngPicture {
     // The file can show a see-through pixel: a tRNS chunk that makes an entry or a colour
     // less than opaque, or an RGBA pixel whose alpha is below 255.
     bool transparency = false;
+    // What the file is, as a refusal names it: "an RGBA PNG", "a 16-bit grey PNG", "a GIF of
+    // colours"; empty for one that gives indices.
+    const char* kind = "";
 };
 
 // The most bytes a row may take, as stored or as handed on: libpng holds a row or two of the

@@ -154,6 +154,12 @@ TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
         const char* error;
     } cases[] = {
         {"pil-rgb", nullptr, "an RGB PNG: its colours need a palette to give indices"},
+        {"pil-rgba", nullptr, "an RGBA PNG: its colours need a palette to give indices"},
+        {"pil-gray-alpha-8", nullptr, "a grey PNG with alpha: its colours need a palette to give indices"},
+        {"im-gray-16", nullptr, "a 16-bit grey PNG: its colours need a palette to give indices"},
+        {"im-gray-2", nullptr, "a 2-bit grey PNG: its colours need a palette to give indices"},
+        {"im-rgba-16", nullptr, "a 16-bit RGBA PNG: its colours need a palette to give indices"},
+        {"im-rgb-16", nullptr, "a 16-bit RGB PNG: its colours need a palette to give indices"},
         {"pil-rgb-foreign-colour", pal, "pixel (4, 2) #ff00ff is not in the palette"},
         {"pil-rgba-partial", pal, "pixel (3, 1) #05fa0280 is partly transparent"},
     };
