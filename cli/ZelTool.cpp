@@ -40,8 +40,9 @@ constexpr const char* kUsage =
     "  zeltool split BANK   [--base NAME] [--from N] [--to N]\n"
     "  zeltool merge OUTPUT --width W --height H [--base NAME] [--from N] [--to N]\n"
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
-    "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "  zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque] [--compression C]\n"
     "  zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+    "                     [--compression C]\n"
     "  zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
     "                     [--cycle LO-HI:RATE[,...]]\n"
     "  zeltool import OUTPUT [--base NAME] [--from N] [--to N] [--palette FILE] [--remap] [COLOUR OPTIONS]\n"
@@ -103,8 +104,9 @@ const std::map<std::string, const char*> kCommandHelp = {
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
      "--to to --from; both at most 999.\n"},
     {"export",
-     "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "zeltool export BANK [--base NAME] [--from N] [--to N] [--palette FILE] [--opaque] [--compression C]\n"
      "zeltool export BANK --sheet FILE [--columns C] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
+     "                   [--compression C]\n"
      "zeltool export BANK --gif FILE [--fps F] [--scale S] [--from N] [--to N] [--palette FILE] [--opaque]\n"
      "                   [--cycle LO-HI:RATE[,...]]\n"
      "Writes images N ... M of the ZEL image bank BANK as indexed PNG files NAME<n>.png in the\n"
@@ -124,6 +126,8 @@ const std::map<std::string, const char*> kCommandHelp = {
      "its colour table and the delay its rate gives.\n"
      "--palette FILE: the colours, from a palette file of any format zeltool palette reads (told by\n"
      "content); without it, index i is gray (i, i, i). The indices past a palette's count are black.\n"
+     "--compression default|fast|best|none: how hard the PNG files are deflated; default is zlib's\n"
+     "level 6, as PIL and most programs write; every one keeps exactly the same indices.\n"
      "NAME: at most 4 letters, digits or underscores (default: empty). --from defaults to 0,\n"
      "--to to the bank's last image. An image that breaks the format is skipped and named.\n"},
     {"import",
@@ -236,6 +240,7 @@ bool IsEdit(const std::string& command) {
 struct Options {
     std::string command;
     std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps, scale;
+    std::optional<std::string> compression;
     bool opaque = false;
     bool blank = false;
     bool remap = false;
@@ -336,6 +341,7 @@ Parsed Parse(int argc, char** argv) {
         text(exp, "--cycle", o.cycle)->needs(gif);
         // --scale goes with --sheet or --gif: checked below.
         text(exp, "--scale", o.scale);
+        text(exp, "--compression", o.compression)->excludes(gif);
     }
     {
         CLI::App* imp = command("import", {"output"});
@@ -551,6 +557,14 @@ int RunExport(const std::string& bank, const Options& o, std::FILE* out, std::FI
     job.gif = o.gif;
     job.transparentZero = !o.opaque;
     job.palette = picture::GrayscalePalette();
+    if (o.compression) {
+        const auto compression = picture::PngCompressionOfWord(*o.compression);
+        if (!compression) {
+            PutLine(err, "zeltool: --compression " + *o.compression + ": say default, fast, best or none.");
+            return kExitUsage;
+        }
+        job.compression = *compression;
+    }
     if (o.palette && !LoadPalette(*o.palette, job.palette, err)) return kExitUsage;
     if (o.columns) {
         const auto columns = NumberOption("--columns", *o.columns, 1, 0xFFFFFFFFu, err);

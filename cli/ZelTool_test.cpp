@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "testing/TestSupport.h"
+#include "picture/ColourRules.h"
 #include "picture/Png.h"
 #include "picture/PaletteEdit.h"
 #include "picture/PaletteFormats.h"
@@ -209,6 +211,26 @@ TEST_F(ZeltoolRun, TintSaysWhichPalettesItTakes) {
         EXPECT_EQ(r.err, "Invalid data\nzeltool: " + c.hint + "\n") << c.file;
     }
     EXPECT_EQ(ReadFile("p0.pcx"), Bytes(2048, 0));
+}
+
+// --compression names how hard the files are deflated; every one gives the same indices, and
+// a word it doesn't know is a usage error.
+TEST_F(ZeltoolRun, ExportCompressesAsAsked) {
+    std::map<std::string, std::size_t> sizes;
+    for (const std::string word : {"none", "fast", "default", "best"}) {
+        const auto r = Zeltool({"export", "bank.zel", "--base", "c", "--to", "0", "--compression", word});
+        ASSERT_EQ(r.status, 0) << word << ": " << r.err;
+        const Bytes png = ReadFile("c0.png");
+        sizes[word] = png.size();
+        picture::IndexedImage image;
+        std::string error;
+        ASSERT_TRUE(picture::ReadIndexedPng(png, nullptr, {}, image, error)) << error;
+        EXPECT_EQ(image.pixels, images[0]) << word;
+    }
+    EXPECT_GT(sizes["none"], sizes["default"]);
+    const auto r = Zeltool({"export", "bank.zel", "--base", "c", "--compression", "max"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zeltool: --compression max: say default, fast, best or none.\n");
 }
 
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {

@@ -50,7 +50,7 @@ void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::Or
         if (!rows) {
             notes.Add(ImageNote(NoteKind::kImageBroken, k, why));
         } else if (!StreamPng(name, false, width, height, job.palette, job.transparentZero,
-                              [&rows](std::span<std::uint8_t> row) { return rows->Next(row); })) {
+                              [&rows](std::span<std::uint8_t> row) { return rows->Next(row); }, job.compression)) {
             notes.Add(FileNote(NoteKind::kCannotWrite, name));
         } else {
             ++outcome.done;
@@ -82,7 +82,7 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
                 e.skipped->width = width;
                 e.skipped->height = height;
             } else if (!picture::WriteIndexedPng(image, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                                 job.palette, job.transparentZero, e.png)) {
+                                                 job.palette, job.transparentZero, e.png, job.compression)) {
                 e.skipped = ImageNote(NoteKind::kImageMemoryShort, first + i);
             }
         }
@@ -168,7 +168,8 @@ void ExportSheetRows(const ExportJob& job, IImageSource& source, const tool::Ord
         return true;
     };
     const bool written = StreamPng(name, true, static_cast<std::uint32_t>(layout.Width()),
-                                   static_cast<std::uint32_t>(cellRows * height), job.palette, job.transparentZero, next);
+                                   static_cast<std::uint32_t>(cellRows * height), job.palette, job.transparentZero, next,
+                                   job.compression);
     if (outcome.cancelled) return;
     if (!written) return notes.Add(FileNote(NoteKind::kCannotWrite, name));
     outcome.done = placed;
@@ -217,7 +218,7 @@ void ExportSheet(const ExportJob& job, IImageSource& source, const tool::Ordered
         notes.Progress(cell + 1);
     }
     if (!ReplaceWithPng(name, sheet, static_cast<std::uint32_t>(sheetWidth), static_cast<std::uint32_t>(sheetHeight), job.palette,
-                        job.transparentZero))
+                        job.transparentZero, job.compression))
         return notes.Add(FileNote(NoteKind::kCannotWrite, name));
     outcome.done = placed;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/Png.h"
 #include "picture/ColourCycle.h"
 #include "picture/Palette.h"
 
@@ -29,6 +30,7 @@ struct ExportJob {
     std::uint32_t from = 0, to = 0;    // the range; walked in ascending order
     picture::Palette palette{};
     bool transparentZero = true;       // index 0 see-through (a tRNS chunk, the GIF's transparent index)
+    picture::PngCompression compression = picture::PngCompression::kDefault;  // of the PNG files
     std::uint64_t streamAbove = kStreamPixels;  // images larger go row by row (tests: 0, every image)
 };
 

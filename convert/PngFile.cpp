@@ -7,7 +7,7 @@ namespace convert {
 
 bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
-               const std::function<bool(std::span<std::uint8_t> row)>& next) {
+               const std::function<bool(std::span<std::uint8_t> row)>& next, picture::PngCompression compression) {
     tool::CReplaceFile replaced;
     if (!synced) replaced.LeaveUnsynced();
     if (!replaced.Open(name)) return false;
@@ -21,7 +21,7 @@ bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::u
                 out.Write(bytes);
                 return true;
             },
-            width, height, palette, transparentZero);
+            width, height, palette, transparentZero, compression);
         for (std::uint32_t y = 0; y < height && ok; ++y) ok = next(row) && png.Row(row);
         ok = ok && png.Close() && out.Flush();
     }

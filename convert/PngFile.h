@@ -17,15 +17,16 @@ namespace convert {
 // `png` keeps the file's bytes.
 inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t> pixels, std::uint32_t width,
                            std::uint32_t height, const picture::Palette& palette, bool transparentZero,
-                           std::vector<std::uint8_t>& png) {
+                           std::vector<std::uint8_t>& png, picture::PngCompression compression = picture::PngCompression::kDefault) {
     tool::CReplaceFile file;
-    return picture::WriteIndexedPng(pixels, width, height, palette, transparentZero, png) && file.Open(name) &&
+    return picture::WriteIndexedPng(pixels, width, height, palette, transparentZero, png, compression) && file.Open(name) &&
            file.File().WriteAll(png) && file.Commit();
 }
 inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t> pixels, std::uint32_t width,
-                           std::uint32_t height, const picture::Palette& palette, bool transparentZero) {
+                           std::uint32_t height, const picture::Palette& palette, bool transparentZero,
+                           picture::PngCompression compression = picture::PngCompression::kDefault) {
     std::vector<std::uint8_t> png;
-    return ReplaceWithPng(name, pixels, width, height, palette, transparentZero, png);
+    return ReplaceWithPng(name, pixels, width, height, palette, transparentZero, png, compression);
 }
 
 // The rows `next` gives, one after another, as an indexed PNG of width x height into `name`,
@@ -33,6 +34,7 @@ inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t
 // one of a series (`synced` false) left for the caller to sync its folder after the last.
 bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
-               const std::function<bool(std::span<std::uint8_t> row)>& next);
+               const std::function<bool(std::span<std::uint8_t> row)>& next,
+               picture::PngCompression compression = picture::PngCompression::kDefault);
 
 }  // namespace convert

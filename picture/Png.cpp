@@ -137,8 +137,6 @@ void OnRead(png_structp png, png_bytep data, png_size_t n) {
 
 void OnFlush(png_structp) {}
 
-// Images of up to this many pixels are written without compression.
-constexpr std::size_t kStoreUpTo = 64 * 1024;
 
 // How the decoded rows are laid out: one byte a pixel, or three or four for colours.
 struct Layout {
@@ -581,24 +579,28 @@ struct WriteStruct {
 // Each libpng call that may fail jumps back here: one function each, with plain data only.
 // `entries` colours in PLTE; the first `alphaCount` entries' alpha in tRNS (those past it are
 // opaque).
+int ZlibLevel(PngCompression compression) {
+    switch (compression) {
+        case PngCompression::kFast: return Z_BEST_SPEED;
+        case PngCompression::kBest: return Z_BEST_COMPRESSION;
+        case PngCompression::kNone: return Z_NO_COMPRESSION;
+        case PngCompression::kDefault: break;
+    }
+    return 6;
+}
+
 bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, const png_color* colours,
-                 int entries, const png_byte* alpha, int alphaCount) {
+                 int entries, const png_byte* alpha, int alphaCount, PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, entries);
     if (alphaCount > 0) png_set_tRNS(png, info, const_cast<png_bytep>(alpha), alphaCount, nullptr);
-    // Indexed images gain nothing from the row filters. Small images are stored without
-    // compression: an export writes thousands of them, and deflating 1 KiB costs twice what
-    // writing its file does, to save a few hundred bytes. Larger ones (a sheet) are deflated
-    // at the fastest level.
+    // Indexed images gain nothing from the row filters (PIL writes them without too).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    if (std::size_t{width} * height <= kStoreUpTo) {
-        png_set_compression_level(png, Z_NO_COMPRESSION);
-        png_set_compression_mem_level(png, 1);  // no match buffers to allocate
-    } else {
-        png_set_compression_level(png, Z_BEST_SPEED);
-    }
+    png_set_compression_level(png, ZlibLevel(compression));
+    if (compression == PngCompression::kBest) png_set_compression_mem_level(png, 9);
+    if (compression == PngCompression::kNone) png_set_compression_mem_level(png, 1);  // no match buffers to allocate
     png_write_info(png, info);
     return true;
 }
@@ -637,8 +639,16 @@ void OnSinkWrite(png_structp png, png_bytep data, png_size_t n) {
 CPngRowWriter::CPngRowWriter() = default;
 CPngRowWriter::~CPngRowWriter() = default;
 
+std::optional<PngCompression> PngCompressionOfWord(std::string_view word) {
+    if (word == "default") return PngCompression::kDefault;
+    if (word == "fast") return PngCompression::kFast;
+    if (word == "best") return PngCompression::kBest;
+    if (word == "none") return PngCompression::kNone;
+    return std::nullopt;
+}
+
 bool CPngRowWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette,
-                         bool transparentZero) {
+                         bool transparentZero, PngCompression compression) {
     m_state = std::make_unique<State>();
     State& st = *m_state;
     st.sink = std::move(sink);
@@ -652,7 +662,7 @@ bool CPngRowWriter::Open(ByteSink sink, std::uint32_t width, std::uint32_t heigh
     png_set_write_fn(st.ws.png, &st, OnSinkWrite, OnFlush);
     const png_byte clear[1] = {0};
     st.ok = WriteHeader(st.ws.png, st.ws.info, width, height, colours, static_cast<int>(kPaletteEntries), clear,
-                        transparentZero ? 1 : 0);
+                        transparentZero ? 1 : 0, compression);
     return st.ok;
 }
 
@@ -695,16 +705,16 @@ bool WriteAllRows(png_structp png, png_infop info, const std::uint8_t* pixels, s
 }  // namespace
 
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
-                     const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out) {
+                     const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out, PngCompression compression) {
     std::array<std::uint8_t, kPaletteEntries> alpha;
     alpha.fill(0xFF);
     alpha[0] = 0;
-    return WritePalettePng(pixels, width, height, palette, kPaletteEntries, alpha, transparentZero ? 1 : 0, out);
+    return WritePalettePng(pixels, width, height, palette, kPaletteEntries, alpha, transparentZero ? 1 : 0, out, compression);
 }
 
 bool WritePalettePng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, std::size_t entries, const std::array<std::uint8_t, kPaletteEntries>& alpha,
-                     std::size_t alphaCount, std::vector<std::uint8_t>& out) {
+                     std::size_t alphaCount, std::vector<std::uint8_t>& out, PngCompression compression) {
     if (pixels.size() != std::size_t{width} * height || entries < 1 || entries > kPaletteEntries || alphaCount > entries)
         return false;
     png_color colours[kPaletteEntries];
@@ -717,7 +727,7 @@ bool WritePalettePng(std::span<const std::uint8_t> pixels, std::uint32_t width, 
     if (!ws.png || !ws.info) return false;
     png_set_write_fn(ws.png, &out, OnBufferWrite, OnFlush);
     return WriteHeader(ws.png, ws.info, width, height, colours, static_cast<int>(entries), alpha.data(),
-                       static_cast<int>(alphaCount)) &&
+                       static_cast<int>(alphaCount), compression) &&
            WriteAllRows(ws.png, ws.info, pixels.data(), width, height);
 }
 

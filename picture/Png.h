@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picture/Palette.h"
@@ -99,6 +101,13 @@ bool ScanThenOpen(std::span<const std::uint8_t> file, const PngLimits& limits, C
 // CRC, a file cut short, bytes after its end, a size past the limits.
 bool ReadPng(std::span<const std::uint8_t> file, const PngLimits& limits, PngPicture& picture, std::string& error);
 
+// How hard a writer deflates the image data. The default is what PIL and most programs use
+// (zlib's level 6), which gives files of their size; fast is zlib's fastest level, best its
+// strongest, none stores the rows as they are. Every one keeps exactly the same indices.
+enum class PngCompression { kDefault, kFast, kBest, kNone };
+// "default", "fast", "best", "none".
+std::optional<PngCompression> PngCompressionOfWord(std::string_view word);
+
 // Where a writer's bytes go, as they come (a file, a buffer); false when it cannot take them.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 
@@ -112,7 +121,8 @@ public:
     CPngRowWriter& operator=(const CPngRowWriter&) = delete;
 
     // Starts the file of width x height; false when memory is short or the sink refused.
-    bool Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette, bool transparentZero);
+    bool Open(ByteSink sink, std::uint32_t width, std::uint32_t height, const Palette& palette, bool transparentZero,
+              PngCompression compression = PngCompression::kDefault);
     // The next row, `width` indices. False once anything failed.
     bool Row(std::span<const std::uint8_t> row);
     // After the last row: the end of the file. False when anything failed, or rows are missing.
@@ -127,12 +137,14 @@ private:
 // Encodes width * height indices as an indexed PNG into `out` (replacing what it held).
 // False only when memory is short.
 bool WriteIndexedPng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
-                     const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out);
+                     const Palette& palette, bool transparentZero, std::vector<std::uint8_t>& out,
+                     PngCompression compression = PngCompression::kDefault);
 
 // The same with a palette of `entries` colours (1 ... 256) and the first `alphaCount` of
 // them given their `alpha` in a tRNS chunk (0: none). False when the arguments don't fit.
 bool WritePalettePng(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
                      const Palette& palette, std::size_t entries, const std::array<std::uint8_t, kPaletteEntries>& alpha,
-                     std::size_t alphaCount, std::vector<std::uint8_t>& out);
+                     std::size_t alphaCount, std::vector<std::uint8_t>& out,
+                     PngCompression compression = PngCompression::kDefault);
 
 }  // namespace picture

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "testing/TestSupport.h"
@@ -142,6 +143,33 @@ TEST(Png, FilesOtherEncodersWroteGiveWhatTheyStore) {
     }
     // pil-rgb-trns's second pixel is the tRNS colour (1, 2, 3).
     EXPECT_EQ(Bytes(picture.samples.begin() + 4, picture.samples.begin() + 8), (Bytes{1, 2, 3, 0}));
+}
+
+// Every compression keeps exactly the indices; the default is no larger than the file PIL
+// writes by default of the same sprite and palette, fast no smaller, best no larger, and
+// stored rows larger than any.
+TEST(Png, EachCompressionKeepsTheIndicesAndTheDefaultIsNoLargerThanPils) {
+    const Bytes pil = ReadFile(ZEL_FOREIGN_DIR "/pil-sprite-default.png");
+    const Bytes sprite = ReadFile(ZEL_FOREIGN_DIR "/pil-sprite-default.idx");
+    ASSERT_EQ(sprite.size(), 32u * 32u);
+    const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
+    ASSERT_TRUE(colours.palette);
+    std::map<PngCompression, std::size_t> sizes;
+    for (const auto c : {PngCompression::kDefault, PngCompression::kFast, PngCompression::kBest, PngCompression::kNone}) {
+        Bytes png;
+        ASSERT_TRUE(WriteIndexedPng(sprite, 32, 32, *colours.palette, true, png, c));
+        sizes[c] = png.size();
+        IndexedImage image;
+        std::string error;
+        ASSERT_TRUE(ReadIndexedPng(png, nullptr, {}, image, error)) << error;
+        EXPECT_EQ(image.pixels, sprite) << static_cast<int>(c);
+    }
+    EXPECT_LE(sizes[PngCompression::kDefault], pil.size());
+    EXPECT_GE(sizes[PngCompression::kFast], sizes[PngCompression::kDefault]);
+    EXPECT_LE(sizes[PngCompression::kBest], sizes[PngCompression::kDefault]);
+    EXPECT_GT(sizes[PngCompression::kNone], sizes[PngCompression::kFast]);
+    EXPECT_EQ(PngCompressionOfWord("best"), PngCompression::kBest);
+    EXPECT_EQ(PngCompressionOfWord("fastest"), std::nullopt);
 }
 
 TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {

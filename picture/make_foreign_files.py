@@ -55,6 +55,14 @@ def palette_image(w, h, mod, seed=0):
 cols = palette_colours()
 write_riff_palette(os.path.join(out, "colours.pal"), cols)
 
+# A sprite as an export writes one, saved by PIL as it saves any palette image by default
+# (zlib's level 6, no filter): the size an export must not pass.
+sprite = bytes((1 + (x + y) % 250 if (x - 16) ** 2 + (y - 16) ** 2 < 150 else 0) for y in range(32) for x in range(32))
+im = Image.frombytes("P", (32, 32), sprite)
+im.putpalette([c for rgb in cols for c in rgb])
+im.save(os.path.join(out, "pil-sprite-default.png"), transparency=0)
+stored(os.path.join(out, "pil-sprite-default.png"), "pil-sprite-default")
+
 # Palette files of every bit depth, odd widths so that rows end inside a byte.
 for bits, mod in ((1, 2), (2, 4), (4, 16), (8, 256)):
     name = "pil-palette-%d" % bits
