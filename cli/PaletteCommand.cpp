@@ -161,7 +161,9 @@ bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, 
 std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name, std::FILE* err) {
     const auto file = tool::ReadWholeFile(name);
     if (!file) {
-        PutLine(err, "zeltool: " + name + ": " + (tool::PathExists(name) ? "cannot be read" : "File not found"));
+        const std::string why = tool::WhyNotReadable(name);
+        PutLine(err, "zeltool: " + name + ": " +
+                         (why == "file not found" ? "File not found" : "cannot be read" + (why.empty() ? "" : ": " + why)));
         return std::nullopt;
     }
     auto read = picture::ReadPaletteFile(file->Bytes());

@@ -494,8 +494,9 @@ std::optional<zel::ZelHeader> HeaderOf(const std::string& name) {
 // dialog's own "File not found" names nothing, and the fields after it would then be refused
 // against a bank of no images).
 bool Readable(const std::string& name, std::FILE* err) {
-    if (tool::CFile::OpenRead(name)) return true;
-    PutLine(err, "zeltool: " + name + ": " + (tool::PathExists(name) ? "cannot be read" : "File not found"));
+    const std::string why = tool::WhyNotReadable(name);
+    if (why.empty()) return true;
+    PutLine(err, "zeltool: " + name + ": " + (why == "file not found" ? "File not found" : "cannot be read: " + why));
     return false;
 }
 

@@ -233,6 +233,29 @@ TEST_F(ZeltoolRun, ExportCompressesAsAsked) {
     EXPECT_EQ(r.err, "zeltool: --compression max: say default, fast, best or none.\n");
 }
 
+// A file that can't be read is named with the real cause: missing, a folder, or what the
+// system says.
+TEST_F(ZeltoolRun, UnreadableFilesSayWhy) {
+    std::filesystem::create_directory("dir.zel");
+    std::filesystem::create_directory("d0.png");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"recolour", "nope.zel", "--from", "p.pal", "--to", "p.pal"}, "zeltool: nope.zel: file not found\n"},
+        {{"recolour", "dir.zel", "--from", "p.pal", "--to", "p.pal"}, "zeltool: dir.zel: it is a folder\n"},
+        {{"info", "dir.zel"}, "zeltool: dir.zel: cannot be read: it is a folder\n"},
+        {{"palette", "dir.zel"}, "zeltool: dir.zel: cannot be read: it is a folder\n"},
+        {{"import", "o.zel", "--base", "d"}, "zeltool: d0.png: cannot be read: it is a folder\n"},
+    };
+    WriteFile("p.pal", testing_support::MakePalette());
+    for (const auto& c : cases) {
+        const auto r = Zeltool(c.args);
+        EXPECT_NE(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+    }
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());
@@ -633,7 +656,7 @@ TEST_F(ZeltoolRun, SortMovesThePaletteAndTheBankTogether) {
         {{"sort", "bank.zel", "--palette", "none.hex", "--by", "hue", "--palette-out", "x.hex"}, 2,
          "zeltool: none.hex: File not found\n"},
         {{"sort", "missing.zel", "--palette", "game.hex", "--by", "use", "--palette-out", "x.hex"}, 1,
-         "zeltool: missing.zel: Invalid file format\n"},
+         "zeltool: missing.zel: file not found\n"},
     };
     for (const auto& c : refusals) {
         r = Zeltool(c.args);

@@ -286,7 +286,8 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     const std::optional<std::uint32_t> to = job.to ? job.to : LastOfSeries(job.base, job.from);
     if (!to) {
         Outcome outcome{0, 1, {}, false};
-        CNoteList(outcome, control).Add(FileNote(NoteKind::kNotFound, tool::SeriesName(job.base, job.from, kPngExtension)));
+        // The first file of the series is not one: missing, or there and not readable.
+        CNoteList(outcome, control).Add(UnreadableNote(tool::SeriesName(job.base, job.from, kPngExtension)));
         return outcome;
     }
     const tool::OrderedRange range = tool::OrderRange(job.from, *to);
@@ -527,7 +528,9 @@ Note TooFewNote(const std::string& name, std::uint64_t have, std::uint64_t asked
 }
 
 Note UnreadableNote(const std::string& name) {
-    return FileNote(tool::CFile::OpenRead(name) ? NoteKind::kCannotRead : NoteKind::kNotFound, name);
+    const std::string why = tool::WhyNotReadable(name);
+    if (why == "file not found") return FileNote(NoteKind::kNotFound, name);
+    return FileNote(NoteKind::kCannotRead, name, why);
 }
 
 Outcome Import(const ImportJob& job, const JobControl& control) {

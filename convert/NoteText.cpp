@@ -25,7 +25,7 @@ std::string NoteText(const Note& n, const std::string& refusal, bool details) {
         case NoteKind::kMemoryShort: return file + "memory is short";
         case NoteKind::kCannotWrite: return file + "cannot be written";
         case NoteKind::kNotFound: return file + "file not found";
-        case NoteKind::kCannotRead: return file + "cannot be read";
+        case NoteKind::kCannotRead: return file + "cannot be read" + (n.detail.empty() ? "" : ": " + n.detail);
         case NoteKind::kSheetTooLarge:
             return file + "a sheet of " + Num(n.count) + " images of " + Num(n.width) + " x " + Num(n.height) + " in " +
                    Num(n.columns) + " columns cannot be made";

@@ -27,7 +27,7 @@ enum class NoteKind {
     kMemoryShort,        // memory is short for it
     kCannotWrite,        // cannot be written
     kNotFound,           // file not found
-    kCannotRead,         // exists, cannot be read
+    kCannotRead,         // exists, cannot be read (`detail`: why, in the system's words)
     kSheetTooLarge,      // a sheet of `count` images of `width` x `height` in `columns` columns
     kNoPixels,           // a GIF of images of `width` x `height`, which have no pixels
     kNothingShown,       // no image of the range can be shown

@@ -6,6 +6,7 @@
 
 #include "bank/BankImages.h"
 #include "bank/BankWriter.h"
+#include "io/FileIo.h"
 #include "io/Worker.h"
 #include "picture/Png.h"
 #include "tool/Series.h"
@@ -158,7 +159,8 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     std::optional<bank::CBankImages> images(std::in_place, job.bank);
     const auto header = images->Header();
     if (!header) {
-        out.error = job.bank + ": Invalid file format";
+        const std::string why = tool::WhyNotReadable(job.bank);
+        out.error = job.bank + ": " + (why.empty() ? "Invalid file format" : why);
         return out;
     }
     // Every index the old palette has, for the walk; the report is made again over those used.

@@ -59,7 +59,8 @@ bool CountBankIndices(const std::string& bank, picture::Usage& usage, std::strin
         header = images.Header();
     }
     if (!header) {
-        error = bank + ": Invalid file format";
+        const std::string why = tool::WhyNotReadable(bank);
+        error = bank + ": " + (why.empty() ? "Invalid file format" : why);
         return false;
     }
     const std::uint64_t n = header->imageCount;

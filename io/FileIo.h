@@ -112,6 +112,10 @@ bool MayWrite(const std::string& path);
 // there (a replaced file keeps its POSIX permissions, and the rename ignores them: nothing to
 // do). False when it could not be.
 bool SetReadOnly(const std::string& path, bool readOnly);
+// Why `path` can't be read as a file, or nothing when it can: "file not found", "it is a
+// folder", "it is not a regular file" (a pipe, a device), or the system's words for why it
+// can't be opened ("permission denied").
+std::string WhyNotReadable(const std::string& path);
 // The system's words for why the last file call of this thread failed ("no space left on
 // device"), to say the real cause; read at once after the call.
 std::string LastSystemError();

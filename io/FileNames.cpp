@@ -37,6 +37,16 @@ bool SetCurrentFolder(const std::string& path, std::string& why) {
     return !ec;
 }
 
+std::string WhyNotReadable(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(PathFromUtf8(path), ec);
+    if (status.type() == std::filesystem::file_type::not_found) return "file not found";
+    if (status.type() == std::filesystem::file_type::directory) return "it is a folder";
+    if (!ec && status.type() != std::filesystem::file_type::regular) return "it is not a regular file";
+    if (CFile::OpenRead(path)) return {};
+    return LastSystemError();
+}
+
 bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     CReplaceFile out;
     return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
