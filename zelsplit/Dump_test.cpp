@@ -249,8 +249,14 @@ TEST_P(DumpFaults, PipesAreNoBanksAndNoRawFiles) {
     EXPECT_EQ(s.Text(IDC_ZELINFO), "File not found");
     MakeFifo("3.raw");  // nobody reads it: the dump must not wait for a reader
     EXPECT_EQ(DumpInto(dir.Path()), "19 raw files from 20 dumped.");
+#ifdef _WIN32
+    // (A folder stands in for the pipe.)
+    EXPECT_EQ(s.dlg.WriteFailure().rfind("3.raw: ", 0), 0u) << s.dlg.WriteFailure();
+    EXPECT_TRUE(std::filesystem::is_directory("3.raw")) << "what is not a file of its own stays";
+#else
     EXPECT_EQ(s.dlg.WriteFailure(), "3.raw: no such device or address");
     EXPECT_TRUE(std::filesystem::is_fifo("3.raw")) << "what is not a file of its own stays";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DumpFaults, ::testing::Values(std::size_t{64}, std::size_t{256}));
