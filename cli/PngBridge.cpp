@@ -16,11 +16,11 @@ Outcome ExportPng(const ExportJob& job, std::FILE* out, std::FILE* err) {
         PutLine(out, "image " + Num(job.from) + " with its palette cycling: " + Num(outcome.cycleFrames) + " frames exported into " +
                          *job.gif + ".");
     else if (job.gif)
-        PutLine(out, Num(outcome.done) + " frames from " + Num(outcome.total) + " exported into " + *job.gif + ".");
+        PutLine(out, tool::Counted(outcome.done, "frames") + " from " + Num(outcome.total) + " exported into " + *job.gif + ".");
     else if (job.sheet)
-        PutLine(out, Num(outcome.done) + " images from " + Num(outcome.total) + " exported into " + *job.sheet + ".");
+        PutLine(out, tool::Counted(outcome.done, "images") + " from " + Num(outcome.total) + " exported into " + *job.sheet + ".");
     else
-        PutLine(out, Num(outcome.done) + " png files from " + Num(outcome.total) + " exported.");
+        PutLine(out, tool::Counted(outcome.done, "png files") + " from " + Num(outcome.total) + " exported.");
     return outcome;
 }
 
@@ -29,7 +29,7 @@ Outcome ImportPng(const ImportJob& job, std::FILE* out, std::FILE* err) {
     const Outcome outcome = convert::Import(job, terminal.Control());
     terminal.Finish();
     // Nothing is imported unless all is: the old bank stays as it was.
-    PutLine(out, Num(outcome.done) + (job.gif ? " frames from " : job.sheet ? " images from " : " png files from ") +
+    PutLine(out, tool::Counted(outcome.done, job.gif ? "frames" : job.sheet ? "images" : "png files") + " from " +
                      Num(outcome.total) + " imported.");
     return outcome;
 }

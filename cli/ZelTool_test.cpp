@@ -220,6 +220,7 @@ TEST_F(ZeltoolRun, ExportCompressesAsAsked) {
     for (const std::string word : {"none", "fast", "default", "best"}) {
         const auto r = Zeltool({"export", "bank.zel", "--base", "c", "--to", "0", "--compression", word});
         ASSERT_EQ(r.status, 0) << word << ": " << r.err;
+        EXPECT_NE(r.out.find("\n1 png file from 1 exported.\n"), std::string::npos) << r.out;
         const Bytes png = ReadFile("c0.png");
         sizes[word] = png.size();
         picture::IndexedImage image;

@@ -42,4 +42,10 @@ inline std::string Grouped(std::uint64_t n) {
     return digits;
 }
 
+// A count and its things: "1 png file", "2 png files" (`things` plural, ending in "s").
+inline std::string Counted(std::uint64_t n, const std::string& things, bool grouped = false) {
+    const std::string number = grouped ? Grouped(n) : Num(n);
+    return number + " " + (n == 1 && !things.empty() && things.back() == 's' ? things.substr(0, things.size() - 1) : things);
+}
+
 }  // namespace tool

@@ -17,7 +17,7 @@ std::string ProgressText(const std::string& doing, std::uint64_t done, std::uint
 }
 
 std::string ResultLine(const convert::Outcome& outcome, const std::string& things, const std::string& done) {
-    return Grouped(outcome.done) + " " + things + " from " + Grouped(outcome.total) + " " + done +
+    return tool::Counted(outcome.done, things, true) + " from " + Grouped(outcome.total) + " " + done +
            (outcome.cancelled ? "; cancelled." : ".");
 }
 

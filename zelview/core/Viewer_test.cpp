@@ -260,6 +260,12 @@ TEST(ViewerCore, AJobsWordsGroupTheirCounts) {
     outcome.done = 2;
     outcome.total = 3;
     EXPECT_EQ(ResultLine(outcome, "png files", "exported"), "2 png files from 3 exported.");
+    // One image, one file: its words in the singular.
+    outcome.done = 1;
+    EXPECT_EQ(ResultLine(outcome, "png files", "exported"), "1 png file from 3 exported.");
+    EXPECT_EQ(ResultLine(outcome, "images", "exported into s.png"), "1 image from 3 exported into s.png.");
+    outcome.done = 0;
+    EXPECT_EQ(ResultLine(outcome, "frames", "exported into g.gif"), "0 frames from 3 exported into g.gif.");
 }
 
 TEST(ViewerCore, ThePaintLoopTakesEachSaveOnce) {

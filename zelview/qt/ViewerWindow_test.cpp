@@ -885,7 +885,7 @@ TEST_F(Viewer, ACancelledExportLeavesOnlyWholeFiles) {
         EXPECT_EQ(Grab().pixelColor(At(1, 1, 0)), Colour(window.CurrentPalette(), 2));
         job.ClickCancel();
     });
-    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png files from 4 exported; cancelled.");
+    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png file from 4 exported; cancelled.");
     EXPECT_TRUE(job.looked);
     EXPECT_FALSE(window.Progress());
     EXPECT_TRUE(window.Action(CommandId::kDelete)->isEnabled());
@@ -1080,7 +1080,7 @@ TEST_F(Viewer, ClosingDuringAJobAsksToCancelIt) {
         EXPECT_TRUE(window.Job().CancelAsked());
         EXPECT_TRUE(window.isVisible());
     });
-    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png files from 4 exported; cancelled.");
+    EXPECT_EQ(window.ExportAll(QDir::currentPath(), "x"), "1 png file from 4 exported; cancelled.");
     EXPECT_TRUE(job.looked);
     EXPECT_EVENTUALLY(!window.isVisible(), 5000);
 }
