@@ -819,6 +819,16 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
             return kExitUsage;
         }
     }
+    // A range that runs backwards is refused by name, before any file is read (the dialogs
+    // would take it in the other order in silence).
+    if (o.from && o.to) {
+        const auto lo = tool::ParseUnsigned(*o.from), hi = tool::ParseUnsigned(*o.to);
+        if (lo && hi && *lo > *hi) {
+            PutLine(err, "zeltool: --from " + *o.from + " --to " + *o.to + ": the range runs backwards (--from " + *o.to + " --to " +
+                             *o.from + ")");
+            return kExitUsage;
+        }
+    }
     return Finish(WithMemoryEdge(command + " " + o.files.front(), err, [&] { return RunCommand(command, o.files.front(), o, out, err); }),
                   out, err);
 }

@@ -285,6 +285,8 @@ TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
         {{"export", "bank.zel", "--sheet", "s.png", "--columns", "0"}, "--columns 0: Please enter an integer between 1 and 4294967295.\n"},
         {{"replace", "bank.zel", "12", "x.png"}, "INDEX 12: Please enter an integer between 0 and 2.\n"},
         {{"delete", "bank.zel", "--from", "1", "--to", "9"}, "--to 9: Please enter an integer between 0 and 2.\n"},
+        {{"split", "bank.zel", "--from", "2", "--to", "1"}, "zeltool: --from 2 --to 1: the range runs backwards (--from 1 --to 2)\n"},
+        {{"delete", "nope.zel", "--from", "5", "--to", "2"}, "zeltool: --from 5 --to 2: the range runs backwards (--from 2 --to 5)\n"},
         {{"move", "bank.zel", "--from", "0", "--before", "x"}, "--before x: Please enter a positive integer.\n"},
         {{"export", "bank.zel", "--gif", "a.gif", "--scale", "17"}, "--scale 17: Please enter an integer between 1 and 16.\n"},
     };
