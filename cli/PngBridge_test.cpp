@@ -647,6 +647,7 @@ TEST(Wording, RefusalsARemapTakesSaySo) {
         picture::Refused kind;
         std::string own;
         std::string want;
+        bool remapping = false;
     };
     const Case cases[] = {
         {picture::Refused::kNotInPalette, "", "E" + hint},
@@ -656,12 +657,16 @@ TEST(Wording, RefusalsARemapTakesSaySo) {
          "E (the palette is f0.png's own; --palette FILE names the colours; --remap takes the nearest palette colour)"},
         {picture::Refused::kPastPalette, "", "E"},
         {picture::Refused::kFile, "", "E"},
+        // With --remap given, the hint is not given again.
+        {picture::Refused::kNotInPalette, "", "E", true},
+        {picture::Refused::kNotInPalette, "f0.png", "E (the palette is f0.png's own; --palette FILE names the colours)", true},
     };
     for (const Case& c : cases) {
         picture::ColourReport report;
         report.refused = c.kind;
         report.error = "E";
         report.ownPalette = c.own;
+        report.remapping = c.remapping;
         EXPECT_EQ(WordRefusal(report), c.want) << static_cast<int>(c.kind);
     }
 }

@@ -21,7 +21,8 @@ std::string WordRefusal(const picture::ColourReport& report) {
                             report.refused == picture::Refused::kPartlyTransparent;
     std::vector<std::string> hints;
     if (!report.ownPalette.empty()) hints.push_back("the palette is " + report.ownPalette + "'s own; --palette FILE names the colours");
-    if (remapTakes) hints.push_back("--remap takes the nearest palette colour");
+    // A hint only for an option that was not given.
+    if (remapTakes && !report.remapping) hints.push_back("--remap takes the nearest palette colour");
     std::string text = report.error;
     for (std::size_t i = 0; i < hints.size(); ++i) text += (i == 0 ? " (" : "; ") + hints[i];
     return hints.empty() ? text : text + ")";

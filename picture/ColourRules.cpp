@@ -165,6 +165,7 @@ bool CColourRules::Refuse(ColourReport& report, std::uint32_t x, std::uint32_t y
     report.x = x;
     report.y = y;
     report.colour = colour;
+    report.remapping = m_options.remap;
     if (m_own) report.ownPalette = m_name;
     return false;
 }

@@ -91,6 +91,7 @@ struct ColourReport {
     std::uint32_t x = 0, y = 0;      // the pixel a refusal of a pixel names
     std::uint32_t colour = 0;        // its colour: 0xRRGGBB, or 0xRRGGBBAA when partly transparent
     std::string ownPalette;          // a refusal against a file's own colours: that file's name
+    bool remapping = false;          // the rules that refused were remapping already
     std::uint64_t moved = 0;         // pixels remapped to a colour other than their own
     double largest = 0;              // the largest OKLab distance of such a move
 };

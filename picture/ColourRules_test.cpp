@@ -100,6 +100,15 @@ TEST(ColourRules, RefusalsNameThePixelItsColourAndWhy) {
     // and an opaque pixel of the background's colour in a file with transparency.
     EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 1, 0, 255}), image, report));
     EXPECT_EQ(report.error, "pixel (1, 0) #050100 is not in the palette");
+    EXPECT_FALSE(report.remapping) << "the rules did not remap";
+    // Remapping with every index reserved, the same refusal says the rules remapped already.
+    ColourOptions remapAll;
+    remapAll.remap = true;
+    for (std::size_t i = 1; i < kPaletteEntries; ++i) remapAll.reserved.set(i);
+    CColourRules remapping(target, kPaletteEntries, "game.pal", false, remapAll);
+    EXPECT_FALSE(remapping.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 1, 0, 255}), image, report));
+    EXPECT_EQ(report.refused, Refused::kNotInPalette);
+    EXPECT_TRUE(report.remapping);
     EXPECT_FALSE(rules.GiveIndices(Rgba(2, 1, {5, 0, 0, 255, 5, 0, 0, 127}), image, report));
     EXPECT_EQ(report.error, "pixel (1, 0) #0500007f is partly transparent");
     EXPECT_EQ(report.refused, Refused::kPartlyTransparent);
