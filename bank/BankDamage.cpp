@@ -11,8 +11,10 @@ namespace bank {
 namespace {
 // The count and the cancel flag every so many images.
 constexpr std::uint64_t kStep = 4096;
-// Past this many image faults of other kinds, the text counts the rest.
-constexpr std::size_t kNamedFaults = 1;
+// Past this many runs of image faults of other kinds, the text counts the rest; past this many
+// images that lie past the end, in runs of other faults between, it says only where they end.
+constexpr std::size_t kNamedFaults = 10;
+constexpr std::size_t kListedPastEnd = 4096;
 
 // "3 … 7, 9" from ascending indices, and whether there was more than one.
 std::string Ranges(const std::vector<std::uint64_t>& images, std::uint64_t tailFrom, std::uint64_t tailTo) {
@@ -70,16 +72,45 @@ BankDamage ExamineBank(const CBankReader& reader, const tool::WorkControl& contr
     d.consistent = reader.Consistent();
     d.count = header->imageCount;
     d.held = reader.EntriesHeld();
+    // The table ends where the first records begin: the smallest offset past the header
+    // bounds it, found as the entries are read (each one read lies before that bound).
+    {
+        std::vector<std::uint32_t> slice(4096);
+        std::uint64_t bound = d.held;
+        for (std::uint64_t first = 0; first < bound; first += slice.size()) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(slice.size(), bound - first));
+            const std::size_t got = reader.ReadEntries(first, std::span(slice).first(n));
+            for (std::size_t i = 0; i < got && first + i < bound; ++i)
+                if (slice[i] > zel::kHeaderSize) {
+                    const std::uint64_t room = (slice[i] - zel::kHeaderSize) / zel::kTableEntrySize;
+                    if (room < bound) {
+                        bound = room;
+                        d.firstRecord = slice[i];
+                    }
+                }
+            if (got < n) break;
+        }
+        if (bound < d.held) {
+            d.tableRoom = bound;
+            d.held = bound;
+        }
+    }
     const std::uint64_t most = zel::MaxImageRecords(header->width, header->height);
+    const auto add = [&](std::uint64_t k, const std::string& fault, bool pastEnd) {
+        if (!d.faults.empty() && d.faults.back().last + 1 == k && d.faults.back().fault == fault && d.faults.back().pastEnd == pastEnd)
+            d.faults.back().last = k;
+        else
+            d.faults.push_back({k, k, fault, pastEnd});
+    };
     d.cancelled = !WalkImages(reader, d.held, control,
                               [&](std::uint64_t k, bool read, std::span<const std::uint8_t> records, const zel::ImageReport& report) {
                                   if (!read) {
-                                      d.faults.push_back({k, report.fault, true});
+                                      add(k, report.fault, true);
                                   } else if (!report.fault.empty()) {
                                       // Records cut by the file's end, not by a fault of their own.
                                       const bool cut = records.size() < most &&
                                                        report.fault.find("past the end of the file") != std::string::npos;
-                                      d.faults.push_back({k, report.fault, cut});
+                                      add(k, report.fault, cut);
                                   }
                                   return true;
                               });
@@ -101,21 +132,37 @@ std::string DamageText(const BankDamage& d) {
                         ": " + tool::Grouped(d.length - d.claimed) + " bytes more than it says");
     std::vector<std::uint64_t> pastEnd;
     std::vector<const ImageFault*> others;
+    std::uint64_t otherImages = 0;
     for (const ImageFault& f : d.faults) {
-        if (f.pastEnd) pastEnd.push_back(f.image);
-        else others.push_back(&f);
+        if (f.pastEnd) {
+            for (std::uint64_t k = f.image; k <= f.last && pastEnd.size() < kListedPastEnd; ++k) pastEnd.push_back(k);
+        } else {
+            others.push_back(&f);
+            otherImages += f.Count();
+        }
     }
-    const std::uint64_t beyond = d.count - d.held;  // images with no table entry in the file
-    if (!pastEnd.empty() || beyond > 0) {
-        const bool one = pastEnd.size() + beyond == 1;
-        parts.push_back((one ? "image " : "images ") + Ranges(pastEnd, d.held, d.count - 1) + (one ? " lies" : " lie") +
+    if (d.tableRoom)
+        parts.push_back("the count says " + tool::Grouped(d.count) + " images, but image records begin at byte " +
+                        tool::Grouped(d.firstRecord) + ": the table holds " + tool::Grouped(*d.tableRoom));
+    // Images with no table entry in the file, or none within the table.
+    const std::uint64_t beyond = d.count - d.held;
+    if (!pastEnd.empty() || (beyond > 0 && !d.tableRoom)) {
+        const std::uint64_t tailFrom = d.tableRoom ? d.count : d.held;
+        const bool one = pastEnd.size() + (d.tableRoom ? 0 : beyond) == 1;
+        parts.push_back((one ? "image " : "images ") + Ranges(pastEnd, tailFrom, d.count - 1) + (one ? " lies" : " lie") +
                         " past its end");
     }
-    for (std::size_t i = 0; i < others.size() && i < kNamedFaults; ++i)
-        parts.push_back("image " + tool::Grouped(others[i]->image) + ": " + others[i]->fault);
-    if (others.size() > kNamedFaults)
-        parts.push_back(tool::Grouped(others.size() - kNamedFaults) + " more " +
-                        (others.size() - kNamedFaults == 1 ? "image breaks" : "images break") + " the format");
+    std::uint64_t named = 0;
+    for (std::size_t i = 0; i < others.size() && i < kNamedFaults; ++i) {
+        const ImageFault& f = *others[i];
+        parts.push_back((f.Count() == 1 ? "image " + tool::Grouped(f.image)
+                                        : "images " + tool::Grouped(f.image) + " \u2026 " + tool::Grouped(f.last)) +
+                        ": " + f.fault);
+        named += f.Count();
+    }
+    if (otherImages > named)
+        parts.push_back(tool::Grouped(otherImages - named) + " more " + (otherImages - named == 1 ? "image breaks" : "images break") +
+                        " the format");
     std::string text;
     for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -137,7 +184,7 @@ RepairOutcome RepairBank(const CBankReader& reader, const BankDamage& damage, co
         return out;
     }
     const std::vector<std::uint8_t> empty(std::size_t{header->width} * header->height, 0);
-    std::size_t nextFault = 0;
+    std::size_t run = 0;  // the run of broken images at or after the image walked
     const auto cancelled = [&] {
         out.error = "the repair was cancelled: nothing was written";
         return out;
@@ -146,8 +193,8 @@ RepairOutcome RepairBank(const CBankReader& reader, const BankDamage& damage, co
         reader, damage.held, control,
         [&](std::uint64_t k, bool read, std::span<const std::uint8_t> records, const zel::ImageReport& report) {
             bool added = true;
-            if (nextFault < damage.faults.size() && damage.faults[nextFault].image == k) {
-                ++nextFault;
+            while (run < damage.faults.size() && damage.faults[run].last < k) ++run;
+            if (run < damage.faults.size() && damage.faults[run].image <= k) {
                 if (blank) {
                     added = writer.Add(empty);
                     ++out.blanked;

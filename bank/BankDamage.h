@@ -5,6 +5,7 @@
 // the file's end. zeltool info explains a refused bank with it, zeltool repair and zelview's
 // Repair keep what it finds whole.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,13 @@
 
 namespace bank {
 
+// A run of images in a row, `image` ... `last`, that break the same way.
 struct ImageFault {
     std::uint64_t image = 0;
+    std::uint64_t last = 0;
     std::string fault;     // the format's words for what breaks, or where its records lie
-    bool pastEnd = false;  // its records lie, wholly or in part, past the file's end
+    bool pastEnd = false;  // their records lie, wholly or in part, past the file's end
+    std::uint64_t Count() const { return last - image + 1; }
 };
 
 struct BankDamage {
@@ -24,11 +28,21 @@ struct BankDamage {
     bool consistent = false;  // ... that describes a file of its length
     std::uint64_t claimed = 0, length = 0;  // the header's fileSize, the file's length
     std::uint64_t count = 0;  // the header's imageCount
-    std::uint64_t held = 0;   // images whose table entry the file holds; the rest lie past its end
-    std::vector<ImageFault> faults;  // of the held images, in order
+    // Images whose table entry the file holds, within the table: the smallest offset past
+    // the header says where the records begin, so how many entries the table can have. The
+    // rest lie past the file's end, or past the table's (`tableRoom`).
+    std::uint64_t held = 0;
+    std::optional<std::uint64_t> tableRoom;  // where the table ends before the count says
+    std::uint64_t firstRecord = 0;           // ... the offset that says so
+    std::vector<ImageFault> faults;  // of the held images, in order, as runs
     bool cancelled = false;
 
-    std::uint64_t Whole() const { return held - faults.size(); }
+    std::uint64_t Broken() const {
+        std::uint64_t n = 0;
+        for (const ImageFault& f : faults) n += f.Count();
+        return n;
+    }
+    std::uint64_t Whole() const { return held - Broken(); }
     bool Sound() const { return consistent && faults.empty() && held == count; }
 };
 
@@ -37,7 +51,8 @@ struct BankDamage {
 BankDamage ExamineBank(const CBankReader& reader, const tool::WorkControl& control = {});
 
 // In a sentence: "the header says 1,316 bytes, the file has 700: it was cut short; images 3 …
-// 7 lie past its end", "image 5: row 3: a span of length 0". Empty for a sound bank.
+// 7 lie past its end", "image 5: row 3: a span of length 0", each run of one fault once.
+// Empty for a sound bank.
 std::string DamageText(const BankDamage& damage);
 
 struct RepairOutcome {

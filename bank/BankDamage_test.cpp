@@ -29,7 +29,8 @@ BankDamage Examine(const Bytes& file) {
 
 std::vector<std::uint64_t> Broken(const BankDamage& d) {
     std::vector<std::uint64_t> out;
-    for (const auto& f : d.faults) out.push_back(f.image);
+    for (const auto& f : d.faults)
+        for (std::uint64_t k = f.image; k <= f.last; ++k) out.push_back(k);
     return out;
 }
 
@@ -106,19 +107,44 @@ TEST(BankDamage, OverwrittenRecordsAndOtherHeaders) {
     bad[44 + 10 * 4 + 2] = 0;  // image 4 too
     BankDamage d = Examine(bad);
     EXPECT_EQ(Broken(d), (std::vector<std::uint64_t>{1, 4}));
-    EXPECT_EQ(DamageText(d), "image 1: row 0: a span of length 0; 1 more image breaks the format");
+    EXPECT_EQ(DamageText(d), "image 1: row 0: a span of length 0; image 4: row 0: a span of length 0");
     EXPECT_EQ(d.Whole(), 6u);
 
     Bytes longer = Sample();
     longer.insert(longer.end(), {9, 9, 9});
     EXPECT_EQ(DamageText(Examine(longer)), "the header says 124 bytes, the file has 127: 3 bytes more than it says");
 
-    // A count no file could hold: what the file has is examined, the rest only counted.
+    // A count no file could hold: the table ends where the first image's records begin, so
+    // no record bytes are read as table entries; the rest is only counted.
     Bytes forged = Sample();
     forged[8] = forged[9] = forged[10] = forged[11] = 0xFF;
     d = Examine(forged);
-    EXPECT_EQ(d.held, 28u);  // (124 - 12) / 4 entries
-    EXPECT_EQ(DamageText(d).substr(0, 43), "images 8 \u2026 4,294,967,294 lie past its end");
+    EXPECT_EQ(d.held, 8u);  // (44 - 12) / 4 entries, not (124 - 12) / 4
+    EXPECT_TRUE(Broken(d).empty());
+    EXPECT_EQ(d.Whole(), 8u);
+    EXPECT_EQ(DamageText(d), "the count says 4,294,967,295 images, but image records begin at byte 44: the table holds 8");
+}
+
+// Images in a row that break alike are one run, said once with their reason; runs past the
+// named ones are counted.
+TEST(BankDamage, BrokenImagesComeInRuns) {
+    TempDir dir;
+    std::vector<Bytes> images(40, Bytes{0, 1, 1, 0});
+    Bytes bad = MakeBank(2, 2, images);
+    const std::size_t records = 12 + 4 * images.size();
+    for (const std::size_t k : {std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{6}, std::size_t{7}}) bad[records + 10 * k + 2] = 0;
+    // Eleven runs of one image more, every other image from 10 on: ten runs named in all, the
+    // last two counted.
+    for (std::size_t k = 10; k < 32; k += 2) bad[records + 10 * k + 2] = 0;
+    const BankDamage d = Examine(bad);
+    ASSERT_EQ(d.faults.size(), 12u);
+    EXPECT_EQ(d.faults[0].image, 3u);
+    EXPECT_EQ(d.faults[0].last, 7u);
+    EXPECT_EQ(d.Broken(), 16u);
+    EXPECT_EQ(d.Whole(), 24u);
+    const std::string text = DamageText(d);
+    EXPECT_EQ(text.rfind("images 3 \u2026 7: row 0: a span of length 0; image 10: row 0", 0), 0u) << text;
+    EXPECT_NE(text.find("; image 26: row 0: a span of length 0; 2 more images break the format"), std::string::npos) << text;
 }
 
 }  // namespace

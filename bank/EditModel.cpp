@@ -40,7 +40,8 @@ bool CEditModel::Open(const std::string& path, std::string& error, OpenAs as) {
         }
         const BankDamage examined = ExamineBank(reader);
         damage = DamageText(examined);
-        for (const ImageFault& f : examined.faults) broken.push_back(static_cast<std::uint32_t>(f.image));
+        for (const ImageFault& f : examined.faults)
+            for (std::uint64_t k = f.image; k <= f.last; ++k) broken.push_back(static_cast<std::uint32_t>(k));
     }
     // The table as far as the file holds it; entries past its end are malformed images.
     std::vector<std::uint32_t> table;

@@ -134,7 +134,7 @@ TEST(PngBridge, MalformedImagesAreSkippedAndNamed) {
     job.palette = picture::GrayscalePalette();
     EXPECT_FALSE(ExportPng(job, s.out, s.err).Complete());
     EXPECT_EQ(s.Out(), "2 png files from 3 exported.\n");
-    EXPECT_EQ(s.Err(), "zeltool: image 1 breaks the bank's format; skipped\n");
+    EXPECT_EQ(s.Err(), "zeltool: image 1 breaks the bank's format: row 0 runs past the end of the file; skipped\n");
     EXPECT_TRUE(Exists("m0.png"));
     EXPECT_FALSE(Exists("m1.png"));
     EXPECT_TRUE(Exists("m2.png"));
@@ -157,8 +157,8 @@ TEST(PngBridge, ARunOfImagesWithOneFaultIsOneLine) {
     job.palette = picture::GrayscalePalette();
     EXPECT_FALSE(ExportPng(job, s.out, s.err).Complete());
     EXPECT_EQ(s.Out(), "3 png files from 7 exported.\n");
-    EXPECT_EQ(s.Err(), "zeltool: images 1 \u2026 3 break the bank's format; skipped\n"
-                       "zeltool: image 5 breaks the bank's format; skipped\n");
+    EXPECT_EQ(s.Err(), "zeltool: images 1 \u2026 3 break the bank's format: row 0 runs past the end of the file; skipped\n"
+                       "zeltool: image 5 breaks the bank's format: row 0 runs past the end of the file; skipped\n");
 }
 
 // Every file of the series must pass, or nothing is written and the old bank stays.

@@ -32,20 +32,32 @@ int RepairBankFile(const std::string& bankPath, const std::string& output, bool 
         return kExitShort;
     }
     const bank::BankDamage damage = bank::ExamineBank(reader);
-    const char* how = blank ? "blanked" : "left out";
-    for (const bank::ImageFault& f : damage.faults) PutLine(err, "zeltool: image " + tool::Num(f.image) + " " + how + ": " + f.fault);
+    const std::string how = blank ? "blanked" : "left out";
+    const auto images = [](std::uint64_t lo, std::uint64_t hi) {
+        return lo == hi ? "image " + tool::Grouped(lo) : "images " + tool::Grouped(lo) + " \u2026 " + tool::Grouped(hi);
+    };
+    // One line a run of one fault, the first few runs; the rest counted.
+    constexpr std::size_t kRunsSaid = 10;
+    std::uint64_t unsaid = 0;
+    for (std::size_t i = 0; i < damage.faults.size(); ++i) {
+        const bank::ImageFault& f = damage.faults[i];
+        if (i < kRunsSaid) PutLine(err, "zeltool: " + images(f.image, f.last) + " " + how + ": " + f.fault);
+        else unsaid += f.Count();
+    }
+    if (unsaid > 0) PutLine(err, "zeltool: " + tool::Grouped(unsaid) + " more broken " + (unsaid == 1 ? "image " : "images ") + how);
     if (damage.count > damage.held)
-        PutLine(err, "zeltool: " +
-                         (damage.count - damage.held == 1 ? "image " + tool::Num(damage.held)
-                                                          : "images " + tool::Num(damage.held) + " \u2026 " + tool::Num(damage.count - 1)) +
-                         " left out: the file ends before " + (damage.count - damage.held == 1 ? "its" : "their") + " table entries");
+        PutLine(err, "zeltool: " + images(damage.held, damage.count - 1) + " left out: " +
+                         (damage.tableRoom ? "the count says " + tool::Grouped(damage.count) + " images, but image records begin at byte " +
+                                                 tool::Grouped(damage.firstRecord) + ": the table holds " + tool::Grouped(*damage.tableRoom)
+                                           : std::string("the file ends before ") + (damage.count - damage.held == 1 ? "its" : "their") +
+                                                 " table entries"));
     const bank::RepairOutcome repaired = bank::RepairBank(reader, damage, output, blank);
     if (!repaired.written) {
         PutLine(err, "zeltool: " + bankPath + ": " + repaired.error);
         return kExitShort;
     }
-    std::string line = tool::Num(repaired.kept) + (repaired.kept == 1 ? " image of " : " images of ") + tool::Num(damage.count) + " kept";
-    if (blank) line += ", " + tool::Num(repaired.blanked) + " blank in their places";
+    std::string line = tool::Grouped(repaired.kept) + (repaired.kept == 1 ? " image of " : " images of ") + tool::Grouped(damage.count) + " kept";
+    if (blank) line += ", " + tool::Grouped(repaired.blanked) + " blank in their places";
     PutLine(out, line + "; repaired bank written to " + output + ".");
     return kExitOk;
 }

@@ -28,6 +28,6 @@ std::string WordRefusal(const picture::ColourReport& report) {
     return hints.empty() ? text : text + ")";
 }
 
-std::string WordNote(const convert::Note& note) { return convert::NoteText(note, WordRefusal(note.colours), false); }
+std::string WordNote(const convert::Note& note) { return convert::NoteText(note, WordRefusal(note.colours), true); }
 
 }  // namespace zeltool

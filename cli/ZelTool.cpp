@@ -739,10 +739,12 @@ int RunCommand(const std::string& command, const std::string& file, const Option
             if (!d.Fill(fields, err)) return kExitUsage;
             const bool ok = dlg.CheckBankHeader();
             PutLine(out, d.Text(IDC_ZELINFO));
-            if (!ok)
-                if (const auto why = ExplainBank(file)) PutLine(out, *why);
+            // After the bank check, every image's table entry and records: a bank the check
+            // passes may still hold broken images, which split would skip.
+            const auto why = ExplainBank(file);
+            if (why) PutLine(out, *why);
             PutLine(out, d.Text(IDC_RANGE));
-            return ok ? kExitOk : kExitShort;
+            return ok && !why ? kExitOk : kExitShort;
         }
         // A bank of no images: said as such, not as the dialog's "Invalid data".
         if (const auto header = HeaderOf(file); header && header->imageCount == 0) {
@@ -754,6 +756,9 @@ int RunCommand(const std::string& command, const std::string& file, const Option
         }
         const int status = FillAndDo(d, fields, {IDC_ZELINFO, IDC_RANGE}, out, err);
         if (!dlg.WriteFailure().empty()) PutLine(err, "zeltool: " + dlg.WriteFailure());
+        // The images the dump skipped, and why.
+        if (status == kExitShort && dlg.LastDo() != tool::CToolDlg::DoOutcome::Refused)
+            if (const auto why = ExplainBank(file)) PutLine(err, "zeltool: " + file + ": " + *why);
         return status;
     }
     if (command == "merge") {

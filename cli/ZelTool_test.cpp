@@ -257,6 +257,49 @@ TEST_F(ZeltoolRun, UnreadableFilesSayWhy) {
     }
 }
 
+// A bank the check passes may still hold broken images: info names them in runs with their
+// reason and exits 1, and split says why it skipped them.
+TEST_F(ZeltoolRun, InfoChecksEveryImageAfterTheBankCheck) {
+    Bytes bank = ReadFile("bank.zel");
+    bank[12 + 4 * 1] = 0xF0;  // image 1's table entry points far past the end
+    WriteFile("entry.zel", bank);
+    auto r = Zeltool({"info", "entry.zel"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("3 images (2 x 2)\nimage 1", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n0.raw ... 2.raw\n"), std::string::npos) << r.out;
+    r = Zeltool({"split", "entry.zel", "--base", "e"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("2 raw files from 3 dumped."), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("zeltool: entry.zel: image 1", 0), 0u) << r.err;
+    r = Zeltool({"info", "bank.zel"});
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// A count that claims more images than its table can hold: the table ends where the first
+// records begin, so repair keeps exactly the bank's images, with or without --blank, and no
+// image made of another's bytes.
+TEST_F(ZeltoolRun, RepairFindsTheTablesRealEnd) {
+    std::vector<Bytes> twenty;
+    for (std::uint8_t v = 1; v <= 20; ++v) twenty.push_back(Bytes{v, v, 0, v});
+    Bytes bank = MakeBank(2, 2, twenty);
+    bank[8] = bank[9] = bank[10] = bank[11] = 0xFF;
+    WriteFile("claims.zel", bank);
+    for (const bool blank : {false, true}) {
+        std::vector<std::string> args = {"repair", "claims.zel", "out.zel"};
+        if (blank) args.push_back("--blank");
+        const auto r = Zeltool(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile("out.zel"), MakeBank(2, 2, twenty)) << blank;
+        EXPECT_EQ(r.out, std::string("20 images of 4,294,967,295 kept") + (blank ? ", 0 blank in their places" : "") +
+                             "; repaired bank written to out.zel.\n");
+        EXPECT_EQ(r.err, "zeltool: images 20 \u2026 4,294,967,294 left out: the count says 4,294,967,295 images, but image records "
+                         "begin at byte 92: the table holds 20\n");
+    }
+    const auto r = Zeltool({"info", "claims.zel"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("the table holds 20"), std::string::npos) << r.out;
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());
