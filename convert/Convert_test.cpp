@@ -201,6 +201,30 @@ TEST(Convert, WhatTheHeaderRefusesIsRefusedBeforeThePixels) {
     }
 }
 
+// An animated PNG is refused by name, as one of a series and as a sheet: its first frame
+// alone would come in.
+TEST(Convert, AnAnimatedPngIsRefusedByName) {
+    TempDir dir;
+    WriteFile("a0.png", ReadFile(ZEL_FOREIGN_DIR "/pil-anim.png"));
+    ImportJob series;
+    series.output = "out.zel";
+    series.base = "a";
+    Outcome outcome = Import(series);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_EQ(outcome.notes[0].colours.refused, picture::Refused::kFile);
+    EXPECT_EQ(outcome.notes[0].detail.rfind("an animated PNG of 3 frames: its first frame alone would come in", 0), 0u)
+        << outcome.notes[0].detail;
+    ImportJob sheet;
+    sheet.output = "out.zel";
+    sheet.sheet = "a0.png";
+    sheet.width = 8;
+    sheet.height = 6;
+    outcome = Import(sheet);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_EQ(outcome.notes[0].detail.rfind("an animated PNG of 3 frames", 0), 0u);
+    EXPECT_FALSE(Exists("out.zel"));
+}
+
 // A file the colour rules refuse: the note names the file, the pixel, its colour and the
 // kind of refusal, and that the palette was the first file's own; no bank is written.
 TEST(Convert, ARefusedFileNamesItsPixelAndColour) {

@@ -62,6 +62,18 @@ std::optional<std::uint64_t> PixelsOf(std::span<const std::uint8_t> file) {
     return std::uint64_t{be32(16)} * be32(20);
 }
 
+// An animated PNG is refused by name: its first frame alone would come in.
+std::optional<Note> AnimationRefusal(const std::string& name, std::span<const std::uint8_t> file) {
+    const std::uint32_t frames = picture::PngAnimationFrames(file);
+    if (frames < 2) return std::nullopt;
+    picture::ColourReport report;
+    report.error = "an animated PNG of " + tool::Num(frames) +
+                   " frames: its first frame alone would come in (save its frames as a series of PNG files, or as a GIF for "
+                   "import --gif)";
+    report.refused = picture::Refused::kFile;
+    return Refusal(name, report);
+}
+
 // Whether a file can be given indices without a palette, from its header alone: a file of
 // colours can't, and is refused before its pixels are decoded. False, with `report`, when it
 // can't be read or can't be given indices.
@@ -307,6 +319,7 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
             p.file = tool::ReadWholeFile(p.name);
             p.refusal.reset();
             if (!p.file) p.refusal = UnreadableNote(p.name);
+            else if (const auto refusal = AnimationRefusal(p.name, p.file->Bytes())) p.refusal = refusal;
             else bytes += p.file->Size();
             ++filled[b];
         }
@@ -445,6 +458,10 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
     const auto file = tool::ReadWholeFile(name);
     if (!file) {
         notes.Add(UnreadableNote(name));
+        return outcome;
+    }
+    if (auto refusal = AnimationRefusal(name, file->Bytes())) {
+        notes.Add(std::move(*refusal));
         return outcome;
     }
     // From the header, before any pixel is decoded: a file that gives no indices without a

@@ -97,6 +97,23 @@ bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& err
     return true;
 }
 
+}  // namespace
+
+std::uint32_t PngAnimationFrames(std::span<const std::uint8_t> file) {
+    if (file.size() < kPngSignature.size() || std::memcmp(file.data(), kPngSignature.data(), kPngSignature.size()) != 0) return 0;
+    for (std::size_t at = kPngSignature.size(); file.size() - at >= kChunkOverhead;) {
+        const std::uint32_t length = LoadBigEndian32(file.data() + at);
+        const std::uint8_t* type = file.data() + at + 4;
+        if (length > file.size() - at - kChunkOverhead) return 0;
+        if (std::memcmp(type, "acTL", 4) == 0 && length >= 8) return LoadBigEndian32(type + 4);
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return 0;
+        at += kChunkOverhead + length;
+    }
+    return 0;
+}
+
+namespace {
+
 // A file of colours as a refusal names it, by its colour type and depth.
 const char* ColourKind(std::uint8_t colourType, std::uint8_t depth) {
     const bool sixteen = depth == 16;

@@ -96,6 +96,11 @@ private:
 bool ScanThenOpen(std::span<const std::uint8_t> file, const PngLimits& limits, CPngRowReader& reader, PngPicture& header,
                   std::array<bool, kPaletteEntries>& used, std::string& error);
 
+// How many frames an animated PNG (APNG) says it has, from its acTL chunk, which comes before
+// its image data: 0 for a plain PNG, or for bytes that are no PNG. Only the chunks' lengths
+// are walked.
+std::uint32_t PngAnimationFrames(std::span<const std::uint8_t> file);
+
 // Reads the PNG file `file` into `picture` (whose buffers are reused). False, with `error`
 // saying why, for anything that is not a whole, well-formed PNG of a kind above: a failed
 // CRC, a file cut short, bytes after its end, a size past the limits.

@@ -172,6 +172,16 @@ TEST(Png, EachCompressionKeepsTheIndicesAndTheDefaultIsNoLargerThanPils) {
     EXPECT_EQ(PngCompressionOfWord("fastest"), std::nullopt);
 }
 
+// An APNG says its frames before its image data; a plain PNG and bytes that are none say 0.
+TEST(Png, AnAnimatedPngSaysHowManyFrames) {
+    EXPECT_EQ(PngAnimationFrames(ReadFile(ZEL_FOREIGN_DIR "/pil-anim.png")), 3u);
+    EXPECT_EQ(PngAnimationFrames(ReadFile(ZEL_FOREIGN_DIR "/pil-palette-8.png")), 0u);
+    EXPECT_EQ(PngAnimationFrames(Bytes{1, 2, 3}), 0u);
+    Bytes cut = ReadFile(ZEL_FOREIGN_DIR "/pil-anim.png");
+    cut.resize(40);
+    EXPECT_EQ(PngAnimationFrames(cut), 0u) << "a chunk past the end is not read";
+}
+
 TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
     const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
     ASSERT_TRUE(colours.palette);

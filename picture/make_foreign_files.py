@@ -63,6 +63,10 @@ im.putpalette([c for rgb in cols for c in rgb])
 im.save(os.path.join(out, "pil-sprite-default.png"), transparency=0)
 stored(os.path.join(out, "pil-sprite-default.png"), "pil-sprite-default")
 
+# An animated PNG of three frames, as PIL writes one (acTL before the image data).
+anim = [palette_image(8, 6, 256, seed) for seed in range(3)]
+anim[0].save(os.path.join(out, "pil-anim.png"), save_all=True, append_images=anim[1:], duration=100, loop=0)
+
 # Palette files of every bit depth, odd widths so that rows end inside a byte.
 for bits, mod in ((1, 2), (2, 4), (4, 16), (8, 256)):
     name = "pil-palette-%d" % bits
