@@ -158,6 +158,12 @@ bool ParseIndexRange(const std::string& text, std::size_t& lo, std::size_t& hi, 
     return true;
 }
 
+namespace {
+std::optional<picture::PaletteFormat> g_inputFormat;  // one command a process
+}  // namespace
+
+void SetInputPaletteFormat(std::optional<picture::PaletteFormat> format) { g_inputFormat = format; }
+
 std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name, std::FILE* err) {
     const auto file = tool::ReadWholeFile(name);
     if (!file) {
@@ -166,12 +172,15 @@ std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name
                          (why == "file not found" ? "File not found" : "cannot be read" + (why.empty() ? "" : ": " + why)));
         return std::nullopt;
     }
-    auto read = picture::ReadPaletteFile(file->Bytes());
+    auto read = g_inputFormat ? picture::ReadPaletteFileAs(file->Bytes(), *g_inputFormat) : picture::ReadPaletteFile(file->Bytes());
     if (!read.palette) {
         PutLine(err, "zeltool: " + name + ": " + read.error);
         return std::nullopt;
     }
-    if (!read.palette->note.empty()) PutLine(err, "zeltool: " + name + ": " + read.palette->note);
+    // 768 bytes of values up to 63 may be a dark colour table as well: the option that says so.
+    const bool told = !g_inputFormat && read.palette->format == picture::PaletteFormat::kRaw;
+    if (!read.palette->note.empty())
+        PutLine(err, "zeltool: " + name + ": " + read.palette->note + (told ? " (--palette-format act takes them as 8-bit values)" : ""));
     return std::move(read.palette);
 }
 

@@ -13,6 +13,9 @@ namespace zeltool {
 // The palette file `name`, of any format; nothing, with the refusal on err ("zeltool: NAME:
 // what is wrong"). What the reader made of the file (6-bit values, say) goes to err too.
 std::optional<picture::PaletteColours> ReadPaletteOption(const std::string& name, std::FILE* err);
+// The format every palette the command reads is taken as (--palette-format), where content
+// can't tell; none: told by content.
+void SetInputPaletteFormat(std::optional<picture::PaletteFormat> format);
 // The same as the 256 colours the conversions use (black past the file's count), and the count.
 bool LoadPalette(const std::string& name, picture::Palette& palette, std::FILE* err, std::size_t* entries = nullptr);
 

@@ -61,7 +61,9 @@ constexpr const char* kUsage =
     "  zeltool sort BANK --palette PALETTE --by lightness|hue|use --palette-out OUT [--range LO-HI]\n"
     "               [--reserve LIST] [--format WORD] [--output BANK2]\n"
     "Colour options: --reserve LIST (e.g. 240-255,7), --dither [ordered|fs], --dither-amount A\n"
-    "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version\n"
+    "Common options: -C DIR (work in DIR, where the numbered series lies), --help, --version,\n"
+    "  --palette-format riff|jasc|gpl|act|vga|txt|hex|png|pcx (how each palette read is taken, where\n"
+    "  its content can't tell: 768 bytes are a Photoshop colour table or a 6-bit VGA palette)\n"
     "A command that replaces a file (replace, insert, delete, move, flip, resize, recolour, sort, palette OUT,\n"
     "repair OUT) refuses one its user may not write unless --force, and waits for another zeltool writing it.\n"
     "'zeltool COMMAND --help' tells what each command reads and writes.\n"
@@ -240,7 +242,7 @@ bool IsEdit(const std::string& command) {
 struct Options {
     std::string command;
     std::optional<std::string> base, from, to, width, height, dir, palette, sheet, columns, count, before, gif, fps, scale;
-    std::optional<std::string> compression;
+    std::optional<std::string> compression, paletteFormat;
     bool opaque = false;
     bool blank = false;
     bool remap = false;
@@ -287,6 +289,7 @@ Parsed Parse(int argc, char** argv) {
         return option;
     };
     text(&app, "-C,--directory", o.dir);
+    text(&app, "--palette-format", o.paletteFormat);
     // Each command and its words (the last of insert is one picture or more).
     std::map<std::string, std::vector<CLI::Option*>> words;
     std::vector<std::string> pictures;  // a word of many values is bound to a vector
@@ -823,6 +826,15 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
             PutLine(err, "zeltool: cannot work in " + *o.dir + ": " + why);
             return kExitUsage;
         }
+    }
+    SetInputPaletteFormat(std::nullopt);
+    if (o.paletteFormat) {
+        const auto format = picture::PaletteFormatOfInputWord(*o.paletteFormat);
+        if (!format) {
+            PutLine(err, "zeltool: --palette-format " + *o.paletteFormat + ": say riff, jasc, gpl, act, vga, txt, hex, png or pcx.");
+            return kExitUsage;
+        }
+        SetInputPaletteFormat(*format);
     }
     // A range that runs backwards is refused by name, before any file is read (the dialogs
     // would take it in the other order in silence).

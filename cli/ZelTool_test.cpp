@@ -300,6 +300,38 @@ TEST_F(ZeltoolRun, RepairFindsTheTablesRealEnd) {
     EXPECT_NE(r.out.find("the table holds 20"), std::string::npos) << r.out;
 }
 
+// 768 bytes of values up to 63 are read as 6-bit VGA, saying how to read them as a colour
+// table instead; --palette-format names the format, anywhere on the line, for every palette read.
+TEST_F(ZeltoolRun, PaletteFormatNamesWhatContentCannotTell) {
+    Bytes dark(768);
+    for (std::size_t i = 0; i < dark.size(); ++i) dark[i] = static_cast<std::uint8_t>(i % 60);
+    WriteFile("dark.act", dark);
+    auto r = Zeltool({"palette", "dark.act", "vga.hex", "--format", "hex"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "zeltool: dark.act: no value is above 63: read as 6-bit VGA values, scaled to 8 bits (--palette-format act "
+                     "takes them as 8-bit values)\n");
+    const auto opening = [](const char* name) {
+        const Bytes b = ReadFile(name);
+        return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(14, b.size())));
+    };
+    EXPECT_EQ(opening("vga.hex"), "000408\n0c1014\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"palette", "dark.act", "act.hex", "--format", "hex", "--palette-format", "act"},
+                                                 {"--palette-format", "act", "palette", "dark.act", "act.hex", "--format", "hex"}}) {
+        std::filesystem::remove("act.hex");
+        r = Zeltool(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(opening("act.hex"), "000102\n030405\n");
+    }
+    WriteFile("p.pal", MakePalette());
+    r = Zeltool({"export", "bank.zel", "--palette", "p.pal", "--palette-format", "vga"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zeltool: p.pal: not a 6-bit VGA palette\n");
+    r = Zeltool({"palette", "dark.act", "--palette-format", "bmp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zeltool: --palette-format bmp: say riff, jasc, gpl, act, vga, txt, hex, png or pcx.\n");
+}
+
 TEST_F(ZeltoolRun, TintAndWorkingFolder) {
     std::filesystem::create_directory("art");
     WriteFile("art/p.pal", MakePalette());

@@ -39,10 +39,15 @@ bool ReadAct(std::span<const std::uint8_t> file, PaletteColours& out, std::strin
     return true;
 }
 
-bool ReadRaw(std::span<const std::uint8_t> file, PaletteColours& out, std::string&) {
+bool ReadRaw(std::span<const std::uint8_t> file, PaletteColours& out, std::string& error) {
     out.count = kPaletteEntries;
     for (std::size_t i = 0; i < kRgbTableSize; ++i) {
         const auto v = file[i];
+        if (v > kVgaMax) {
+            // (Named as this format where the content says otherwise.)
+            error = "byte " + std::to_string(i) + " is " + std::to_string(v) + ", above the 63 of a 6-bit value";
+            return false;
+        }
         out.colours[i] = static_cast<std::uint8_t>((v << 2) | (v >> 4));
     }
     out.note = "no value is above 63: read as 6-bit VGA values, scaled to 8 bits";

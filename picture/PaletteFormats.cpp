@@ -44,6 +44,25 @@ PaletteRead ReadPaletteFile(std::span<const std::uint8_t> file) {
                               " is no raw palette size (768 or 772)"};
 }
 
+PaletteRead ReadPaletteFileAs(std::span<const std::uint8_t> file, PaletteFormat as) {
+    const PaletteCodec& codec = CodecOf(as);
+    // The two tables of 768 bytes are told apart by content alone; named, either is taken.
+    const bool table = file.size() == kRgbTableSize && (as == PaletteFormat::kAct || as == PaletteFormat::kRaw);
+    if (!table && !codec.is(file)) return {std::nullopt, "not " + std::string(codec.name)};
+    PaletteColours palette;
+    std::string error;
+    if (!codec.read(file, palette, error)) return {std::nullopt, std::string(codec.name) + ": " + error};
+    palette.format = codec.format;
+    return {std::move(palette), {}};
+}
+
+std::optional<PaletteFormat> PaletteFormatOfInputWord(std::string_view word) {
+    if (word == "vga") return PaletteFormat::kRaw;
+    for (const PaletteCodec* codec : kCodecs)
+        if (codec->format != PaletteFormat::kRaw && word == codec->word) return codec->format;
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> WritePaletteFile(const PaletteColours& palette, PaletteFormat format) {
     const PaletteCodec& codec = CodecOf(format);
     if (!codec.write || palette.count < 1 || palette.count > kPaletteEntries) return std::nullopt;

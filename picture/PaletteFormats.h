@@ -21,6 +21,12 @@ struct PaletteRead {
     std::string error;
 };
 PaletteRead ReadPaletteFile(std::span<const std::uint8_t> file);
+// The same read as the format `as` says, where a file's content can't tell (768 bytes: a
+// Photoshop colour table or a 6-bit VGA palette): a file that can't be one is refused.
+PaletteRead ReadPaletteFileAs(std::span<const std::uint8_t> file, PaletteFormat as);
+// The word of any format read ("riff", "jasc", "gpl", "act", "txt", "hex", "png", "pcx",
+// "vga"), for naming an input palette's format.
+std::optional<PaletteFormat> PaletteFormatOfInputWord(std::string_view word);
 
 // The palette as a file of `format`; nothing for a format that is not written (PCX).
 std::optional<std::vector<std::uint8_t>> WritePaletteFile(const PaletteColours& palette, PaletteFormat format);
