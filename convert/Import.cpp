@@ -118,7 +118,9 @@ struct SeriesBank {
             p.report.refused = picture::Refused::kFile;
             return false;
         }
-        return given.GiveIndices(decoded, p.image, p.report);
+        const bool indexed = given.GiveIndices(decoded, p.image, p.report);
+        if (!decoded.note.empty()) p.report.notes.insert(p.report.notes.begin(), decoded.note);
+        return indexed;
     }
 
     // Whether a file is one Index takes: read, not yet refused, and held whole.
@@ -152,6 +154,7 @@ struct SeriesBank {
             if (!OwnRules(p, picture, own)) return;
             p.report = {};
             p.indexedOk = (rules ? *rules : *own).GiveIndices(picture, p.image, p.report);
+            if (!picture.note.empty()) p.report.notes.insert(p.report.notes.begin(), picture.note);
             if (p.indexedOk && !rules && first.empty()) rules = std::move(own);
         }
         p.indexed = false;
@@ -273,6 +276,7 @@ struct SeriesBank {
             if (write) write = bank->AddRow(out);
         }
         given.End(report);
+        if (!header.note.empty()) report.notes.insert(report.notes.begin(), header.note);
         p.notes = std::move(report.notes);
         if (firstFile) {
             first = p.name;
@@ -435,6 +439,7 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
         }
     }
     rules->End(report);
+    if (!header.note.empty()) report.notes.insert(report.notes.begin(), header.note);
     ColourNotes(notes, name, std::nullopt, report.notes);
     if (!whole) {
         notes.Add(NotWholeCellsNote(job, header.width, header.height));
@@ -466,6 +471,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
     }
     // From the header, before any pixel is decoded: a file that gives no indices without a
     // palette, a sheet not of whole cells, and a row of cells larger than is held.
+    std::string fileNote;  // what the reader took other than as the file says
     {
         picture::PngPicture header;
         picture::ColourReport report;
@@ -474,6 +480,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
             notes.Add(Refusal(name, report));
             return outcome;
         }
+        fileNote = header.note;
         if (job.width == 0 || job.height == 0 || header.width % job.width != 0 || header.height % job.height != 0) {
             notes.Add(NotWholeCellsNote(job, header.width, header.height));
             return outcome;
@@ -496,6 +503,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
         notes.Add(Refusal(name, report));
         return outcome;
     }
+    if (!fileNote.empty()) report.notes.insert(report.notes.begin(), fileNote);
     ColourNotes(notes, name, std::nullopt, report.notes);
     if (sheet.width % job.width != 0 || sheet.height % job.height != 0) {
         notes.Add(NotWholeCellsNote(job, sheet.width, sheet.height));

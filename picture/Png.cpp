@@ -42,6 +42,8 @@ struct Scan {
     std::uint8_t bitDepth = 0, colourType = 0, interlace = 0;
     std::uint64_t idatBytes = 0;
     bool transparency = false;  // a tRNS chunk
+    std::span<const std::uint8_t> trns;  // its data
+    std::size_t plteEntries = 0;         // the PLTE chunk's entries
 };
 
 bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& error) {
@@ -87,7 +89,11 @@ bool ScanChunks(std::span<const std::uint8_t> file, Scan& scan, std::string& err
         }
         at += kChunkOverhead + length;
         if (std::memcmp(type, "IDAT", 4) == 0) scan.idatBytes += length;
-        if (std::memcmp(type, "tRNS", 4) == 0) scan.transparency = true;
+        if (std::memcmp(type, "tRNS", 4) == 0) {
+            scan.transparency = true;
+            scan.trns = {data, length};
+        }
+        if (std::memcmp(type, "PLTE", 4) == 0) scan.plteEntries = length / 3;
         if (std::memcmp(type, "IEND", 4) == 0) break;
     }
     if (at != file.size()) {
@@ -133,6 +139,7 @@ struct Context {
     std::span<const std::uint8_t> file;
     std::size_t offset = 0;
     char message[160] = {};
+    char warning[160] = {};  // the first of libpng's warnings
 };
 
 Context& ContextOf(png_structp png) { return *static_cast<Context*>(png_get_error_ptr(png)); }
@@ -143,7 +150,11 @@ void OnError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// The benign faults other readers take with a warning are read so too; the first is kept.
+void OnWarning(png_structp png, png_const_charp message) {
+    Context& ctx = ContextOf(png);
+    if (ctx.warning[0] == '\0') std::snprintf(ctx.warning, sizeof ctx.warning, "%s", message);
+}
 
 void OnRead(png_structp png, png_bytep data, png_size_t n) {
     auto& ctx = *static_cast<Context*>(png_get_io_ptr(png));
@@ -387,11 +398,12 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
         return false;
     }
     png_set_read_fn(rs.png, &st.ctx, OnRead);
-    // The strictest reading: every benign error ends the read. Every chunk's CRC has been
-    // checked by the walk above, so libpng need not compute them again. The stored indices
-    // are taken as they are, even past the file's own palette.
+    // libpng's benign errors (a tRNS chunk longer than PLTE, gAMA beside sRGB) are read as
+    // PIL and ImageMagick read them, with a warning. Every chunk's CRC has been checked by the
+    // walk above, so libpng need not compute them again. The stored indices are taken as they
+    // are, even past the file's own palette.
     png_set_crc_action(rs.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-    png_set_benign_errors(rs.png, 0);
+    png_set_benign_errors(rs.png, 1);
     png_set_check_for_invalid_index(rs.png, 0);
     png_set_user_limits(rs.png, limits.maxWidth, limits.maxHeight);
     png_set_chunk_malloc_max(rs.png, 1u << 20);
@@ -409,6 +421,7 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
     picture.entries = 0;
     picture.alpha.fill(0xFF);
     picture.transparency = false;
+    picture.note.clear();
     st.widened = widened;
     if (widened) {
         Widened& w = st.w;
@@ -473,6 +486,15 @@ bool CPngRowReader::Open(std::span<const std::uint8_t> file, const PngLimits& li
                     picture.alpha[gray16->gray] = 0;
                     picture.transparency = true;
                 }
+            } else if (palette && scan.trns.size() > scan.plteEntries && scan.plteEntries > 0) {
+                // A tRNS chunk longer than the palette, which libpng leaves out whole: its first
+                // entries are each entry's alpha, as PIL takes them, and that is said.
+                const std::size_t n = std::min(scan.plteEntries, kPaletteEntries);
+                std::memcpy(picture.alpha.data(), scan.trns.data(), n);
+                picture.transparency = std::any_of(scan.trns.begin(), scan.trns.begin() + static_cast<std::ptrdiff_t>(n),
+                                                   [](std::uint8_t a) { return a != 0xFF; });
+                picture.note = "its tRNS chunk has " + std::to_string(scan.trns.size()) + " entries, more than the " +
+                               std::to_string(scan.plteEntries) + " of its palette: the first " + std::to_string(n) + " are taken";
             }
         } else {
             picture.transparency = rgbTransparency;

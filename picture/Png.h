@@ -54,6 +54,9 @@ struct PngPicture {
     // What the file is, as a refusal names it: "an RGBA PNG", "a 16-bit grey PNG", "a GIF of
     // colours"; empty for one that gives indices.
     const char* kind = "";
+    // What was read other than as the file says, for the user ("its tRNS chunk has 6 entries,
+    // more than the 4 of its palette: the first 4 are taken"); empty for most files.
+    std::string note;
 };
 
 // The most bytes a row may take, as stored or as handed on: libpng holds a row or two of the

@@ -182,6 +182,36 @@ TEST(Png, AnAnimatedPngSaysHowManyFrames) {
     EXPECT_EQ(PngAnimationFrames(cut), 0u) << "a chunk past the end is not read";
 }
 
+// The benign faults PIL and ImageMagick take with a warning are read, each pixel showing what
+// PIL shows: a tRNS chunk longer than the palette gives its first entries (and says so), and
+// gAMA 1.0 beside sRGB changes no index.
+TEST(Png, BenignFaultsAreReadAsPilReadsThem) {
+    const struct {
+        const char* name;
+        const char* note;
+    } cases[] = {
+        {"hand-trns-long", "its tRNS chunk has 6 entries, more than the 4 of its palette: the first 4 are taken"},
+        {"hand-gama-srgb", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = ReadFile(std::string(ZEL_FOREIGN_DIR "/") + c.name + ".png");
+        const Bytes want = ReadFile(std::string(ZEL_FOREIGN_DIR "/") + c.name + ".rgba");
+        PngPicture picture;
+        std::string error;
+        ASSERT_TRUE(ReadPng(file, {}, picture, error)) << error;
+        ASSERT_FALSE(picture.colour);
+        ASSERT_EQ(want.size(), picture.samples.size() * 4);
+        for (std::size_t p = 0; p < picture.samples.size(); ++p) {
+            const std::size_t i = picture.samples[p];
+            const Bytes got = {picture.colours[3 * i], picture.colours[3 * i + 1], picture.colours[3 * i + 2], picture.alpha[i]};
+            EXPECT_EQ(got, Bytes(want.begin() + static_cast<std::ptrdiff_t>(4 * p), want.begin() + static_cast<std::ptrdiff_t>(4 * p + 4)))
+                << "pixel " << p;
+        }
+        EXPECT_EQ(picture.note, c.note);
+    }
+}
+
 TEST(Png, KindsThatGiveNoIndicesAreRefusedWithWhatTheyAre) {
     const auto colours = PaletteFromFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal"));
     ASSERT_TRUE(colours.palette);

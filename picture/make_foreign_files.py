@@ -322,6 +322,45 @@ hand = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, len
 write_bytes("hand-gray-16-trns.png", hand)
 write_rgba("hand-gray-16-trns", [((v * 255 + 32767) // 65535,) * 3 + (0 if v == 0x1234 else 255,) for v in samples16])
 
+# Benign faults PIL and ImageMagick read with at most a warning, made by hand from a palette
+# file PIL wrote: a tRNS chunk longer than PLTE (PIL takes its first entries), and gAMA 1.0
+# beside sRGB. Beside each, NAME.rgba as PIL reads it.
+def with_chunks(source, replace):
+    data = open(os.path.join(out, source), "rb").read()
+    at, chunks = 8, []
+    while at < len(data):
+        n = struct.unpack(">I", data[at:at + 4])[0]
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + n]))
+        at += 12 + n
+    return b"\x89PNG\r\n\x1a\n" + b"".join(png_chunk(k, d) for k, d in replace(chunks))
+
+
+small = Image.frombytes("P", (4, 2), bytes([0, 1, 2, 3, 3, 2, 1, 0]))
+small.putpalette([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255])
+small.save(os.path.join(out, "pil-small-4.png"))
+
+
+def long_trns(chunks):
+    for kind, data in chunks:
+        if kind == b"IDAT":
+            yield b"tRNS", bytes([0, 255, 255, 255, 7, 7])  # six entries for a palette of four
+        if kind != b"tRNS":
+            yield kind, data
+
+
+def gama_srgb(chunks):
+    for kind, data in chunks:
+        if kind == b"PLTE":
+            yield b"sRGB", bytes([0])
+            yield b"gAMA", struct.pack(">I", 100000)  # 1.0, which sRGB contradicts
+        yield kind, data
+
+
+for name, replace in (("hand-trns-long", long_trns), ("hand-gama-srgb", gama_srgb)):
+    write_bytes(name + ".png", with_chunks("pil-small-4.png", replace))
+    write_rgba(name, rgba_of(os.path.join(out, name + ".png")))
+    stored(os.path.join(out, name + ".png"), name)
+
 # Animated GIF files, for the GIF import: frames of 24 x 20 in colours.pal's order, indices
 # 1 ... 199 but for a see-through hole (index 0); a block moves right and the hole down, the
 # rest stays, so that the encoders write smaller frames at offsets. Beside each NAME.gif,

@@ -4,6 +4,7 @@ byte a pixel of an image the format makes us hold whole. Each also ends within i
 says what it says. Run against a build without sanitizers (their shadow memory would count).
 Usage: hostile_files_test.py ZELTOOL PALETTE"""
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -104,19 +105,25 @@ with tempfile.TemporaryDirectory() as d:
             # GNU time reads the peak as the system counts it for its child alone: a child of
             # this process would count this one's memory too, which it had until its exec.
             peak_file = os.path.join(d, "peak.txt")
+            if os.path.exists(peak_file):
+                os.remove(peak_file)  # not the case before's
+            # In a session of its own, so that a command still running at its time is ended
+            # with GNU time, not left to run (and write) on its own.
             p = subprocess.Popen([TIME, "-f", "%M", "-o", peak_file, zeltool] + args, cwd=d, stdout=subprocess.DEVNULL,
-                                 stderr=err)
+                                 stderr=err, start_new_session=True)
             try:
                 p.wait(timeout=seconds)
                 late = False
             except subprocess.TimeoutExpired:
-                p.kill()
+                os.killpg(p.pid, signal.SIGKILL)
                 p.wait()
                 late = True
             err.seek(0)
             text = err.read().decode("utf-8", "replace")
-        with open(peak_file) as f:
-            lines = f.read().split()
+        lines = []
+        if os.path.exists(peak_file):
+            with open(peak_file) as f:
+                lines = f.read().split()
         peak = int(lines[-1]) * 1024 if lines and lines[-1].isdigit() else 0
         limit = RULE + held
         problems = []
