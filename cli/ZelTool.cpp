@@ -836,6 +836,12 @@ int Run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         }
         SetInputPaletteFormat(*format);
     }
+    // The bounds of a range are numbers whatever the files say: refused before any is read.
+    for (const auto& [name, value] : {std::pair{"--from", &o.from}, std::pair{"--to", &o.to}})
+        if (*value && !tool::ParseUnsigned(**value)) {
+            PutLine(err, Naming(name, **value) + "Please enter a positive integer.");
+            return kExitUsage;
+        }
     // A range that runs backwards is refused by name, before any file is read (the dialogs
     // would take it in the other order in silence).
     if (o.from && o.to) {

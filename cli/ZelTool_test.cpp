@@ -362,6 +362,8 @@ TEST_F(ZeltoolRun, RefusedValuesStopBeforeDo) {
         {{"delete", "bank.zel", "--from", "1", "--to", "9"}, "--to 9: Please enter an integer between 0 and 2.\n"},
         {{"split", "bank.zel", "--from", "2", "--to", "1"}, "zeltool: --from 2 --to 1: the range runs backwards (--from 1 --to 2)\n"},
         {{"delete", "nope.zel", "--from", "5", "--to", "2"}, "zeltool: --from 5 --to 2: the range runs backwards (--from 2 --to 5)\n"},
+        // A bound that is no number, before the file (which is not there) is looked for.
+        {{"split", "nope.zel", "--to", "x"}, "--to x: Please enter a positive integer.\n"},
         {{"move", "bank.zel", "--from", "0", "--before", "x"}, "--before x: Please enter a positive integer.\n"},
         {{"export", "bank.zel", "--gif", "a.gif", "--scale", "17"}, "--scale 17: Please enter an integer between 1 and 16.\n"},
     };
