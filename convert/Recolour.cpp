@@ -1,11 +1,14 @@
 #include "convert/Recolour.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "bank/BankImages.h"
 #include "bank/BankWriter.h"
+#include "convert/SortBank.h"
 #include "io/FileIo.h"
 #include "io/Worker.h"
 #include "picture/Png.h"
@@ -86,6 +89,29 @@ private:
     tool::CWorker m_worker;
 };
 
+// Where the first pixel of index `i` lies, and why the new palette has no place for it:
+// "b.zel: image 4, pixel (5, 5), index 7 (#000080): <why> (turned.hex)".
+std::string RefusedPixel(const RecolourJob& job, const zel::ZelHeader& header, std::uint8_t i, const std::string& why) {
+    const std::uint8_t* c = &job.from.colours[3 * std::size_t{i}];
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", unsigned{c[0]}, unsigned{c[1]}, unsigned{c[2]});
+    const std::string tail = "index " + tool::Num(i) + " (" + colour + " in " + job.fromName + "): " + why + " (" + job.toName + ")";
+    bank::CBankImages images(job.bank);
+    std::vector<std::uint8_t> pixels(std::size_t{header.width} * header.height);
+    std::uint32_t k = 0;
+    std::span<const std::uint8_t> records;
+    if (images.Header() && header.imageCount > 0 && images.Walk(0, header.imageCount - 1, false))
+        while (images.Next(k, records)) {
+            if (!zel::DecodeRecords(records, header.width, header.height, pixels)) continue;
+            const auto at = std::find(pixels.begin(), pixels.end(), i);
+            if (at == pixels.end()) continue;
+            const auto p = static_cast<std::size_t>(at - pixels.begin());
+            return job.bank + ": image " + tool::Num(k) + ", pixel (" + tool::Num(p % header.width) + ", " + tool::Num(p / header.width) +
+                   "), " + tail;
+        }
+    return job.bank + ": " + tail;
+}
+
 std::string Colours(std::size_t n, const std::string& of) { return tool::Num(n) + (n == 1 ? " colour of " : " colours of ") + of; }
 
 }  // namespace
@@ -112,6 +138,10 @@ RecolourTable MakeRecolourTable(const picture::PaletteColours& from, const pictu
     if (!rules.Begin(picture, indices, report) || !rules.Row(0, picture.samples, given, report)) {
         table.notes.push_back(report.error);
         table.used = 0;
+        if (report.x < picture.samples.size()) table.refusedIndex = picture.samples[report.x];
+        // The rules name a pixel of the row of indices made here: their words after it.
+        const std::size_t after = report.error.rfind("pixel (", 0) == 0 ? report.error.find(") ") : std::string::npos;
+        table.refusal = after == std::string::npos ? report.error : report.error.substr(after + 2);
         return table;
     }
     for (std::size_t k = 0; k < picture.samples.size(); ++k) {
@@ -170,8 +200,19 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     if (job.map) full.map = *job.map;
     else full = MakeRecolourTable(job.from, job.to, job.toName, all, job.colours);
     if (!job.map && job.from.count > 1 && full.used == 0 && !full.notes.empty()) {
-        out.error = job.toName + ": " + full.notes.front();
-        return out;
+        // An index the new palette has no place for may be one the bank doesn't use: the
+        // table again over the indices used; if it still can't be made, the refusal names the
+        // first pixel of the index refused, with its image and place.
+        picture::Usage usage{};
+        if (!CountBankIndices(job.bank, usage, out.error, control)) return out;
+        std::bitset<256> used;
+        for (std::size_t i = 1; i < job.from.count; ++i) used[i] = usage[i] > 0;
+        full = MakeRecolourTable(job.from, job.to, job.toName, used, job.colours);
+        if (full.used == 0 && !full.notes.empty()) {
+            out.error = job.toName + ": " + full.notes.front();
+            if (full.refusedIndex) out.error = RefusedPixel(job, *header, *full.refusedIndex, full.refusal);
+            return out;
+        }
     }
     bank::CBankWriter writer;
     if (!writer.Open(target, header->width, header->height, header->imageCount) || !images->Walk(0, header->imageCount == 0 ? 0 : header->imageCount - 1, true)) {

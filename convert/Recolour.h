@@ -28,6 +28,10 @@ struct RecolourTable {
     std::size_t moved = 0;  // of them, those whose colour the new palette lacks
     double largest = 0;     // the largest OKLab distance of such a move
     std::vector<std::string> notes;  // the rules' notes (a reserved index an exact colour took)
+    // Where no table could be made: the first index refused, and why (the rules' words
+    // after the pixel they name).
+    std::optional<std::uint8_t> refusedIndex;
+    std::string refusal;
 };
 
 // The table over the `used` indices (1 ... 255; others map to themselves, 0 to 0). `options`:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -92,6 +93,36 @@ TEST(Recolour, MatchesThePlainReferenceOnAnotherProgramsPixels) {
     EXPECT_GT(out.table.moved, 0u);
     EXPECT_LT(out.table.moved, out.table.used);
     EXPECT_EQ(ReadFile("b.zel"), MakeBank(13, 7, images)) << "the bank itself is left alone with an output";
+}
+
+// With every index reserved, only exact colours have a place: an index the bank doesn't use
+// stops nothing, and one it uses is named at its first pixel, with its image and place.
+TEST(Recolour, AnIndexWithNoPlaceIsNamedAtItsFirstPixel) {
+    TempDir dir;
+    const auto from = picture::ReadPaletteFile(ReadFile(ZEL_FOREIGN_DIR "/colours.pal")).palette;
+    ASSERT_TRUE(from);
+    picture::PaletteColours to = *from;
+    for (std::size_t i = 1; i < 256; ++i)
+        if (i != 7) to.colours[3 * i] = static_cast<std::uint8_t>(to.colours[3 * i] ^ 0x55);  // only 7 keeps its colour
+    RecolourJob job;
+    job.bank = "b.zel";
+    job.output = "r.zel";
+    job.from = *from;
+    job.to = to;
+    job.fromName = "from.pal";
+    job.toName = "to.pal";
+    job.colours.remap = true;
+    for (std::size_t i = 1; i < 256; ++i) job.colours.reserved.set(i);
+    WriteFile("b.zel", MakeBank(2, 1, {{0, 7}, {7, 0}}));
+    RecolourOutcome out = Recolour(job);
+    EXPECT_TRUE(out.written) << out.error;
+    WriteFile("b.zel", MakeBank(2, 1, {{0, 7}, {7, 9}}));
+    out = Recolour(job);
+    EXPECT_FALSE(out.written);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", unsigned{from->colours[27]}, unsigned{from->colours[28]}, unsigned{from->colours[29]});
+    EXPECT_EQ(out.error.rfind("b.zel: image 1, pixel (1, 0), index 9 (" + std::string(colour) + " in from.pal): ", 0), 0u) << out.error;
+    EXPECT_EQ(out.error.find("pixel (0, 0)"), std::string::npos) << out.error;
 }
 
 // A bank another program put in the place of the one being moved, before it is replaced,
