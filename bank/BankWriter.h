@@ -45,6 +45,8 @@ public:
     // A Commit refused because another program changed the target or put another file in
     // its place since Open: that version stays.
     bool TargetChanged() const { return m_out.TargetChanged(); }
+    // After a failure: the system's words for it where it gave any ("no space left on device").
+    std::string Why() const { return m_out.Why(); }
 
     std::size_t Width() const { return m_width; }
     std::size_t Height() const { return m_height; }

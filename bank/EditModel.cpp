@@ -386,7 +386,8 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
     }
     auto writer = std::make_unique<CBankWriter>();
     if (!writer->Open(target, m_width, m_height, Count())) {
-        error = target + ": cannot be written";
+        const std::string why = writer->Why();
+        error = target + ": cannot be written" + (why.empty() ? "" : ": " + why);
         return nullptr;
     }
     // The source's records through a window that reads large parts of the file at a time:
@@ -455,7 +456,8 @@ std::unique_ptr<CBankWriter> CEditModel::WriteSave(const std::string& target, st
         return nullptr;
     }
     if (!writer->Finish()) {
-        error = target + ": cannot be written";
+        const std::string why = writer->Why();
+        error = target + ": cannot be written" + (why.empty() ? "" : ": " + why);
         return nullptr;
     }
     return writer;
@@ -481,6 +483,7 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
     if (overSource) m_source.reset();
     const bool committed = written->Commit();
     const bool changed = written->TargetChanged();
+    const std::string cause = written->Why();
     written.reset();
     if (overSource) {
         std::string why;
@@ -490,7 +493,8 @@ bool CEditModel::CommitSave(std::unique_ptr<CBankWriter> written, const std::str
         if (again.Open(m_path)) m_source = std::move(again);
     }
     if (!committed) {
-        error = changed ? target + " was changed by another program; nothing was written" : target + ": cannot be written";
+        error = changed ? target + " was changed by another program; nothing was written"
+                        : target + ": cannot be written" + (cause.empty() ? "" : ": " + cause);
         return false;
     }
     if (overPath) m_pathStamp = tool::StampOf(m_path);

@@ -242,7 +242,10 @@ int RunPalette(const std::string& in, const std::optional<std::string>& outName,
     if (!lock) return kExitShort;
     tool::CReplaceFile file;
     if (!file.Open(*outName) || !file.File().WriteAll(*bytes) || !file.Sync() || !file.Commit()) {
-        PutLine(err, "zeltool: " + *outName + (file.TargetChanged() ? " was changed by another program; nothing was written" : ": cannot be written"));
+        const std::string why = file.Why();
+        PutLine(err, "zeltool: " + *outName +
+                         (file.TargetChanged() ? " was changed by another program; nothing was written"
+                                               : ": cannot be written" + (why.empty() ? "" : ": " + why)));
         return kExitShort;
     }
     const auto lost = AlphaLost(*palette, *target);

@@ -216,7 +216,8 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     }
     bank::CBankWriter writer;
     if (!writer.Open(target, header->width, header->height, header->imageCount) || !images->Walk(0, header->imageCount == 0 ? 0 : header->imageCount - 1, true)) {
-        out.error = target + ": cannot be written";
+        const std::string why = writer.Why();
+        out.error = target + ": cannot be written" + (why.empty() ? "" : ": " + why);
         return out;
     }
     const bool dither = job.colours.dither != picture::Dither::kNone;
@@ -292,7 +293,9 @@ RecolourOutcome Recolour(const RecolourJob& job, const JobControl& control) {
     images.reset();
     if (job.beforeCommit && !job.beforeCommit(out.error)) return out;
     if (!writer.Commit()) {
-        out.error = writer.TargetChanged() ? target + " was changed by another program; nothing was written" : target + ": cannot be written";
+        const std::string why = writer.Why();
+        out.error = writer.TargetChanged() ? target + " was changed by another program; nothing was written"
+                                           : target + ": cannot be written" + (why.empty() ? "" : ": " + why);
         return out;
     }
     out.written = true;

@@ -134,7 +134,7 @@ bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
             const int fl = ::fcntl(m_fd, F_GETFL);
             if (fl >= 0 && (fl & O_NONBLOCK) && ::fcntl(m_fd, F_SETFL, fl & ~O_NONBLOCK) == 0) continue;
         }
-        if (n <= 0) return false;
+        if (n <= 0) return Failed(n < 0 ? errno : ENOSPC);
         put += static_cast<std::size_t>(n);
     }
     return true;
@@ -164,7 +164,7 @@ bool CFile::WriteAll(std::span<const std::span<const std::uint8_t>> pieces) {
         // batch goes piece by piece through the plain write, which waits or fails as it must.
         std::size_t done = put > 0 ? static_cast<std::size_t>(put) : 0;
         if (done < total) {
-            if (put < 0 && errno != EAGAIN) return false;
+            if (put < 0 && errno != EAGAIN) return Failed(errno);
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t size = pieces[i + k].size();
                 if (done >= size) {
@@ -190,13 +190,13 @@ bool CFile::SeekFromEnd(std::uint64_t back) {
     return ::lseek(m_fd, -static_cast<off_t>(back), SEEK_END) >= 0;
 }
 
-bool CFile::Sync() { return ::fsync(m_fd) == 0; }
+bool CFile::Sync() { return ::fsync(m_fd) == 0 || Failed(errno); }
 
 bool CFile::Close() {
     if (m_fd < 0) return false;
     const int rc = ::close(m_fd);
     m_fd = -1;
-    return rc == 0;
+    return rc == 0 || Failed(errno);
 }
 
 CReplaceFile::~CReplaceFile() {
@@ -358,7 +358,7 @@ bool CReplaceFile::Open(const std::string& name) {
         fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0;
     });
-    if (!made) return false;
+    if (!made) return (m_error = errno, false);
     m_temp = *made;
     m_file = CFile(fd);
     return ::flock(fd, LOCK_EX) == 0;
@@ -391,7 +391,7 @@ bool CReplaceFile::Commit() {
             ::umask(mask);
             mode = 0666 & ~mask;
         }
-        if (::fchmod(m_file.Handle(), mode) != 0) return false;
+        if (::fchmod(m_file.Handle(), mode) != 0) return (m_error = errno, false);
     }
     const bool sync = m_sync;
     if (sync && !m_file.Sync()) return false;
@@ -402,6 +402,7 @@ bool CReplaceFile::Commit() {
         const std::string handle = "/proc/self/fd/" + std::to_string(m_file.Handle());
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             m_targetChanged = errno == EEXIST;
+            m_error = errno;
             return false;
         }
         placed = true;
@@ -421,22 +422,30 @@ bool CReplaceFile::Commit() {
             m_temp = *named;
         }
     }
-    if (!placed && (!TargetAsOpened() || ::rename(m_temp.c_str(), m_target.c_str()) != 0)) return false;
+    if (!placed && !TargetAsOpened()) return false;
+    if (!placed && ::rename(m_temp.c_str(), m_target.c_str()) != 0) return (m_error = errno, false);
     m_temp.clear();
     // The rename made durable: the folder that holds the name synced too.
-    if (sync && !SyncFolder(m_target)) return false;
+    if (sync && !SyncFolder(m_target)) return (m_error = errno, false);
     // The lock goes with the handle, after the rename: the name it had is gone by then. (The
     // sync above has told any error of the writing.)
     m_file.Close();
     return true;
 }
 
-std::string LastSystemError() {
-    std::string words = std::strerror(errno);
+std::string SystemWords(int code) {
+    std::string words = std::strerror(code);
     // Its first letter small: the words follow a file's name and a colon.
     if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z' && !(words.size() > 1 && words[1] >= 'A' && words[1] <= 'Z'))
         words[0] = static_cast<char>(words[0] - 'A' + 'a');
     return words;
+}
+
+std::string LastSystemError() { return SystemWords(errno); }
+
+std::string CReplaceFile::Why() const {
+    const int code = m_error ? m_error : m_file.FirstError();
+    return code ? SystemWords(code) : std::string();
 }
 
 std::optional<CFileLock> CFileLock::Take(const std::string& path, const std::function<void()>& waiting, std::string& why) {

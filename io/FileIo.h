@@ -24,7 +24,9 @@ public:
 
     CFile() = default;
     ~CFile();
-    CFile(CFile&& other) noexcept : m_fd(other.m_fd), m_knownLength(other.m_knownLength) { other.m_fd = kClosed; }
+    CFile(CFile&& other) noexcept : m_fd(other.m_fd), m_knownLength(other.m_knownLength), m_error(other.m_error) {
+        other.m_fd = kClosed;
+    }
     CFile& operator=(CFile&& other) noexcept;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -75,13 +77,22 @@ public:
     // Closes the file; false when the close reported an error (a full disk shows here too).
     bool Close();
     Native Handle() const { return m_fd; }
+    // The system's code of the first write, sync or close of this file that failed (errno,
+    // GetLastError), 0 while none has; SystemWords gives its words.
+    int FirstError() const { return m_error; }
 
 private:
     friend class CReplaceFile;
     static std::optional<CFile> Open(const std::string& path, int flags, bool regularOnly);
     explicit CFile(Native fd) : m_fd(fd) {}
+    // Keeps the code of a failure just reported, the first one only; returns false.
+    bool Failed(int code) {
+        if (m_error == 0) m_error = code;
+        return false;
+    }
     Native m_fd = kClosed;
     std::optional<std::uint64_t> m_knownLength;
+    int m_error = 0;
 };
 
 // A whole file's bytes, held in a buffer that is not cleared first (the read fills it).
@@ -116,6 +127,8 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // folder", "it is not a regular file" (a pipe, a device), or the system's words for why it
 // can't be opened ("permission denied").
 std::string WhyNotReadable(const std::string& path);
+// The system's words for an error code (errno, GetLastError), first letter small.
+std::string SystemWords(int code);
 // The system's words for why the last file call of this thread failed ("no space left on
 // device"), to say the real cause; read at once after the call.
 std::string LastSystemError();
@@ -212,6 +225,9 @@ public:
     // put another file in its place meanwhile (TargetChanged), and that version stays.
     bool Commit();
     bool TargetChanged() const { return m_targetChanged; }
+    // After a failure, the system's words for it where it gave any ("no space left on
+    // device"), else empty.
+    std::string Why() const;
     // Commit puts the new file in place, whole, without syncing it or its folder: for the
     // many files of an export, made again from the bank at will, whose folder the caller
     // syncs once at the end (SyncFolder). A kill still leaves no part of a file.
@@ -222,6 +238,7 @@ private:
     bool TargetAsOpened();
     std::optional<CFile::Stamp> m_targetStamp;
     unsigned m_targetMode = 0;  // its permissions (POSIX), which the new file takes
+    int m_error = 0;            // the system's code of a failed open, sync, link or rename
     bool m_targetChanged = false;
     bool m_sync = true;
     std::string m_target;

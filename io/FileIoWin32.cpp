@@ -153,7 +153,8 @@ bool CFile::WriteAll(std::span<const std::uint8_t> bytes) {
     while (put < bytes.size()) {
         const auto ask = static_cast<DWORD>(std::min(bytes.size() - put, kMaxIo));
         DWORD n = 0;
-        if (!::WriteFile(H(m_fd), bytes.data() + put, ask, &n, nullptr) || n == 0) return false;
+        if (!::WriteFile(H(m_fd), bytes.data() + put, ask, &n, nullptr) || n == 0)
+            return Failed(n == 0 && ::GetLastError() == ERROR_SUCCESS ? static_cast<int>(ERROR_DISK_FULL) : static_cast<int>(::GetLastError()));
         put += n;
     }
     return true;
@@ -194,13 +195,13 @@ bool CFile::SeekFromEnd(std::uint64_t back) {
     return ::SetFilePointerEx(H(m_fd), to, nullptr, FILE_END) != 0;
 }
 
-bool CFile::Sync() { return ::FlushFileBuffers(H(m_fd)) != 0; }
+bool CFile::Sync() { return ::FlushFileBuffers(H(m_fd)) != 0 || Failed(static_cast<int>(::GetLastError())); }
 
 bool CFile::Close() {
     if (m_fd == kClosed) return false;
     const BOOL ok = ::CloseHandle(H(m_fd));
     m_fd = kClosed;
-    return ok != 0;
+    return ok != 0 || Failed(static_cast<int>(::GetLastError()));
 }
 
 CReplaceFile::~CReplaceFile() {
@@ -254,7 +255,7 @@ bool CReplaceFile::Open(const std::string& name) {
             m_file = CFile(N(h));
             return true;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (::GetLastError() != ERROR_FILE_EXISTS) return (m_error = static_cast<int>(::GetLastError()), false);
     }
     return false;
 }
@@ -273,8 +274,15 @@ std::size_t CReplaceFile::RemoveLeftSaves(const std::string& target) {
     return removed;
 }
 
-std::string LastSystemError() {
-    const DWORD code = ::GetLastError();
+std::string LastSystemError() { return SystemWords(static_cast<int>(::GetLastError())); }
+
+std::string CReplaceFile::Why() const {
+    const int code = m_error ? m_error : m_file.FirstError();
+    return code ? SystemWords(code) : std::string();
+}
+
+std::string SystemWords(int errorCode) {
+    const auto code = static_cast<DWORD>(errorCode);
     wchar_t* text = nullptr;
     const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
@@ -301,9 +309,9 @@ bool CReplaceFile::Commit() {
     if ((sync && !m_file.Sync()) || !m_file.Close()) return false;
     // Fails, and replaces nothing, when the target is held open by another program or is
     // read-only; the destructor then removes the new file.
-    if (!TargetAsOpened() ||
-        !::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0)))
-        return false;
+    if (!TargetAsOpened()) return false;
+    if (!::MoveFileExW(Wide(m_temp).c_str(), Wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0)))
+        return (m_error = static_cast<int>(::GetLastError()), false);
     m_temp.clear();
     return true;
 }

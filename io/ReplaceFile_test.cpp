@@ -95,6 +95,29 @@ TEST(ReplaceFile, ATargetChangedMeanwhileIsNotReplaced) {
     EXPECT_EQ(ReadFile("t.bin"), (Bytes{9, 9}));
 }
 
+// A write that fails says why in the system's words: a full disk at the sync (or the write),
+// a read-only one at the open; the target stays.
+TEST(ReplaceFile, AFailedWriteSaysWhy) {
+    TempDir dir;
+    {
+        SmallDisk disk(dir.Path() / "full", 64 * 1024);
+        SKIP_UNLESS_MOUNTED(disk);
+        CReplaceFile out;
+        ASSERT_TRUE(out.Open((dir.Path() / "full" / "t.bin").string()));
+        const Bytes big(256 * 1024, 7);
+        const bool written = out.File().WriteAll(big);
+        EXPECT_FALSE(written && out.Commit());
+        EXPECT_EQ(out.Why(), "no space left on device");
+        EXPECT_FALSE(Exists(dir.Path() / "full" / "t.bin"));
+    }
+    SmallDisk disk(dir.Path() / "ro", 64 * 1024, {{"t.bin", {1, 2}}});
+    SKIP_UNLESS_MOUNTED(disk);
+    CReplaceFile out;
+    EXPECT_FALSE(out.Open((dir.Path() / "ro" / "t.bin").string()));
+    EXPECT_EQ(out.Why(), "read-only file system");
+    EXPECT_EQ(ReadFile(dir.Path() / "ro" / "t.bin"), (Bytes{1, 2}));
+}
+
 // What killed writers of the same target left goes at the next write: the name an unnamed
 // file takes between linkat and rename always, a fallback's named file where the write is
 // named itself (a folder that takes unnamed files has none of those), and every marked file
