@@ -768,14 +768,16 @@ int RunCommand(const std::string& command, const std::string& file, const Option
         using namespace zelmerge;
         CMergeDlg dlg;
         DialogDriver d(dlg);
-        return FillAndDo(d,
-                         {{IDC_RAWNAME, base, "--base"},
-                          {IDC_FROM, [&] { return from; }, "--from"},
-                          {IDC_TO, [&] { return Or(o.to, from); }, "--to"},
-                          {IDC_ZELNAME, [&] { return file; }, "OUTPUT"},
-                          {IDC_WIDTH, [&] { return *o.width; }, "--width"},
-                          {IDC_HEIGHT, [&] { return *o.height; }, "--height"}},
-                         {IDC_RANGE}, out, err);
+        const int status = FillAndDo(d,
+                                     {{IDC_RAWNAME, base, "--base"},
+                                      {IDC_FROM, [&] { return from; }, "--from"},
+                                      {IDC_TO, [&] { return Or(o.to, from); }, "--to"},
+                                      {IDC_ZELNAME, [&] { return file; }, "OUTPUT"},
+                                      {IDC_WIDTH, [&] { return *o.width; }, "--width"},
+                                      {IDC_HEIGHT, [&] { return *o.height; }, "--height"}},
+                                     {IDC_RANGE}, out, err);
+        if (!dlg.WriteFailure().empty()) PutLine(err, "zeltool: " + dlg.WriteFailure());
+        return status;
     }
     using namespace pcxtint;
     CTintDlg dlg;

@@ -44,6 +44,10 @@ public:
 
     bool DoCheck() override { return CheckRawSeries(); }
     bool DoOperation() override { return PackImages(); }
+    // After a pack that could not write its bank: the bank and the system's words for why
+    // ("out.zel: no space left on device"), empty otherwise. The old bank stays; the
+    // dialog's result keeps its own words, and zeltool says this too.
+    const std::string& WriteFailure() const { return m_writeFailure; }
 
 protected:
     void DoDataExchange(tool::CDataExchange* pDX) override;
@@ -52,6 +56,9 @@ protected:
     std::string_view SeriesExtension() const override;
     void OnControlKillFocus(int id) override;
     void OnControlDeltaPos(int id) override;
+
+private:
+    std::string m_writeFailure;
 };
 
 }  // namespace zelmerge

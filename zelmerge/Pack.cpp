@@ -68,6 +68,7 @@ bool CMergeDlg::PackImages() {
     std::string why;
     const auto lock = tool::CFileLock::Take(m_strZelName, {}, why);
     CBankWriter bank;
+    m_writeFailure.clear();
     if (rows && bank.Open(m_strZelName, width, height, count)) {
         std::uint64_t readOk = 0;
         bool fits = true;
@@ -77,6 +78,10 @@ bool CMergeDlg::PackImages() {
                 ++readOk;
         }
         if (fits && bank.Commit()) packed = readOk;
+        else if (fits && !bank.Why().empty()) m_writeFailure = m_strZelName + ": " + bank.Why();
+        else if (fits && bank.TargetChanged()) m_writeFailure = m_strZelName + " was changed by another program; nothing was written";
+    } else if (rows && !bank.Why().empty()) {
+        m_writeFailure = m_strZelName + ": " + bank.Why();
     }
     ShowResult(Num(packed) + " raw files from " + Num(count) + " packed.");
     return packed == count;

@@ -157,6 +157,7 @@ TEST_F(Pack, FullDiskReportsNothingPackedAndKeepsTheOldBank) {
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator("disk")) files += e.is_regular_file() ? 1u : 0u;
     EXPECT_EQ(files, 1u) << "the unfinished bank is not left behind";
+    EXPECT_EQ(s.dlg.WriteFailure(), "disk/bank.zel: no space left on device");
 }
 
 TEST_F(Pack, LinkedBankIsReplacedWhereItLiesAndTheLinkStays) {
@@ -241,6 +242,7 @@ TEST_F(Pack, ReadOnlyDiskKeepsTheOldBank) {
     SKIP_UNLESS_MOUNTED(disk);
     EXPECT_EQ(Run("a", 0, 2, 2, 1, "ro/bank.zel", false), "0 raw files from 3 packed.");
     EXPECT_EQ(ReadFile("ro/bank.zel"), (Bytes{7, 7}));
+    EXPECT_EQ(s.dlg.WriteFailure(), "ro/bank.zel: read-only file system");
 }
 
 TEST_F(Pack, RawFileChangedAfterTheCheck) {
