@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 #include "bank/EditModel.h"
 #include "convert/Export.h"
@@ -223,6 +224,25 @@ TEST(Convert, AnAnimatedPngIsRefusedByName) {
     ASSERT_EQ(outcome.notes.size(), 1u);
     EXPECT_EQ(outcome.notes[0].detail.rfind("an animated PNG of 3 frames", 0), 0u);
     EXPECT_FALSE(Exists("out.zel"));
+}
+
+// An import whose bank can't be written says why, in the system's words; nothing is left.
+TEST(Convert, ABankThatCannotBeWrittenSaysWhy) {
+    TempDir dir;
+    SmallDisk disk(dir.Path() / "disk", 64 * 1024);
+    SKIP_UNLESS_MOUNTED(disk);
+    std::mt19937 rng(5);
+    Bytes noise(256 * 256);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(1 + rng() % 255);
+    for (int k = 0; k < 4; ++k) WriteFile("n" + std::to_string(k) + ".png", Png(noise, 256, 256));
+    ImportJob job;
+    job.output = (dir.Path() / "disk" / "out.zel").string();
+    job.base = "n";
+    const Outcome outcome = Import(job);
+    EXPECT_FALSE(outcome.Complete());
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_EQ(NoteText(outcome.notes[0], "", false), job.output + ": cannot be written: no space left on device");
+    EXPECT_FALSE(Exists(job.output));
 }
 
 // A file the colour rules refuse: the note names the file, the pixel, its colour and the

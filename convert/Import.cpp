@@ -219,7 +219,7 @@ struct SeriesBank {
     bool OpenBank(std::uint32_t width, std::uint32_t height) {
         bank.emplace();
         if (bank->Open(job.output, width, height, count)) return true;
-        fatal = FileNote(NoteKind::kCannotWrite, job.output);
+        fatal = FileNote(NoteKind::kCannotWrite, job.output, bank->Why());
         return false;
     }
 
@@ -352,7 +352,7 @@ Outcome ImportSeries(const ImportJob& job, const JobControl& control) {
     }
     if (!series.accepted || !series.bank) return outcome;
     if (!series.bank->Commit()) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output, series.bank->Why()));
         return outcome;
     }
     outcome.done = outcome.total;
@@ -378,7 +378,7 @@ Note NotWholeCellsNote(const ImportJob& job, std::uint32_t width, std::uint32_t 
 // A sheet's bank written at last: all its cells done, or the failure noted.
 Outcome Committed(bank::CBankWriter& bank, std::uint64_t count, const ImportJob& job, CNoteList& notes, Outcome& outcome) {
     if (bank.Commit()) outcome.done = count;
-    else notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+    else notes.Add(FileNote(NoteKind::kCannotWrite, job.output, bank.Why()));
     return outcome;
 }
 
@@ -412,7 +412,7 @@ Outcome ImportSheetRows(const ImportJob& job, std::span<const std::uint8_t> file
     bank::CBankWriter bank;
     bool write = whole && count <= cells;
     if (write && !bank.Open(job.output, job.width, job.height, count)) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output, bank.Why()));
         return outcome;
     }
     rules->Begin(header, used, report);
@@ -519,7 +519,7 @@ Outcome ImportSheet(const ImportJob& job, const JobControl& control) {
     }
     bank::CBankWriter bank;
     if (!bank.Open(job.output, job.width, job.height, count)) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output, bank.Why()));
         return outcome;
     }
     std::vector<std::uint8_t> image(std::size_t{job.width} * job.height);

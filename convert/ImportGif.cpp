@@ -73,7 +73,7 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
     reader.HasTransparency(transparent);
     bank::CBankWriter bank;
     if (!bank.Open(job.output, reader.Width(), reader.Height(), count)) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output, bank.Why()));
         return outcome;
     }
     // Without a palette, the indices mean the GIF's own colours: its global colour table, or
@@ -114,7 +114,7 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
         notes.Progress(k + 1);
     }
     if (!bank.Commit()) {
-        notes.Add(FileNote(NoteKind::kCannotWrite, job.output));
+        notes.Add(FileNote(NoteKind::kCannotWrite, job.output, bank.Why()));
         return outcome;
     }
     outcome.done = count;

@@ -23,7 +23,7 @@ std::string NoteText(const Note& n, const std::string& refusal, bool details) {
         case NoteKind::kImagePastEnd: return images + (run ? " lie" : " lies") + " past the end of the file; skipped";
         case NoteKind::kNotABank: return file + "cannot be read as a bank";
         case NoteKind::kMemoryShort: return file + "memory is short";
-        case NoteKind::kCannotWrite: return file + "cannot be written";
+        case NoteKind::kCannotWrite: return file + "cannot be written" + (n.detail.empty() ? "" : ": " + n.detail);
         case NoteKind::kNotFound: return file + "file not found";
         case NoteKind::kCannotRead: return file + "cannot be read" + (n.detail.empty() ? "" : ": " + n.detail);
         case NoteKind::kSheetTooLarge:

@@ -25,7 +25,7 @@ enum class NoteKind {
     // About a file (`file`), or a frame of it (`file` and `image`).
     kNotABank,           // cannot be read as a bank
     kMemoryShort,        // memory is short for it
-    kCannotWrite,        // cannot be written
+    kCannotWrite,        // cannot be written (`detail`: why, in the system's words, where known)
     kNotFound,           // file not found
     kCannotRead,         // exists, cannot be read (`detail`: why, in the system's words)
     kSheetTooLarge,      // a sheet of `count` images of `width` x `height` in `columns` columns
