@@ -51,9 +51,16 @@ bool WalkImages(const CBankReader& reader, std::uint64_t held, const tool::WorkC
             }
             // An entry the file stopped holding since it was opened lies past its end too.
             const std::uint64_t start = i < got ? slice[i] : reader.Length() + 1;
-            const bool read = reader.ReadRecords(start, records) == CBankReader::Records::kRead;
-            const zel::ImageReport report = read ? zel::DescribeRecords(records, header.width, header.height)
-                                                 : zel::ImageReport{0, 0, "its table entry lies past the end of the file"};
+            const CBankReader::Records how = reader.ReadRecords(start, records);
+            const bool read = how == CBankReader::Records::kRead;
+            // The entry itself past the end, an entry in the file that points past it, or a
+            // file that grew shorter while it was read.
+            const std::string past = i >= got ? "its table entry lies past the end of the file"
+                                     : how == CBankReader::Records::kPastEnd
+                                         ? "its records would begin at byte " + tool::Grouped(start) + ", past the end of the file (" +
+                                               tool::Grouped(reader.Length()) + " bytes)"
+                                         : "its records could not be read whole: the file changed while it was read";
+            const zel::ImageReport report = read ? zel::DescribeRecords(records, header.width, header.height) : zel::ImageReport{0, 0, past};
             if (!visit(k, read, std::span<const std::uint8_t>(records), report)) return false;
         }
     }

@@ -125,6 +125,18 @@ TEST(BankDamage, OverwrittenRecordsAndOtherHeaders) {
     EXPECT_EQ(DamageText(d), "the count says 4,294,967,295 images, but image records begin at byte 44: the table holds 8");
 }
 
+// An entry the file holds that points past its end is said as such, not as an entry past it.
+TEST(BankDamage, AnEntryInTheFilePointingPastItsEndIsSaidSo) {
+    TempDir dir;
+    Bytes bad = Sample();
+    bad[12 + 4 * 3 + 1] = 0xF0;  // image 3's entry: 61,440 + its low byte
+    const BankDamage d = Examine(bad);
+    ASSERT_EQ(d.faults.size(), 1u);
+    EXPECT_EQ(d.faults[0].image, 3u);
+    ASSERT_EQ(bad[12 + 4 * 3], 74);  // 44 + 3 images of 10 bytes
+    EXPECT_EQ(d.faults[0].fault, "its records would begin at byte 61,514, past the end of the file (124 bytes)");
+}
+
 // Images in a row that break alike are one run, said once with their reason; runs past the
 // named ones are counted.
 TEST(BankDamage, BrokenImagesComeInRuns) {
