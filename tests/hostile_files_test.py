@@ -79,6 +79,9 @@ def files():
 CASES = [
     (["export", "claim.zel", "--palette", palette, "--base", "e"], "images 0 \u2026 4,294,967,294 lie past the end of the file", 10, 0),
     (["export", "claim.zel", "--palette", palette, "--gif", "g.gif"], "lie past the end of the file", 10, 0),
+    (["info", "claim.zel"], "", 10, 0),
+    (["split", "claim.zel", "--base", "r"], "", 10, 0),
+    (["repair", "claim.zel", "fixed.zel", "--blank"], "not one image is whole", 10, 0),
     (["palette", "blank.hex", "out.pal"], "not a palette", 10, 0),
     (["palette", "blank.jasc", "out.pal"], "line 4", 10, 0),
     (["palette", "blank.gpl", "out.pal"], "it has no colours", 10, 0),
