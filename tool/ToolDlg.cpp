@@ -1,4 +1,6 @@
 #include "tool/ToolDlg.h"
+
+#include <new>
 #include "io/Utf8Path.h"
 
 #include <filesystem>
@@ -154,7 +156,15 @@ void CToolDlg::OnHelp() {
 void CToolDlg::OnOK() {
     // Do works with the values as last taken: it does not take the controls itself.
     if (DoCheck()) {
-        m_lastDo = DoOperation() ? DoOutcome::Done : DoOutcome::FellShort;
+        bool done = false;
+        try {
+            done = DoOperation();
+        } catch (const std::bad_alloc&) {
+            // Memory that runs out in the work is an answer: each file is written whole or not
+            // at all, and a bank replaced only once complete, so what stands is whole.
+            ShowResult(kMemoryShort);
+        }
+        m_lastDo = done ? DoOutcome::Done : DoOutcome::FellShort;
     } else {
         m_lastDo = DoOutcome::Refused;
         ShowResult("Invalid data");

@@ -32,6 +32,9 @@ public:
     bool Take() { return UpdateData(true); }
     void SetUpDownRange(std::uint32_t upper);
     void ShowResult(const std::string& text) { ShowMessage(text, platform::BoxIcon::None); }
+    // The result of a Do during which memory ran out.
+    static constexpr const char* kMemoryShort =
+        "Not enough memory to finish. Every file written is whole; the rest are as they were.";
     bool UpdateData(bool bSaveAndValidate);
     void ShowMessage(const std::string& text, platform::BoxIcon icon) override;
 

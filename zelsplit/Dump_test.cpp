@@ -30,6 +30,23 @@ struct Dump : ::testing::Test {
     }
 };
 
+// Memory that runs out in the work is an answer in the dialog's result, and Do fell short.
+TEST(DumpMemory, MemoryShortIsTheResultNotACrash) {
+    TempDir dir;
+    struct Starved : CSplitDlg {
+        bool DoOperation() override { throw std::bad_alloc(); }
+    };
+    Session<Starved> s;
+    WriteFile("b.zel", MakeBank(1, 1, {{1}, {2}}));
+    s.dlg.m_strZelName = "b.zel";
+    s.dlg.m_strRawName = "m";
+    s.dlg.m_nTo = 1;
+    s.wnd.Click(platform::IDOK);
+    ASSERT_FALSE(s.wnd.Boxes().empty());
+    EXPECT_EQ(s.wnd.Boxes().back().spec.text, tool::CToolDlg::kMemoryShort);
+    EXPECT_EQ(s.dlg.LastDo(), tool::CToolDlg::DoOutcome::FellShort);
+}
+
 TEST_F(Dump, ReversedRangeWritesEveryImageAsItsOwnNumber) {
     WriteFile("b.zel", MakeBank(4, 2, images));
     EXPECT_EQ(Run("ab", 2, 0, true), "3 raw files from 3 dumped.");
