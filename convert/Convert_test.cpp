@@ -13,6 +13,7 @@
 #include "convert/Import.h"
 #include "convert/NoteText.h"
 #include "convert/Sheet.h"
+#include "picture/ColourRules.h"
 #include "picture/Png.h"
 #include "testing/TestSupport.h"
 
@@ -243,6 +244,42 @@ TEST(Convert, ABankThatCannotBeWrittenSaysWhy) {
     ASSERT_EQ(outcome.notes.size(), 1u);
     EXPECT_EQ(NoteText(outcome.notes[0], "", false), job.output + ": cannot be written: no space left on device");
     EXPECT_FALSE(Exists(job.output));
+}
+
+// An export onto a full disk leaves only whole files, and names the first it could not write
+// with the system's cause; held whole or row by row.
+TEST(Convert, AnExportOntoAFullDiskLeavesOnlyWholeFiles) {
+    TempDir dir;
+    std::mt19937 rng(6);
+    std::vector<Bytes> images(12, Bytes(128 * 128));
+    for (auto& image : images)
+        for (auto& b : image) b = static_cast<std::uint8_t>(1 + rng() % 255);  // noise: no smaller as a PNG
+    WriteFile("b.zel", MakeBank(128, 128, images));
+    for (const std::uint64_t streamAbove : {kStreamPixels, std::uint64_t{0}}) {
+        SCOPED_TRACE(streamAbove == 0 ? "row by row" : "held whole");
+        SmallDisk disk(dir.Path() / "disk", 96 * 1024);
+        SKIP_UNLESS_MOUNTED(disk);
+        ExportJob job = SeriesJob((dir.Path() / "b.zel").string(), 11);
+        job.base = "e";
+        job.streamAbove = streamAbove;
+        std::filesystem::current_path(dir.Path() / "disk");
+        const Outcome outcome = ExportBank(job);
+        std::filesystem::current_path(dir.Path());
+        EXPECT_GT(outcome.done, 0u);
+        EXPECT_LT(outcome.done, 12u);
+        ASSERT_FALSE(outcome.notes.empty());
+        EXPECT_EQ(outcome.notes[0].kind, NoteKind::kCannotWrite);
+        EXPECT_EQ(outcome.notes[0].detail, "no space left on device");
+        // Every file there is one of the images, whole.
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "disk")) {
+            ++files;
+            picture::IndexedImage image;
+            std::string error;
+            ASSERT_TRUE(picture::ReadIndexedPng(ReadFile(e.path()), nullptr, {}, image, error)) << e.path() << ": " << error;
+        }
+        EXPECT_EQ(files, outcome.done);
+    }
 }
 
 // A file the colour rules refuse: the note names the file, the pixel, its colour and the

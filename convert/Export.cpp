@@ -49,9 +49,10 @@ void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::Or
         const std::string name = tool::SeriesName(job.base, static_cast<std::uint32_t>(k), kPngExtension);
         if (!rows) {
             notes.Add(ImageNote(NoteKind::kImageBroken, k, why));
-        } else if (!StreamPng(name, false, width, height, job.palette, job.transparentZero,
-                              [&rows](std::span<std::uint8_t> row) { return rows->Next(row); }, job.compression)) {
-            notes.Add(FileNote(NoteKind::kCannotWrite, name));
+        } else if (std::string cause; !StreamPng(name, false, width, height, job.palette, job.transparentZero,
+                                                 [&rows](std::span<std::uint8_t> row) { return rows->Next(row); }, job.compression,
+                                                 &cause)) {
+            notes.Add(FileNote(NoteKind::kCannotWrite, name, cause));
         } else {
             ++outcome.done;
         }
@@ -99,6 +100,7 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
         return std::pair{first, n};
     };
     auto current = start(batches[0]);
+    std::string cause;  // why a file could not be put in place
     for (int b = 0; current.second > 0 && !outcome.cancelled; b ^= 1) {
         worker.Wait();
         const auto [first, n] = current;
@@ -112,8 +114,9 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
             const auto k = static_cast<std::uint32_t>(first + i);
             if (e.skipped) {
                 notes.Add(std::move(*e.skipped));
-            } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !tool::PlaceExportedFile(name, e.png)) {
-                notes.Add(FileNote(NoteKind::kCannotWrite, name));
+            } else if (const std::string name = tool::SeriesName(job.base, k, kPngExtension); !tool::PlaceExportedFile(name, e.png, &cause)) {
+                // (`why` is the second thread's, which decodes the next batch meanwhile.)
+                notes.Add(FileNote(NoteKind::kCannotWrite, name, cause));
             } else {
                 ++outcome.done;
             }
@@ -169,9 +172,9 @@ void ExportSheetRows(const ExportJob& job, IImageSource& source, const tool::Ord
     };
     const bool written = StreamPng(name, true, static_cast<std::uint32_t>(layout.Width()),
                                    static_cast<std::uint32_t>(cellRows * height), job.palette, job.transparentZero, next,
-                                   job.compression);
+                                   job.compression, &why);
     if (outcome.cancelled) return;
-    if (!written) return notes.Add(FileNote(NoteKind::kCannotWrite, name));
+    if (!written) return notes.Add(FileNote(NoteKind::kCannotWrite, name, why));
     outcome.done = placed;
 }
 

@@ -7,7 +7,8 @@ namespace convert {
 
 bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
-               const std::function<bool(std::span<std::uint8_t> row)>& next, picture::PngCompression compression) {
+               const std::function<bool(std::span<std::uint8_t> row)>& next, picture::PngCompression compression,
+               std::string* why) {
     tool::CReplaceFile replaced;
     if (!synced) replaced.LeaveUnsynced();
     if (!replaced.Open(name)) return false;
@@ -25,7 +26,9 @@ bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::u
         for (std::uint32_t y = 0; y < height && ok; ++y) ok = next(row) && png.Row(row);
         ok = ok && png.Close() && out.Flush();
     }
-    return ok && replaced.Commit();
+    if (ok && replaced.Commit()) return true;
+    if (why) *why = replaced.Why();
+    return false;
 }
 
 }  // namespace convert

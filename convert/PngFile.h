@@ -35,6 +35,6 @@ inline bool ReplaceWithPng(const std::string& name, std::span<const std::uint8_t
 bool StreamPng(const std::string& name, bool synced, std::uint32_t width, std::uint32_t height,
                const picture::Palette& palette, bool transparentZero,
                const std::function<bool(std::span<std::uint8_t> row)>& next,
-               picture::PngCompression compression = picture::PngCompression::kDefault);
+               picture::PngCompression compression = picture::PngCompression::kDefault, std::string* why = nullptr);
 
 }  // namespace convert

@@ -146,8 +146,8 @@ bool SetCurrentFolder(const std::string& path, std::string& why);
 // nothing.
 bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // The same for one of the many files of an export, unsynced (CReplaceFile::LeaveUnsynced):
-// the caller syncs the folder at the end.
-bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// the caller syncs the folder at the end. On failure `why`, if given, has the system's words.
+bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 // Makes the names of the folder that holds `path` durable (POSIX: fsync of the folder;
 // Windows has nothing to do). False on an I/O error.
 bool SyncFolder(const std::string& path);

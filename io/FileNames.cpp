@@ -52,10 +52,12 @@ bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
 }
 
-bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why) {
     CReplaceFile out;
     out.LeaveUnsynced();
-    return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
+    if (out.Open(path) && out.File().WriteAll(bytes) && out.Commit()) return true;
+    if (why) *why = out.Why();
+    return false;
 }
 
 bool RemoveFile(const std::string& path) {
