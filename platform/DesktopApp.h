@@ -19,4 +19,12 @@ inline int RunDesktopModal(int& argc, char** argv, const DialogTemplate& tmpl, I
 #endif
 }
 
+// Before a windowed program prints (--help, --version): on Windows, where such a program has
+// no standard output of its own, the console it was started from; elsewhere nothing to do.
+inline void PrepareToPrint() {
+#ifdef _WIN32
+    win32::PrintToParentConsole();
+#endif
+}
+
 }  // namespace platform

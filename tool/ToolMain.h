@@ -20,6 +20,8 @@ enum class StartFile { kNotUsed, kOpened };
 // --help and --version, answered on standard output with no window, so that they work where
 // there is no display; true when `arg` was one of them.
 inline bool AnswerWithoutWindow(std::string_view arg, const ToolResources& r, StartFile startFile) {
+    if (arg != "--version" && arg != "--help" && arg != "-h") return false;
+    platform::PrepareToPrint();
     if (arg == "--version") {
         std::printf("%s %s\n", r.name.c_str(), kVersion);
     } else if (arg == "--help" || arg == "-h") {

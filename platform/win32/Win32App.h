@@ -10,4 +10,8 @@ namespace platform::win32 {
 // result once it has been closed.
 int RunModal(const DialogTemplate& tmpl, IDialogEvents& events);
 
+// For what a windowed program prints (--help, --version): standard output as it was given
+// (a file, a pipe), or else the console of the program that started it, where there is one.
+void PrintToParentConsole();
+
 }  // namespace platform::win32
