@@ -1,6 +1,8 @@
 // A GIF's frames as a bank: each frame composed as a viewer shows it, its pixels given their
 // indices by the colour rules, so that our own GIF comes back byte for byte and a foreign one
 // keeps the colours it showed.
+#include <array>
+#include <span>
 #include <vector>
 
 #include "bank/BankWriter.h"
@@ -80,7 +82,7 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
     // its first frame's.
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     picture::PngPicture picture;
-    picture::IndexedImage image;
+    std::vector<std::uint8_t> row(reader.Width());
     picture::ColourReport report;
     for (std::uint64_t k = 0; k < count; ++k) {
         if (notes.Cancelled()) {
@@ -92,13 +94,29 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
             return outcome;
         }
         if (!rules) rules.emplace(reader.Colours(), reader.Entries(), name, true, job.colours);
-        report = {};
-        if (!rules->GiveIndices(picture, image, report)) {
+        // The frame's rows through the rules straight into the bank, a row at a time: the
+        // same indices, notes and refusals as the whole frame's, without a second frame held.
+        const auto refuse = [&] {
             Note n = FileNote(NoteKind::kRefused, name, report.error);
             n.image = k;
             n.frames = true;
             n.colours = report;
             notes.Add(std::move(n));
+            return outcome;
+        };
+        const std::size_t channels = picture.colour ? 4 : 1, w = reader.Width();
+        std::array<bool, picture::kPaletteEntries> used{};
+        if (!picture.colour)
+            for (const std::uint8_t e : picture.samples) used[e] = true;
+        if (!rules->Begin(picture, used, report)) return refuse();
+        bool added = bank.BeginImage();
+        for (std::uint32_t y = 0; y < reader.Height() && added; ++y) {
+            if (!rules->Row(y, std::span(picture.samples).subspan(y * w * channels, w * channels), row, report)) return refuse();
+            added = bank.AddRow(row);
+        }
+        rules->End(report);
+        if (!added || !bank.EndImage()) {
+            notes.Add(FileNote(NoteKind::kBankTooLarge, job.output));
             return outcome;
         }
         for (auto& line : report.notes) {
@@ -106,10 +124,6 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
             n.image = k;
             n.frames = true;
             notes.Add(std::move(n));
-        }
-        if (!bank.Add(image.pixels)) {
-            notes.Add(FileNote(NoteKind::kBankTooLarge, job.output));
-            return outcome;
         }
         notes.Progress(k + 1);
     }
