@@ -82,20 +82,21 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
     // its first frame's.
     std::optional<picture::CColourRules> rules = PaletteRules(job);
     picture::PngPicture picture;
-    std::vector<std::uint8_t> row(reader.Width());
+    std::vector<std::uint8_t> row(reader.Width()), samples;  // a frame's row, given its indices
     picture::ColourReport report;
     for (std::uint64_t k = 0; k < count; ++k) {
         if (notes.Cancelled()) {
             outcome.cancelled = true;
             return outcome;  // the bank is not committed
         }
-        if (reader.Next(picture, why) != picture::CGifReader::Step::kFrame) {
+        if (reader.NextFrame(picture, why) != picture::CGifReader::Step::kFrame) {
             notes.Add(GifRefusal(name, why));
             return outcome;
         }
         if (!rules) rules.emplace(reader.Colours(), reader.Entries(), name, true, job.colours);
-        // The frame's rows through the rules straight into the bank, a row at a time: the
-        // same indices, notes and refusals as the whole frame's, without a second frame held.
+        // The frame's rows from the screen through the rules straight into the bank, a row
+        // at a time: the same indices, notes and refusals as the whole frame's, with no copy
+        // of the screen held.
         const auto refuse = [&] {
             Note n = FileNote(NoteKind::kRefused, name, report.error);
             n.image = k;
@@ -105,13 +106,18 @@ Outcome ImportGif(const ImportJob& job, const JobControl& control) {
             return outcome;
         };
         const std::size_t channels = picture.colour ? 4 : 1, w = reader.Width();
+        samples.resize(w * channels);
         std::array<bool, picture::kPaletteEntries> used{};
         if (!picture.colour)
-            for (const std::uint8_t e : picture.samples) used[e] = true;
+            for (std::uint32_t y = 0; y < reader.Height(); ++y) {
+                reader.FrameRow(y, samples);
+                for (const std::uint8_t e : samples) used[e] = true;
+            }
         if (!rules->Begin(picture, used, report)) return refuse();
         bool added = bank.BeginImage();
         for (std::uint32_t y = 0; y < reader.Height() && added; ++y) {
-            if (!rules->Row(y, std::span(picture.samples).subspan(y * w * channels, w * channels), row, report)) return refuse();
+            reader.FrameRow(y, samples);
+            if (!rules->Row(y, samples, row, report)) return refuse();
             added = bank.AddRow(row);
         }
         rules->End(report);

@@ -420,27 +420,26 @@ bool CGifReader::ReadFrame(std::string& error) {
         sameColours = Rgb(table->Colors[i]) ==
                       ((std::uint32_t{m_colours[3 * i]} << 16) | (std::uint32_t{m_colours[3 * i + 1]} << 8) | m_colours[3 * i + 2]);
     try {
-        if (m_indexed && m_screen.empty()) m_screen.assign(std::size_t{m_width} * m_height, kClear);
+        if (m_indexed && m_screen.Empty()) m_screen.Assign(std::size_t{m_width} * m_height);
         if (m_indexed && !sameColours) {
-            m_rgba.resize(m_screen.size() * 4);
-            ColoursOf(m_screen, m_rgba.data());
+            m_rgba.resize(m_screen.Size() * 4);
+            ColoursOf(m_screen, 0, m_screen.Size(), m_rgba.data());
             m_indexed = false;
-            m_screen.clear();
-            m_screen.shrink_to_fit();
+            m_screen.Release();
         }
         // Apply the disposal of the frame before: its area cleared, or the screen before it back.
         const std::uint32_t* r = m_pendingRect;
         if (m_pendingDisposal == DISPOSE_BACKGROUND) {
             for (std::uint32_t y = r[1]; y < r[1] + r[3]; ++y) {
                 const std::size_t at = std::size_t{y} * m_width + r[0];
-                if (m_indexed) std::fill_n(&m_screen[at], r[2], kClear);
+                if (m_indexed) m_screen.SetClear(at, r[2]);
                 else std::memset(&m_rgba[4 * at], 0, 4 * std::size_t{r[2]});
             }
         } else if (m_pendingDisposal == DISPOSE_PREVIOUS) {
             if (m_indexed) m_screen = m_savedScreen;
-            else if (!m_savedScreen.empty()) {
+            else if (!m_savedScreen.Empty()) {
                 // Saved while the screen was indexed; it now holds colours.
-                ColoursOf(m_savedScreen, m_rgba.data());
+                ColoursOf(m_savedScreen, 0, m_savedScreen.Size(), m_rgba.data());
             } else {
                 m_rgba = m_savedRgba;
             }
@@ -450,7 +449,7 @@ bool CGifReader::ReadFrame(std::string& error) {
             m_savedScreen = m_screen;
             m_savedRgba = m_indexed ? std::vector<std::uint8_t>() : m_rgba;
         } else {
-            m_savedScreen.clear();
+            m_savedScreen.Release();
             m_savedRgba.clear();
         }
         m_frame->row.resize(std::max<std::uint32_t>(width, 1));
@@ -487,7 +486,7 @@ bool CGifReader::ReadFrame(std::string& error) {
             if (y >= m_height || std::uint64_t{left} + x >= m_width) continue;
             const std::size_t at = std::size_t{y} * m_width + left + x;
             if (m_indexed) {
-                m_screen[at] = v;
+                m_screen.Set(at, static_cast<std::uint8_t>(v));
             } else {
                 const GifColorType& c = table->Colors[v];
                 std::uint8_t* out = &m_rgba[4 * at];
@@ -501,29 +500,31 @@ bool CGifReader::ReadFrame(std::string& error) {
     return true;
 }
 
-void CGifReader::ColoursOf(std::span<const std::uint16_t> screen, std::uint8_t* rgba) const {
-    for (std::size_t p = 0; p < screen.size(); ++p) {
-        std::uint8_t* out = rgba + 4 * p;
-        if (screen[p] == kClear) {
+void CGifReader::ColoursOf(const IndexedScreen& screen, std::size_t from, std::size_t n, std::uint8_t* rgba) const {
+    for (std::size_t p = from; p < from + n; ++p) {
+        std::uint8_t* out = rgba + 4 * (p - from);
+        if (screen.IsClear(p)) {
             std::memset(out, 0, 4);
         } else {
-            std::memcpy(out, &m_colours[3 * std::size_t{screen[p]}], 3);
+            std::memcpy(out, &m_colours[3 * std::size_t{screen.index[p]}], 3);
             out[3] = 255;
         }
     }
 }
 
-void CGifReader::Hand(PngPicture& picture) const {
+void CGifReader::HandHeader(PngPicture& picture) {
     picture.width = m_width;
     picture.height = m_height;
     picture.gray = false;
+    picture.samples.clear();
     const std::size_t pixels = std::size_t{m_width} * m_height;
+    m_handAs = HandAs::kRgba;
     if (m_indexed) {
         std::bitset<256> used;
         bool clear = false;
-        for (const std::uint16_t v : m_screen) {
-            if (v == kClear) clear = true;
-            else used.set(v);
+        for (std::size_t p = 0; p < m_screen.Size(); ++p) {
+            if (m_screen.IsClear(p)) clear = true;
+            else used.set(m_screen.index[p]);
         }
         // The see-through pixels take an entry no opaque pixel uses: 0 where it can.
         std::size_t see = 0;
@@ -542,25 +543,60 @@ void CGifReader::Hand(PngPicture& picture) const {
                 }
                 picture.alpha[see] = 0;
             }
-            picture.samples.resize(pixels);
-            for (std::size_t p = 0; p < pixels; ++p)
-                picture.samples[p] = m_screen[p] == kClear ? static_cast<std::uint8_t>(see) : static_cast<std::uint8_t>(m_screen[p]);
+            m_handAs = HandAs::kIndices;
+            m_see = static_cast<std::uint8_t>(see);
             return;
         }
         // Every entry is used and some pixels are see-through: the colours as RGBA.
         picture.colour = true;
         picture.kind = "a GIF of 256 colours and see-through pixels";
-        picture.samples.resize(pixels * 4);
-        ColoursOf(m_screen, picture.samples.data());
         picture.transparency = true;
+        m_handAs = HandAs::kScreenColours;
         return;
     }
     picture.colour = true;
     picture.kind = "a GIF whose frames have colour tables of their own";
-    picture.samples = m_rgba;
     bool clear = m_transparentIndex;
     for (std::size_t p = 0; p < pixels && !clear; ++p) clear = m_rgba[4 * p + 3] != 255;
     picture.transparency = clear;
+}
+
+void CGifReader::FrameRow(std::uint32_t y, std::span<std::uint8_t> out) const {
+    const std::size_t w = m_width, at = std::size_t{y} * w;
+    if (y >= m_height) return;
+    switch (m_handAs) {
+        case HandAs::kIndices:
+            if (out.size() < w) return;
+            for (std::size_t x = 0; x < w; ++x)
+                out[x] = m_screen.IsClear(at + x) ? m_see : m_screen.index[at + x];
+            return;
+        case HandAs::kScreenColours:
+            if (out.size() < 4 * w) return;
+            ColoursOf(m_screen, at, w, out.data());
+            return;
+        case HandAs::kRgba:
+            if (out.size() < 4 * w) return;
+            std::memcpy(out.data(), &m_rgba[4 * at], 4 * w);
+            return;
+    }
+}
+
+void CGifReader::Hand(PngPicture& picture) {
+    HandHeader(picture);
+    const std::size_t rowBytes = std::size_t{m_width} * (picture.colour ? 4 : 1);
+    picture.samples.resize(rowBytes * m_height);
+    for (std::uint32_t y = 0; y < m_height; ++y) FrameRow(y, std::span(picture.samples).subspan(y * rowBytes, rowBytes));
+}
+
+CGifReader::Step CGifReader::NextFrame(PngPicture& header, std::string& error) {
+    const Step step = Advance(error);
+    if (step != Step::kFrame) return step;
+    if (!ReadFrame(error)) return Step::kRefused;
+    HandHeader(header);
+    ++m_frames;
+    m_frame->hasControl = false;
+    m_frame->control = {};
+    return Step::kFrame;
 }
 
 }  // namespace picture

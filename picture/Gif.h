@@ -136,6 +136,11 @@ public:
     // Past the next frame without decoding it (to count the frames): kFrame, kEnd or
     // kRefused as Next. The screen is then not composed: a reader either skips or reads.
     Step Skip(std::string& error);
+    // The next frame composed as Next composes it, `header` as Next fills `picture` but for
+    // its samples, which FrameRow then gives a row at a time (the row's samples as Next lays
+    // them out: an index a pixel, or R, G, B, A), until the next frame: no copy of the screen.
+    Step NextFrame(PngPicture& header, std::string& error);
+    void FrameRow(std::uint32_t y, std::span<std::uint8_t> out) const;
 
     // The colours the file's indices mean: its global colour table, or where it has none the
     // first frame's own (known once Next gave the first frame). `entries` of them.
@@ -154,9 +159,38 @@ private:
     bool SkipCodes(std::string& error);
     bool ReadFrame(std::string& error);
     void Compose(const Frame& frame);
-    void Hand(PngPicture& picture) const;
-    // An indexed screen as R, G, B, A a pixel into `rgba` (4 bytes a pixel of it).
-    void ColoursOf(std::span<const std::uint16_t> screen, std::uint8_t* rgba) const;
+    void Hand(PngPicture& picture);
+    void HandHeader(PngPicture& picture);  // and how FrameRow gives the rows
+    enum class HandAs { kIndices, kScreenColours, kRgba };
+    HandAs m_handAs = HandAs::kIndices;
+    std::uint8_t m_see = 0;  // the entry see-through pixels take, as indices
+    // An indexed screen: an entry of m_colours a pixel, one byte each, and a bit a pixel for
+    // the see-through ones (which have no entry), so that a screen costs a byte a pixel and
+    // an eighth.
+    struct IndexedScreen {
+        std::vector<std::uint8_t> index;
+        std::vector<std::uint8_t> clear;  // bit p % 8 of byte p / 8: pixel p is see-through
+        void Assign(std::size_t pixels) {
+            index.assign(pixels, 0);
+            clear.assign((pixels + 7) / 8, 0xFF);
+        }
+        void Release() {
+            index = {};
+            clear = {};
+        }
+        bool Empty() const { return index.empty(); }
+        std::size_t Size() const { return index.size(); }
+        bool IsClear(std::size_t p) const { return (clear[p / 8] >> (p % 8)) & 1; }
+        void Set(std::size_t p, std::uint8_t v) {
+            index[p] = v;
+            clear[p / 8] = static_cast<std::uint8_t>(clear[p / 8] & ~(1u << (p % 8)));
+        }
+        void SetClear(std::size_t from, std::size_t n) {
+            for (std::size_t p = from; p < from + n; ++p) clear[p / 8] = static_cast<std::uint8_t>(clear[p / 8] | (1u << (p % 8)));
+        }
+    };
+    // Pixels from ... from + n - 1 of an indexed screen as R, G, B, A a pixel into `rgba`.
+    void ColoursOf(const IndexedScreen& screen, std::size_t from, std::size_t n, std::uint8_t* rgba) const;
     std::string Why(int code) const;
 
     std::span<const std::uint8_t> m_file;
@@ -170,15 +204,13 @@ private:
     std::uint64_t m_frames = 0;
     bool m_ended = false;
     bool m_transparentIndex = false;
-    // The screen: while indexed, an entry of m_colours a pixel (kClear: see-through);
-    // otherwise R, G, B, A a pixel.
-    static constexpr std::uint16_t kClear = 0x100;
+    // The screen: while indexed, an entry of m_colours a pixel; otherwise R, G, B, A a pixel.
     bool m_indexed = true;
-    std::vector<std::uint16_t> m_screen;
+    IndexedScreen m_screen;
     std::vector<std::uint8_t> m_rgba;
     // The frame being read, its pixels and, for a frame that restores, the screen before it.
     std::unique_ptr<Frame> m_frame;
-    std::vector<std::uint16_t> m_savedScreen;
+    IndexedScreen m_savedScreen;
     std::vector<std::uint8_t> m_savedRgba;
     // The disposal of the frame last handed on, applied before the next is drawn.
     int m_pendingDisposal = 0;

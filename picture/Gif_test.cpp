@@ -45,6 +45,40 @@ std::vector<PngPicture> ReadAll(const Bytes& gif, std::string& error, GifLimits 
     }
 }
 
+// A frame a row at a time (NextFrame, FrameRow) is the frame Next gives: its header and every
+// row, on other programs' files of every kind (one table, tables of their own, transparency).
+TEST(Gif, FramesRowByRowAreTheFramesWhole) {
+    for (const char* name : {"pil-anim", "pil-anim-plain", "pil-local", "im-optimized", "im-interlaced"}) {
+        SCOPED_TRACE(name);
+        const Bytes gif = testing_support::ReadFile(std::string(ZEL_FOREIGN_DIR "/") + name + ".gif");
+        std::string error;
+        const std::vector<PngPicture> whole = ReadAll(gif, error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_FALSE(whole.empty());
+        CGifReader reader;
+        ASSERT_TRUE(reader.Open(gif, {}, error)) << error;
+        for (const PngPicture& w : whole) {
+            PngPicture header;
+            ASSERT_EQ(reader.NextFrame(header, error), CGifReader::Step::kFrame) << error;
+            EXPECT_EQ(header.colour, w.colour);
+            EXPECT_EQ(header.transparency, w.transparency);
+            EXPECT_EQ(header.entries, w.entries);
+            EXPECT_EQ(header.colours, w.colours);
+            EXPECT_EQ(header.alpha, w.alpha);
+            EXPECT_TRUE(header.samples.empty());
+            const std::size_t rowBytes = std::size_t{header.width} * (header.colour ? 4 : 1);
+            Bytes rows(rowBytes * header.height), row(rowBytes);
+            for (std::uint32_t y = 0; y < header.height; ++y) {
+                reader.FrameRow(y, row);
+                std::copy(row.begin(), row.end(), rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+            }
+            EXPECT_EQ(rows, w.samples);
+        }
+        PngPicture header;
+        EXPECT_EQ(reader.NextFrame(header, error), CGifReader::Step::kEnd);
+    }
+}
+
 // A frame for the hand-built files: its place, pixels, table and control.
 struct Frame {
     int left = 0, top = 0, width = 0, height = 0;

@@ -70,6 +70,7 @@ def files():
     yield "wide.png", png(65536, 2, 8, 3, 0, [bytes(65537)] * 2, plte=bytes(768))
     yield "huge.png", png(2 ** 31 - 1, 1, 8, 3, 0, wide_row(2 ** 31 - 1), plte=bytes(768))
     yield "screen.gif", gif(65535, 65535)
+    yield "wide.gif", gif(8192, 8192)
     length = b"\x7f\xff\xff\xff"  # a chunk that claims 2 GiB and holds nothing
     yield "c0.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 3, 0, 0, 0)) + length + b"IDAT"
 
@@ -94,6 +95,8 @@ CASES = [
     (["import", "o.zel", "--sheet", "huge.png", "--width", "1", "--height", "1", "--palette", palette], "a row may take", 10, 0),
     (["import", "o.zel", "--sheet", "huge.png", "--width", "1", "--height", "65535", "--palette", palette], "a row may take", 10, 0),
     (["import", "o.zel", "--gif", "screen.gif", "--palette", palette], "larger than can be read", 10, 0),
+    # A screen the reader takes is held whole: a byte a pixel and an eighth for the see-through.
+    (["import", "o.zel", "--gif", "wide.gif", "--palette", palette], "", 20, 8192 * 8192 * 9 // 8),
     (["import", "o.zel", "--base", "c", "--to", "0", "--palette", palette], "cut short", 10, 0),
 ]
 
