@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  zeltool info  BANK                                   the bank check alone\n"
+    "  zeltool info  BANK                                   the bank check, then every image\n"
     "  zeltool split BANK   [--base NAME] [--from N] [--to N]\n"
     "  zeltool merge OUTPUT --width W --height H [--base NAME] [--from N] [--to N]\n"
     "  zeltool tint  PALETTE [--base NAME] [--from N] [--to N]\n"
@@ -74,8 +74,9 @@ const std::map<std::string, const char*> kCommandHelp = {
      "zeltool info BANK\n"
      "Reads the 12-byte header of the ZEL image bank BANK and prints what it holds\n"
      "(\"N images (W x H)\") and the range of raw files that split would write by default.\n"
-     "For a bank the check refuses, a second line says what is wrong and which images lie past\n"
-     "the file's end or break the format (zeltool repair keeps the whole ones). Writes nothing.\n"},
+     "Then every image's table entry and records: where any is wrong, a second line says what,\n"
+     "and which images lie past the file's end or break the format, in runs with the reason of\n"
+     "each (zeltool repair keeps the whole ones), and the exit status is 1. Writes nothing.\n"},
     {"repair",
      "zeltool repair BANK OUT [--blank]\n"
      "Writes the new ZEL image bank OUT of every image of BANK that decodes whole, in order, each\n"
