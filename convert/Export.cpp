@@ -34,6 +34,12 @@ std::size_t BatchSize(std::size_t imageBytes) {
     return std::max<std::size_t>(1, std::min(kMost, kBytes / std::max<std::size_t>(imageBytes, 1)));
 }
 
+// The files of a series were put in place whole and unsynced: their names made durable at once.
+void SyncSeries(const ExportJob& job, const tool::OrderedRange& range, const Outcome& outcome, CNoteList& notes) {
+    const std::string any = tool::SeriesName(job.base, range.lo, kPngExtension);
+    if (outcome.done > 0 && !tool::SyncFolder(any)) notes.Add(FileNote(NoteKind::kCannotWrite, any));
+}
+
 // A series of images too large to hold: each one's rows from its records into its file.
 void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
                       CNoteList& notes) {
@@ -58,9 +64,7 @@ void ExportSeriesRows(const ExportJob& job, IImageSource& source, const tool::Or
         }
         notes.Progress(k + 1 - range.lo);
     }
-    // Each file was put in place whole and unsynced: their names made durable at once.
-    const std::string any = tool::SeriesName(job.base, range.lo, kPngExtension);
-    if (outcome.done > 0 && !tool::SyncFolder(any)) notes.Add(FileNote(NoteKind::kCannotWrite, any));
+    SyncSeries(job, range, outcome, notes);
 }
 
 void ExportSeries(const ExportJob& job, IImageSource& source, const tool::OrderedRange& range, Outcome& outcome,
@@ -125,9 +129,7 @@ void ExportSeries(const ExportJob& job, IImageSource& source, const tool::Ordere
         }
     }
     worker.Wait();
-    // The new files were put in place unsynced, each whole: their names made durable at once.
-    const std::string any = tool::SeriesName(job.base, range.lo, kPngExtension);
-    if (outcome.done > 0 && !tool::SyncFolder(any)) notes.Add(FileNote(NoteKind::kCannotWrite, any));
+    SyncSeries(job, range, outcome, notes);
 }
 
 // A sheet too large to hold: written a pixel row at a time, each row of cells walked

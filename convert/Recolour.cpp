@@ -8,7 +8,7 @@
 
 #include "bank/BankImages.h"
 #include "bank/BankWriter.h"
-#include "convert/SortBank.h"
+#include "convert/BankUsage.h"
 #include "io/FileIo.h"
 #include "io/Worker.h"
 #include "picture/Png.h"

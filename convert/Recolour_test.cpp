@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "convert/SortBank.h"
+#include "convert/BankUsage.h"
 #include "picture/PaletteFormats.h"
 #include "testing/TestSupport.h"
 #include "zel/ZelFormat.h"

@@ -12,10 +12,6 @@
 
 namespace convert {
 
-// How many pixels of the bank's images use each index, from their records. False, with
-// `error` naming the bank, when it can't be read or an image breaks the format.
-bool CountBankIndices(const std::string& bank, picture::Usage& usage, std::string& error, const JobControl& control = {});
-
 struct SortJob {
     std::string bank;
     std::string output;  // the bank itself when empty

@@ -141,12 +141,10 @@ std::optional<CFile::Stamp> StampOf(const std::string& path);
 std::string WithExtension(const std::string& path, const std::string& ext);
 // Makes `path` the current folder; false, with the system's words in `why`, when it cannot.
 bool SetCurrentFolder(const std::string& path, std::string& why);
-// Writes `bytes` as the file `path` through CReplaceFile: unnamed until whole and synced,
-// then linked where there was no file or renamed over one that was, so that a kill leaves
-// nothing.
-bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// The same for one of the many files of an export, unsynced (CReplaceFile::LeaveUnsynced):
-// the caller syncs the folder at the end. On failure `why`, if given, has the system's words.
+// Writes `bytes` as one of the many files of an export through CReplaceFile: unnamed until
+// whole, then linked where there was no file or renamed over one that was, so that a kill
+// leaves nothing; unsynced (CReplaceFile::LeaveUnsynced), the caller syncs the folder at the
+// end. On failure `why`, if given, has the system's words.
 bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 // Makes the names of the folder that holds `path` durable (POSIX: fsync of the folder;
 // Windows has nothing to do). False on an I/O error.

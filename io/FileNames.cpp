@@ -47,11 +47,6 @@ std::string WhyNotReadable(const std::string& path) {
     return LastSystemError();
 }
 
-bool ReplaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    CReplaceFile out;
-    return out.Open(path) && out.File().WriteAll(bytes) && out.Commit();
-}
-
 bool PlaceExportedFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why) {
     CReplaceFile out;
     out.LeaveUnsynced();

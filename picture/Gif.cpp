@@ -367,13 +367,12 @@ bool CGifReader::SkipCodes(std::string& error) {
 }
 
 CGifReader::Step CGifReader::Next(PngPicture& picture, std::string& error) {
-    const Step step = Advance(error);
+    const Step step = NextFrame(picture, error);
     if (step != Step::kFrame) return step;
-    if (!ReadFrame(error)) return Step::kRefused;
-    Hand(picture);
-    ++m_frames;
-    m_frame->hasControl = false;
-    m_frame->control = {};
+    // Every row of the screen at once.
+    const std::size_t rowBytes = std::size_t{m_width} * (picture.colour ? 4 : 1);
+    picture.samples.resize(rowBytes * m_height);
+    for (std::uint32_t y = 0; y < m_height; ++y) FrameRow(y, std::span(picture.samples).subspan(y * rowBytes, rowBytes));
     return Step::kFrame;
 }
 
@@ -579,13 +578,6 @@ void CGifReader::FrameRow(std::uint32_t y, std::span<std::uint8_t> out) const {
             std::memcpy(out.data(), &m_rgba[4 * at], 4 * w);
             return;
     }
-}
-
-void CGifReader::Hand(PngPicture& picture) {
-    HandHeader(picture);
-    const std::size_t rowBytes = std::size_t{m_width} * (picture.colour ? 4 : 1);
-    picture.samples.resize(rowBytes * m_height);
-    for (std::uint32_t y = 0; y < m_height; ++y) FrameRow(y, std::span(picture.samples).subspan(y * rowBytes, rowBytes));
 }
 
 CGifReader::Step CGifReader::NextFrame(PngPicture& header, std::string& error) {

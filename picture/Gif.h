@@ -159,8 +159,7 @@ private:
     bool SkipCodes(std::string& error);
     bool ReadFrame(std::string& error);
     void Compose(const Frame& frame);
-    void Hand(PngPicture& picture);
-    void HandHeader(PngPicture& picture);  // and how FrameRow gives the rows
+    void HandHeader(PngPicture& picture);  // all but the samples, and how FrameRow gives them
     enum class HandAs { kIndices, kScreenColours, kRgba };
     HandAs m_handAs = HandAs::kIndices;
     std::uint8_t m_see = 0;  // the entry see-through pixels take, as indices
